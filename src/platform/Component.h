@@ -1,0 +1,52 @@
+#pragma once
+// The base of game classes attached to nodes, with the engine's calls: Awake when
+// created, OnStart before its first frame, Update every frame while its node is active,
+// OnApplicationPause, OnReturnedToPool and OnDestroy. A component owns the sequences it
+// starts; they end with it.
+#include <memory>
+#include <vector>
+
+#include "platform/Co.h"
+#include "platform/Object.h"
+
+namespace tessmoor {
+
+class Node;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    Node& node() const { return *node_; }
+    bool enabled = true;
+
+    virtual void Awake() {}
+    virtual void OnStart() {}
+    virtual void Update(float /*deltaTime*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    // The node went back to its object pool; it may be taken again later.
+    virtual void OnReturnedToPool() {}
+    virtual void OnDestroy() {}
+
+    // Starts a sequence owned by this component and runs it to its first suspension.
+    SequenceRef Start(Co sequence);
+    void StopAllSequences();
+    std::size_t RunningSequenceCount() const;
+
+    bool HasStarted() const { return started_; }
+
+private:
+    friend class Node;
+    friend class Engine;
+    friend class SequenceRoot;
+    void ForgetSequence(SequenceRoot* root);
+
+    Node* node_ = nullptr;
+    std::size_t registryIndex_ = static_cast<std::size_t>(-1);
+    bool started_ = false;
+    bool destroyed_ = false;
+    std::vector<std::shared_ptr<SequenceRoot>> sequences_;
+};
+
+} // namespace tessmoor

@@ -1,0 +1,216 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+#include "platform/Component.h"
+#include "platform/Node.h"
+
+namespace tessmoor {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+double RealSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+} // namespace
+
+void Engine::DestroySubtreeComponents(Node& node) {
+    for (const auto& c : node.Components()) {
+        if (!c->destroyed_) {
+            c->destroyed_ = true;
+            c->StopAllSequences();
+            c->OnDestroy();
+        }
+    }
+    for (const auto& child : node.Children())
+        DestroySubtreeComponents(*child);
+}
+
+Engine::Engine(ClockMode mode) : mode_(mode) {
+    assert(current_ == nullptr && "one engine at a time");
+    current_ = this;
+    realStart_ = RealSeconds();
+    lastRealTime_ = realStart_;
+    scenes_ = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+    scenes_->DestroyAll();
+    scenes_.reset();
+    tweens_.KillAll();
+    scheduler_.Clear();
+    current_ = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(current_ != nullptr && "no engine runs");
+    return *current_;
+}
+
+bool Engine::Exists() { return current_ != nullptr; }
+
+double Engine::NextFrameTime() const {
+    if (mode_ == ClockMode::Real) {
+        const double dt = RealSeconds() - lastRealTime_;
+        return time_.time + std::clamp(dt, 0.0, 0.1);
+    }
+    const double step = time_.time + static_cast<double>(fixedStep_);
+    if (input_.HasPendingInput() || scheduler_.NeedsNextFrame() || scenes_->IsLoadPending() ||
+        !pendingStart_.empty() || !destroyQueue_.empty())
+        return step;
+    // Nothing needs the very next frame: jump to whatever is due first.
+    std::optional<double> due = scheduler_.NextWakeTime();
+    float tweenLeft = 0;
+    if (tweens_.NextCompletionIn(tweenLeft)) {
+        const double tweenEnd = time_.time + static_cast<double>(tweenLeft);
+        if (!due || tweenEnd < *due)
+            due = tweenEnd;
+    }
+    if (!due)
+        return step;
+    // Polls are asked every frame, so they bound the jump to one step.
+    if (scheduler_.HasPolls())
+        return std::min(*due, step);
+    return std::max(*due, time_.time);
+}
+
+float Engine::NextDeltaTime() const { return static_cast<float>(NextFrameTime() - time_.time); }
+
+void Engine::RunFrame() { StepTo(NextFrameTime()); }
+
+void Engine::RunFrame(float deltaTime) { StepTo(time_.time + static_cast<double>(deltaTime)); }
+
+void Engine::StepTo(double newTime) {
+    lastRealTime_ = RealSeconds();
+    time_.frameCount++;
+    time_.deltaTime = static_cast<float>(newTime - time_.time);
+    time_.time = newTime;
+    const float deltaTime = time_.deltaTime;
+    const std::uint64_t frame = time_.frameCount;
+    scheduler_.SetCurrentFrame(frame);
+
+    input_.BeginFrame();
+    StartPendingComponents();
+    UpdateComponents(deltaTime);
+    tweens_.Update(deltaTime);
+    scheduler_.RunSequencePhase(time_.time, frame);
+    if (render_)
+        render_();
+    scheduler_.RunEndOfFramePhase(frame);
+    DestroyQueued();
+    scenes_->ProcessPendingLoad();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done())
+            return true;
+        RunFrame();
+    }
+    return done();
+}
+
+void Engine::RunFor(double seconds) {
+    const double end = time_.time + seconds;
+    while (time_.time < end)
+        StepTo(std::min(end, std::max(NextFrameTime(), time_.time + 1e-6)));
+}
+
+void Engine::SetPaused(bool paused) {
+    const std::vector<Component*> live = components_;
+    for (Component* c : live)
+        if (c && !c->destroyed_)
+            c->OnApplicationPause(paused);
+}
+
+void Engine::RegisterComponent(Component* component) {
+    component->registryIndex_ = components_.size();
+    components_.push_back(component);
+    pendingStart_.push_back(component);
+}
+
+void Engine::UnregisterComponent(Component* component) {
+    const std::size_t i = component->registryIndex_;
+    if (i != kNoIndex && i < components_.size() && components_[i] == component)
+        components_[i] = nullptr;
+    component->registryIndex_ = kNoIndex;
+    std::replace(pendingStart_.begin(), pendingStart_.end(), component, static_cast<Component*>(nullptr));
+}
+
+std::size_t Engine::LiveComponentCount() const {
+    return static_cast<std::size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) {
+        return c != nullptr;
+    }));
+}
+
+void Engine::StartPendingComponents() {
+    if (pendingStart_.empty())
+        return;
+    std::vector<Component*> pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    std::vector<Component*> waiting;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i];
+        if (!c || c->destroyed_ || c->started_)
+            continue;
+        if (!c->enabled || !c->node().ActiveInHierarchy()) {
+            waiting.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->OnStart();
+        // OnStart may destroy components still in the list.
+        for (std::size_t j = i + 1; j < pending.size(); ++j)
+            if (pending[j] && pending[j]->registryIndex_ == kNoIndex)
+                pending[j] = nullptr;
+    }
+    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_ = std::move(waiting);
+}
+
+void Engine::UpdateComponents(float deltaTime) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->enabled && !c->destroyed_ && c->node().ActiveInHierarchy())
+            c->Update(deltaTime);
+    }
+    // Close the gaps left by components that died.
+    if (LiveComponentCount() * 2 < components_.size()) {
+        std::erase(components_, nullptr);
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            components_[i]->registryIndex_ = i;
+    }
+}
+
+void Engine::QueueDestroy(Node& node) {
+    if (node.IsDestroyPending())
+        return;
+    node.MarkDestroyPending();
+    destroyQueue_.emplace_back(&node);
+}
+
+void Engine::DestroyQueued() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (Handle<Node>& h : queue)
+            if (Node* n = h.Get(); n && n->Parent())
+                DestroyImmediate(n->DetachFromParent());
+    }
+}
+
+void Engine::DestroyImmediate(std::unique_ptr<Node> node) {
+    if (!node)
+        return;
+    DestroySubtreeComponents(*node);
+    node->EndSubtreeLifetimes();
+    node.reset();
+}
+
+} // namespace tessmoor

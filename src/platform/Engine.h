@@ -1,0 +1,118 @@
+#pragma once
+// The frame loop and the owner of everything the scene graph needs: time, scenes, pools,
+// sequences, tweens, input and the camera.
+//
+// One frame: the clock advances; input of the frame is taken; components added since the
+// last frame get OnStart; every active component gets Update; due sequences resume
+// (timers in wake order, then next-frame waits, then polls that hold); tweens advance;
+// the backend draws; end-of-frame waits resume; destroyed nodes go; a scene asked for
+// loads.
+//
+// Time is real in the window. Headless, it is virtual: when nothing needs the next frame
+// the clock jumps straight to the next wake-up or tween end, so a whole game with all its
+// waits runs in milliseconds and in the same order every time.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <memory>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Scheduler.h"
+#include "platform/SceneManager.h"
+#include "platform/Tween.h"
+
+namespace tessmoor {
+
+class Component;
+class Node;
+
+enum class ClockMode { Real, Virtual };
+
+struct Time {
+    double time = 0;          // seconds since the engine started
+    float deltaTime = 0;      // seconds since the last frame
+    std::uint64_t frameCount = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(ClockMode mode = ClockMode::Virtual);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine. Asserts when there is none.
+    static Engine& Get();
+    static bool Exists();
+
+    ClockMode Mode() const { return mode_; }
+    // The frame step of the virtual clock when something needs every frame.
+    void SetFixedStep(float seconds) { fixedStep_ = seconds; }
+    float FixedStep() const { return fixedStep_; }
+    // The frame rate the window aims for.
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int TargetFrameRate() const { return targetFrameRate_; }
+
+    // Runs one frame; its length comes from the clock (or is given).
+    void RunFrame();
+    void RunFrame(float deltaTime);
+    // Runs frames until `done` holds; false when `maxFrames` ran out first.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 1000000);
+    // Runs frames until at least `seconds` of engine time have passed.
+    void RunFor(double seconds);
+    // The length the next frame will have.
+    float NextDeltaTime() const;
+
+    // Sends OnApplicationPause to every live component.
+    void SetPaused(bool paused);
+
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TweenManager& tweens() { return tweens_; }
+    SceneManager& scenes() { return *scenes_; }
+    Input& input() { return input_; }
+    Camera& camera() { return camera_; }
+
+    // Called by the backend in the draw phase of each frame.
+    void SetRenderCallback(std::function<void()> render) { render_ = std::move(render); }
+
+    // Component registry, kept by Node.
+    void RegisterComponent(Component* component);
+    void UnregisterComponent(Component* component);
+    std::size_t LiveComponentCount() const;
+
+    // Deferred destruction.
+    void QueueDestroy(Node& node);
+    void DestroyQueued();
+    // Destroys a node now: OnDestroy for its subtree, then frees it.
+    static void DestroyImmediate(std::unique_ptr<Node> node);
+
+private:
+    double NextFrameTime() const;
+    void StepTo(double newTime);
+    static void DestroySubtreeComponents(Node& node);
+    void StartPendingComponents();
+    void UpdateComponents(float deltaTime);
+
+    static Engine* current_;
+    ClockMode mode_;
+    float fixedStep_ = 1.0f / 60.0f;
+    int targetFrameRate_ = 60;
+    Time time_;
+    double realStart_ = 0;
+    double lastRealTime_ = 0;
+    Scheduler scheduler_;
+    TweenManager tweens_;
+    Input input_;
+    Camera camera_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Handle<Node>> destroyQueue_;
+    std::function<void()> render_;
+    bool inUpdate_ = false;
+};
+
+} // namespace tessmoor

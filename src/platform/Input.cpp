@@ -1,0 +1,36 @@
+#include "platform/Input.h"
+
+namespace tessmoor {
+
+void Input::FeedMouse(Vec2 position, bool leftButtonDown) {
+    pendingMousePosition_ = position;
+    if (leftButtonDown && !pendingMouseDown_)
+        pendingPress_ = true;
+    if (!leftButtonDown && pendingMouseDown_)
+        pendingRelease_ = true;
+    pendingMouseDown_ = leftButtonDown;
+}
+
+void Input::FeedKeyDown(Key key) {
+    if (key == Key::Back)
+        pendingBack_ = true;
+}
+
+bool Input::HasPendingInput() const {
+    return !pendingTouches_.empty() || pendingPress_ || pendingRelease_ || pendingMouseDown_ || pendingBack_;
+}
+
+void Input::BeginFrame() {
+    touches_ = std::move(pendingTouches_);
+    pendingTouches_.clear();
+    mousePosition_ = pendingMousePosition_;
+    mouseDownThisFrame_ = pendingPress_;
+    mouseUpThisFrame_ = pendingRelease_;
+    mouseHeld_ = pendingMouseDown_;
+    pendingPress_ = false;
+    pendingRelease_ = false;
+    backThisFrame_ = pendingBack_;
+    pendingBack_ = false;
+}
+
+} // namespace tessmoor

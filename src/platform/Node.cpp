@@ -1,0 +1,178 @@
+#include "platform/Node.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/Engine.h"
+#include "platform/ObjectPool.h"
+
+namespace tessmoor {
+
+bool Collider2D::Contains(Vec2 local) const {
+    const float dx = local.x - offset.x;
+    const float dy = local.y - offset.y;
+    if (shape == ColliderShape::Circle)
+        return dx * dx + dy * dy <= radius * radius;
+    return std::fabs(dx) <= size.x / 2 && std::fabs(dy) <= size.y / 2;
+}
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+
+Node::~Node() {
+    if (pool_)
+        pool_->Forget(*this);
+    // Components first, while the subtree is still whole; then the children.
+    for (auto& c : components_) {
+        if (!c->destroyed_) {
+            c->destroyed_ = true;
+            c->StopAllSequences();
+            c->OnDestroy();
+        }
+    }
+    for (auto& c : components_)
+        if (Engine::Exists())
+            Engine::Get().UnregisterComponent(c.get());
+    components_.clear();
+    children_.clear();
+}
+
+bool Node::ActiveInHierarchy() const {
+    for (const Node* n = this; n != nullptr; n = n->parent_)
+        if (!n->active_)
+            return false;
+    return true;
+}
+
+Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<Node>(std::move(name))); }
+
+Node& Node::AdoptChild(std::unique_ptr<Node> child) {
+    assert(child && child->parent_ == nullptr && "a node has one parent");
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+std::unique_ptr<Node> Node::DetachFromParent() {
+    assert(parent_ != nullptr && "only a child can be detached");
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+    assert(it != siblings.end());
+    std::unique_ptr<Node> self = std::move(*it);
+    siblings.erase(it);
+    parent_ = nullptr;
+    return self;
+}
+
+void Node::SetParent(Node& newParent, bool keepWorldPosition) {
+    if (parent_ == &newParent)
+        return;
+    const Vec3 world = WorldPosition();
+    const float worldRotation = WorldRotation();
+    std::unique_ptr<Node> self = DetachFromParent();
+    newParent.AdoptChild(std::move(self));
+    if (keepWorldPosition) {
+        SetWorldPosition(world);
+        localRotation = worldRotation - newParent.WorldRotation();
+    }
+}
+
+Node* Node::FindChild(const std::string& name) {
+    for (auto& child : children_) {
+        if (child->name_ == name)
+            return child.get();
+        if (Node* found = child->FindChild(name))
+            return found;
+    }
+    return nullptr;
+}
+
+int Node::SiblingIndex() const {
+    if (!parent_)
+        return 0;
+    const auto& siblings = parent_->children_;
+    for (std::size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i].get() == this)
+            return static_cast<int>(i);
+    return 0;
+}
+
+Affine2 Node::LocalMatrix() const { return Affine2::Compose(localPosition, localRotation, localScale); }
+
+Affine2 Node::WorldMatrix() const {
+    Affine2 m = LocalMatrix();
+    for (const Node* p = parent_; p != nullptr; p = p->parent_)
+        m = p->LocalMatrix() * m;
+    return m;
+}
+
+Vec3 Node::WorldPosition() const {
+    if (!parent_)
+        return localPosition;
+    const Vec2 p = parent_->WorldMatrix().Apply({localPosition.x, localPosition.y});
+    float z = localPosition.z;
+    for (const Node* n = parent_; n != nullptr; n = n->parent_)
+        z += n->localPosition.z;
+    return {p.x, p.y, z};
+}
+
+void Node::SetWorldPosition(Vec3 world) {
+    if (!parent_) {
+        localPosition = world;
+        return;
+    }
+    Affine2 inverse;
+    float parentZ = 0;
+    for (const Node* n = parent_; n != nullptr; n = n->parent_)
+        parentZ += n->localPosition.z;
+    if (!parent_->WorldMatrix().Invert(inverse)) {
+        // A parent scaled to nothing: keep the offset, nothing can be seen anyway.
+        localPosition = {0, 0, world.z - parentZ};
+        return;
+    }
+    const Vec2 local = inverse.Apply({world.x, world.y});
+    localPosition = {local.x, local.y, world.z - parentZ};
+}
+
+float Node::WorldRotation() const {
+    float r = 0;
+    for (const Node* n = this; n != nullptr; n = n->parent_)
+        r += n->localRotation;
+    return r;
+}
+
+Color Node::WorldColor() const {
+    Color c = color;
+    for (const Node* p = parent_; p != nullptr; p = p->parent_)
+        c.a *= p->color.a;
+    return c;
+}
+
+void Node::Destroy() {
+    if (destroyPending_)
+        return;
+    if (Engine::Exists()) {
+        Engine::Get().QueueDestroy(*this);
+        return;
+    }
+    destroyPending_ = true;
+    if (parent_)
+        Engine::DestroyImmediate(DetachFromParent());
+}
+
+void Node::EndSubtreeLifetimes() {
+    EndLifetime();
+    for (auto& c : components_) {
+        c->StopAllSequences();
+        c->EndLifetime();
+    }
+    for (auto& child : children_)
+        child->EndSubtreeLifetimes();
+}
+
+void Node::AttachComponent(Component* component) {
+    if (Engine::Exists())
+        Engine::Get().RegisterComponent(component);
+    component->Awake();
+}
+
+} // namespace tessmoor

@@ -1,0 +1,155 @@
+#pragma once
+// A scene object: name, tag, active flag, parent and owned children, a local transform,
+// colour and alpha, a sorting order, what it draws and an optional 2D collider. Game
+// classes are components attached to nodes.
+//
+// Positions are in world units of the reference canvas (1536 x 2272, origin at its
+// centre, y up). Rotation is in degrees about the view axis.
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace tessmoor {
+
+class Component;
+class ObjectPool;
+
+enum class DrawKind { None, Sprite, Text };
+enum class TextAlign { Left, Center, Right };
+
+// What a node draws. The backend decides how; rules never read it.
+struct Drawable {
+    DrawKind kind = DrawKind::None;
+    std::string sprite;   // sprite name in the art
+    Vec2 size{100, 100};  // drawn size in local units
+    std::string text;     // for DrawKind::Text, may hold inline markup
+    float fontSize = 48;
+    TextAlign align = TextAlign::Center;
+    bool fillAmountUsed = false;
+    float fillAmount = 1;
+};
+
+enum class ColliderShape { Box, Circle };
+
+struct Collider2D {
+    ColliderShape shape = ColliderShape::Box;
+    Vec2 size{100, 100}; // box: full width and height in local units
+    float radius = 50;   // circle
+    Vec2 offset{};
+    bool enabled = true;
+
+    // `local` is a point in the node's local space.
+    bool Contains(Vec2 local) const;
+};
+
+class Node : public Object {
+public:
+    explicit Node(std::string name = "Node");
+    ~Node() override;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+
+    bool ActiveSelf() const { return active_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active) { active_ = active; }
+
+    // Hierarchy. A node is owned by its parent; roots are owned by the scene manager or a pool.
+    Node* Parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
+    Node& CreateChild(std::string name);
+    Node& AdoptChild(std::unique_ptr<Node> child);
+    std::unique_ptr<Node> DetachFromParent();
+    // Moves this node under `newParent`; keeps its world position when asked.
+    void SetParent(Node& newParent, bool keepWorldPosition = true);
+    Node* FindChild(const std::string& name); // depth first, this node excluded
+    int SiblingIndex() const;
+
+    // Transform.
+    Vec3 localPosition{};
+    Vec3 localScale{1, 1, 1};
+    float localRotation = 0; // degrees
+    Color color{};           // tint and alpha
+    int sortingOrder = 0;
+    Drawable drawable;
+    std::optional<Collider2D> collider;
+
+    Affine2 LocalMatrix() const;
+    Affine2 WorldMatrix() const;
+    Vec3 WorldPosition() const;
+    void SetWorldPosition(Vec3 world);
+    float WorldRotation() const;
+    // Tint times the alphas of all ancestors.
+    Color WorldColor() const;
+
+    // Components.
+    template <class T, class... Args> T& AddComponent(Args&&... args);
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren() const;
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Deferred destruction at the end of the frame (immediately when no engine runs).
+    void Destroy();
+    bool IsDestroyPending() const { return destroyPending_; }
+    void MarkDestroyPending() { destroyPending_ = true; }
+
+    // Ends the components' sequences and every handle to this subtree: used when the node
+    // dies or goes back to the pool.
+    void EndSubtreeLifetimes();
+
+private:
+    friend class Engine;
+    friend class ObjectPool;
+    void AttachComponent(Component* component);
+
+    ObjectPool* pool_ = nullptr; // the pool that made this node, if any
+
+    std::string name_;
+    std::string tag_;
+    bool active_ = true;
+    bool destroyPending_ = false;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace tessmoor
+
+#include "platform/Component.h"
+
+namespace tessmoor {
+
+template <class T, class... Args> T& Node::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    owned->node_ = this;
+    components_.push_back(std::move(owned));
+    AttachComponent(&ref);
+    return ref;
+}
+
+template <class T> T* Node::GetComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            return t;
+    return nullptr;
+}
+
+template <class T> T* Node::GetComponentInChildren() const {
+    if (T* t = GetComponent<T>())
+        return t;
+    for (const auto& child : children_)
+        if (T* t = child->GetComponentInChildren<T>())
+            return t;
+    return nullptr;
+}
+
+} // namespace tessmoor

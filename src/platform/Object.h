@@ -1,0 +1,45 @@
+#pragma once
+// Lifetime tracking for scene objects and components. Anything that may be destroyed or
+// returned to the pool while others still look at it is reached through a Handle, which
+// knows when its object is gone.
+#include <memory>
+
+namespace tessmoor {
+
+class Object {
+public:
+    Object() : lifetime_(std::make_shared<char>(0)) {}
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() = default;
+
+    // Ends every handle taken so far: used when the object dies or goes back to the pool.
+    void EndLifetime() { lifetime_ = std::make_shared<char>(0); }
+    std::weak_ptr<char> LifetimeToken() const { return lifetime_; }
+
+private:
+    std::shared_ptr<char> lifetime_;
+};
+
+template <class T> class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* object) : object_(object) {
+        if (object)
+            token_ = object->LifetimeToken();
+    }
+
+    T* Get() const { return token_.expired() ? nullptr : object_; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Handle& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+
+private:
+    T* object_ = nullptr;
+    std::weak_ptr<char> token_;
+};
+
+} // namespace tessmoor

@@ -1,0 +1,42 @@
+#include "platform/Physics2D.h"
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+
+namespace tessmoor {
+namespace {
+struct Best {
+    Node* node = nullptr;
+    int order = 0;
+};
+
+void Visit(Node& node, Vec2 point, Best& best) {
+    if (!node.ActiveSelf())
+        return;
+    if (node.collider && node.collider->enabled) {
+        Affine2 inverse;
+        if (node.WorldMatrix().Invert(inverse) && node.collider->Contains(inverse.Apply(point))) {
+            // Later in drawing order wins a tie, as it is drawn on top.
+            if (!best.node || node.sortingOrder >= best.order) {
+                best.node = &node;
+                best.order = node.sortingOrder;
+            }
+        }
+    }
+    for (const auto& child : node.Children())
+        Visit(*child, point, best);
+}
+} // namespace
+
+std::optional<RaycastHit> Physics2D::Raycast(Vec3 worldPoint) {
+    Best best;
+    SceneManager& scenes = Engine::Get().scenes();
+    const Vec2 p{worldPoint.x, worldPoint.y};
+    Visit(scenes.PersistentRoot(), p, best);
+    Visit(scenes.SceneRoot(), p, best);
+    if (!best.node)
+        return std::nullopt;
+    return RaycastHit{best.node, best.node->Tag()};
+}
+
+} // namespace tessmoor

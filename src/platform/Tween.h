@@ -1,0 +1,86 @@
+#pragma once
+// Tweens on position, scale, rotation, colour, alpha and plain values, with eases, delay,
+// shake, update and completion callbacks. A tween names a target object; it stops by
+// itself when the target dies or goes back to the pool, and can be killed by target.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/Co.h"
+#include "platform/Ease.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace tessmoor {
+
+class Node;
+
+struct TweenState {
+    Handle<Object> target;
+    bool hasTarget = false;
+    float duration = 0;
+    float delay = 0;
+    float elapsed = 0;
+    Ease ease = Ease::OutQuad;
+    bool started = false;
+    bool done = false;
+    bool killed = false;
+    std::function<void()> begin;       // captures the start value when the tween starts
+    std::function<void(float)> apply;  // eased progress, or linear progress for shakes
+    bool applyLinear = false;
+    std::function<void()> onUpdate;
+    std::function<void()> onComplete;
+};
+
+class Tween {
+public:
+    Tween() = default;
+    explicit Tween(std::shared_ptr<TweenState> s) : state_(std::move(s)) {}
+
+    Tween& SetEase(Ease ease);
+    Tween& SetDelay(float seconds);
+    Tween& OnUpdate(std::function<void()> f);
+    Tween& OnComplete(std::function<void()> f);
+    // Stops the tween where it stands; its completion callback is not called.
+    void Kill();
+    bool IsActive() const { return state_ && !state_->done && !state_->killed; }
+    // Waits in a sequence until the tween has completed or was killed.
+    WaitUntilTrue WaitForCompletion() const;
+
+private:
+    std::shared_ptr<TweenState> state_;
+};
+
+class TweenManager {
+public:
+    Tween Add(std::shared_ptr<TweenState> state);
+    void Update(float deltaTime);
+    int KillByTarget(const Object& target);
+    void KillAll();
+    std::size_t ActiveCount() const;
+    // Time until the next running tween ends, if any runs.
+    bool NextCompletionIn(float& seconds) const;
+
+private:
+    std::vector<std::shared_ptr<TweenState>> tweens_;
+    std::vector<std::shared_ptr<TweenState>> added_;
+};
+
+// Tweens of a node's fields; they start from the value the field holds when they begin.
+Tween DoLocalMove(Node& node, Vec3 to, float duration);
+Tween DoMove(Node& node, Vec3 worldTo, float duration);
+Tween DoScale(Node& node, Vec3 to, float duration);
+Tween DoScale(Node& node, float to, float duration);
+Tween DoLocalRotate(Node& node, float degrees, float duration);
+Tween DoColor(Node& node, Color to, float duration);   // keeps the alpha
+Tween DoFade(Node& node, float alpha, float duration);
+// A plain value from `from` to `to`, handed to `setter`; `target` ties it to an object's life.
+Tween DoValue(Object* target, float from, float to, float duration, std::function<void(float)> setter);
+// Shakes around the value the field holds at the start and returns to it at the end.
+Tween DoShakePosition(Node& node, float duration, float strength, int vibrato = 10);
+Tween DoShakeScale(Node& node, float duration, float strength, int vibrato = 10);
+Tween DoShakeRotation(Node& node, float duration, float strength, int vibrato = 10);
+int KillTweens(const Object& target);
+void KillAllTweens();
+
+} // namespace tessmoor

@@ -1,0 +1,1 @@
+int SdlPlaceholder() { return 0; }
