@@ -1,0 +1,88 @@
+#include "ui/UIUtility.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/EngineRandom.h"
+#include "platform/Node.h"
+
+namespace tessmoor {
+namespace {
+bool canShake = true;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 0;
+}
+
+float Pair(const std::string& s, std::size_t at) {
+    if (at + 1 >= s.size())
+        return 0;
+    return static_cast<float>(HexDigit(s[at]) * 16 + HexDigit(s[at + 1])) / 255.0f;
+}
+
+void Toggle(Node& node, bool active, std::string_view tag) {
+    if (node.Tag() == tag && node.collider)
+        node.collider->enabled = active;
+    for (const auto& child : node.Children())
+        Toggle(*child, active, tag);
+}
+} // namespace
+
+Color UIUtility::HexToColor(std::string_view hex) {
+    std::string s(hex);
+    for (const char* strip : {"0x", "#"}) {
+        std::size_t at;
+        while ((at = s.find(strip)) != std::string::npos)
+            s.erase(at, std::string(strip).size());
+    }
+    Color c{Pair(s, 0), Pair(s, 2), Pair(s, 4), 1};
+    if (s.size() == 8)
+        c.a = Pair(s, 6);
+    return c;
+}
+
+bool UIUtility::CanShake() { return canShake; }
+
+Co UIUtility::CoShake(float magnitude, float duration, Node& anker) {
+    if (!canShake)
+        co_return;
+    canShake = false;
+    Handle<Node> anchor(&anker);
+    const Vec3 p = anker.localPosition;
+    float t = 0;
+    // Restores the flag even when the sequence ends early with its owner.
+    struct Release {
+        Handle<Node> anchor;
+        Vec3 p;
+        ~Release() {
+            if (anchor)
+                anchor->localPosition = p;
+            canShake = true;
+        }
+    } release{anchor, p};
+    while (t < duration) {
+        co_await NextFrame();
+        if (!anchor)
+            co_return;
+        t += Engine::Get().time().deltaTime;
+        const float damping = 1.0f - std::clamp((t / duration) * 4.0f - 3.0f, 0.0f, 1.0f);
+        const float r1 = EngineRandom::Range(0.0f, 1.0f), r2 = EngineRandom::Range(0.0f, 1.0f);
+        anchor->localPosition = {p.x + (2 * r1 - 1) * damping * magnitude, p.y + (2 * r2 - 1) * damping * magnitude,
+                                 p.z};
+    }
+}
+
+void UIUtility::ToggleButtons(bool active, std::string_view tag) {
+    SceneManager& scenes = Engine::Get().scenes();
+    Toggle(scenes.SceneRoot(), active, tag);
+    Toggle(scenes.PersistentRoot(), active, tag);
+}
+
+} // namespace tessmoor
