@@ -1,0 +1,129 @@
+#pragma once
+// The turn engine of one game. It decides at scene start whether to make a new game (or,
+// later, restore one or hand over to the tutorial), places the god the player dropped,
+// has its ability run, makes the next turn (payment, crystals, new draft, end checks),
+// runs the refresh and lock actions, ends the game by scoring the gems left, and
+// restarts. It holds the game-wide flags through which abilities act on later turns, and
+// offers the feedback operations (particles, floaters, trails) that the scene's other
+// pieces use; those change no game state.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/CardData.h"
+#include "core/GameTypes.h"
+#include "platform/Manager.h"
+#include "platform/Math.h"
+
+namespace tessmoor {
+
+class BoardController;
+class Card;
+class CardAbilityController;
+class DraftController;
+class HexTile;
+class InteractionController;
+class LayerManager;
+class ManaGemController;
+class Node;
+class UIController;
+
+// A god destroyed by an ability, kept so that later abilities can bring it back.
+struct DestroyedCreature {
+    KingdomType kingdomType = KingdomType::Fire;
+    int32_t value = 0;
+    CardRef cardData;
+    GodName godName = GodName::Fire0;
+};
+
+class GameController : public SingleInstance<GameController, InstanceScope::Scene> {
+public:
+    // Scene references.
+    BoardController* boardController = nullptr;
+    InteractionController* interactionController = nullptr;
+    DraftController* draftController = nullptr;
+    UIController* uIController = nullptr;
+    ManaGemController* manaGemController = nullptr;
+    LayerManager* layerManager = nullptr;
+    CardAbilityController* cardAbilityController = nullptr;
+    Node* HexTileAnchor = nullptr; // parent of gods while they move
+    Node* gameAnchor = nullptr;    // holds the board; shaken, and parent of effects
+    Node* boardAnchor = nullptr;
+
+    // Game state.
+    bool canTap = false;
+    GameMode gameMode = GameMode::normal;
+    GameInteractionState gameInteractionState = GameInteractionState::build;
+    int32_t score = 0;
+    int32_t manaGemScore = 0;
+    int32_t turn = 1;
+    int32_t maxTurns = 12;
+    bool canLockCard = true;
+    bool gameEnd = false;
+    CardAblilty lastPlayedAbility = CardAblilty::CopyLastPlayedAbility;
+    std::vector<DestroyedCreature> destroyedCreatures;
+    bool refreshDraft = false;
+    bool nextRefreshDoesNotCostMana = false;
+    bool currentManaGemIsNotRemoved = false;
+    bool onlyOneCardDraft = false;
+    int32_t cantLockOrRefreshCooldown = 0;
+    int32_t refreshCostCounter = 1;
+    bool canUseAbilityTwice = false;
+    bool hasCompletedAllCrystals = false;
+    int32_t crystalCompleteBonus = 0;
+    int32_t amountOfRefreshes = 0;
+    bool isTutorial = false;
+
+    // The weekly day being played: its Monday and day index 1..6.
+    int weeklyYear = 0, weeklyMonth = 0, weeklyDay = 0, weekdayIndex = 1;
+    // The seed of the weekly day being played.
+    int32_t WeeklySeedForToday() const;
+
+    // True once the start sequence has finished and the player may act.
+    bool IsReady() const { return canTap && !gameEnd; }
+
+    // The start sequence; the scene starts it once it has been set up.
+    Co CoStartGame();
+    Co CoAddHexTileToBoard(Card* cardToRemove, HexTile* hexTileToAdd, HexTile* targetBoardHex);
+    Co CoTriggerAbility(HexTile* god, HexTile* boardTile, Card* card, bool canAdvanceTurn);
+    Co CoNextTurn(int32_t manaCost, HexTile* lastPlacedGod);
+    Co CoRefreshDraft(bool isManualRefresh);
+    Co CoLockCard(Card* cardToLock);
+    bool CheckIfCanPlaceMoreCreatures() const;
+    Co CoGameOver(float delay);
+    Co CoScoreManaGems();
+    Co CoRestart();
+    void ToggleCreatureColliders(bool enabled);
+
+    // HUD buttons.
+    void Lock();
+    void Refresh();
+
+    // The price of a board tile for a god of that card: its kingdom types, less one when
+    // they include the card's affinity.
+    static int32_t PriceOfTile(const HexTile& boardTile, const CardData& card);
+
+    // Feedback operations.
+    void CreateValueIncreaseEffect(HexTile* targetHextile, bool canDisplaTrail);
+    void CreateValueIncreaseParticle(Vec3 position, KingdomType godType);
+    void CreateParticle(const std::string& particleType, Vec3 position, HexTile* hexTile, int layer);
+    void CreateFloater(const std::string& text, Vec3 position);
+    void CreatePathtrailFromPositionToPosition(Vec3 from, Vec3 to, HexTile* targetHextile);
+    void CreatePathtrailFromGodToCrystal(HexTile* god);
+    Co CoCreateRippleEffect(HexTile* god);
+    // Shakes the board anchor.
+    void ShakeBoard(float strength, float duration);
+
+    // Saves the running game; the saved game comes with its own store.
+    void SaveRunningGame();
+
+protected:
+    void OnInstanceAwake() override;
+
+private:
+    void ResetForNewGame();
+    Co CoNewGame();
+    bool IsStuck() const;
+};
+
+} // namespace tessmoor
