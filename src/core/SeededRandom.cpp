@@ -1,6 +1,7 @@
 #include "core/SeededRandom.h"
 
-#include <chrono>
+#include "platform/Device.h"
+
 #include <limits>
 #include <stdexcept>
 
@@ -19,13 +20,7 @@ constexpr int32_t WrappingSubtract(int32_t a, int32_t b) {
 
 } // namespace
 
-int32_t TickCountMilliseconds() {
-    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count();
-    return static_cast<int32_t>(static_cast<uint32_t>(ms));
-}
-
-SeededRandom::SeededRandom() : SeededRandom(TickCountMilliseconds()) {}
+SeededRandom::SeededRandom() : SeededRandom(Device::TickCountMilliseconds()) {}
 
 SeededRandom::SeededRandom(int32_t seed) {
     // |INT32_MIN| does not fit; it is treated as the largest seed.

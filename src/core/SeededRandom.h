@@ -13,9 +13,6 @@
 
 namespace tessmoor {
 
-// The system's millisecond tick count, wrapping around in 32 bits; the seed of unseeded generators.
-int32_t TickCountMilliseconds();
-
 class SeededRandom {
 public:
     // Seeded with the tick count, so each run differs.
