@@ -1,0 +1,46 @@
+#include "ui/Button.h"
+
+#include "audio/AudioManager.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/Physics2D.h"
+
+namespace tessmoor {
+
+bool Button::IsUnder(float screenX, float screenY) const {
+    Engine& engine = Engine::Get();
+    auto hit = Physics2D::Raycast(engine.camera().ScreenToWorld({screenX, screenY}));
+    return hit && hit->node == &node();
+}
+
+void Button::Update(float /*deltaTime*/) {
+    if (!interactable || !node().collider || !node().collider->enabled) {
+        pressed_ = false;
+        return;
+    }
+    const Input& input = Engine::Get().input();
+    bool down = false, up = false;
+    Vec2 at{};
+    if (input.TouchCount() == 1) {
+        const Touch& t = input.GetTouch(0);
+        at = t.position;
+        down = t.phase == TouchPhase::Began;
+        up = t.phase == TouchPhase::Ended;
+    } else if (input.TouchCount() == 0) {
+        at = input.MousePosition();
+        down = input.GetMouseButtonDown(0);
+        up = input.GetMouseButtonUp(0);
+    }
+    if (down && IsUnder(at.x, at.y)) {
+        pressed_ = true;
+        AudioManager::PlaySoundEvent(SoundEvent::ButtonClick);
+    }
+    if (up) {
+        const bool release = pressed_ && IsUnder(at.x, at.y);
+        pressed_ = false;
+        if (release && onClick)
+            onClick();
+    }
+}
+
+} // namespace tessmoor
