@@ -1,0 +1,170 @@
+#include "core/view/HexTileUI.h"
+
+#include "platform/Engine.h"
+#include "platform/EngineRandom.h"
+#include "platform/Node.h"
+#include "platform/Tween.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tessmoor {
+
+namespace {
+
+constexpr int kHexLooks = 3;
+constexpr Vec2 kIconSize{64, 64};
+constexpr float kIconSpacing = 70;
+constexpr float kIconRowSpacing = 68;
+constexpr float kIconsBottom = -70;
+constexpr int kIconsPerRow = 3;
+constexpr Vec2 kFigureSize{220, 220};
+constexpr Vec2 kShadowSize{200, 80};
+constexpr Vec3 kShadowPlace{0, -90};
+constexpr Vec2 kGodIconSize{52, 52};
+constexpr Vec3 kGodIconPlace{-62, -100};
+constexpr Vec3 kValuePlace{0, -100};
+constexpr float kValueFontSize = 56;
+
+Node& SpritePart(Node& parent, const char* name, Vec2 size) {
+    Node& part = parent.CreateChild(name);
+    part.drawable.kind = DrawKind::Sprite;
+    part.drawable.size = size;
+    return part;
+}
+
+std::string KingdomIconSprite(KingdomType kingdom) {
+    return std::string{ToString(kingdom)} + "Icon";
+}
+
+} // namespace
+
+void HexTileUI::BuildParts() {
+    Node& root = node();
+    Collider2D collider;
+    collider.shape = ColliderShape::Circle;
+    collider.radius = kColliderRadius;
+    root.collider = collider;
+
+    hexTileShadow = &SpritePart(root, "hexTileShadow", kShadowSize);
+    hexTileShadow->drawable.sprite = "hexTileShadow";
+    hexTileShadow->localPosition = kShadowPlace;
+    boardHex = &SpritePart(root, "boardHex", kHexSize);
+    boardHexHighlight = &SpritePart(root, "boardHexHighlight", kHexSize);
+    boardHexHighlight->color.a = 0;
+    godFigure = &SpritePart(root, "godFigure", kFigureSize);
+
+    // Up to one icon per kingdom, in rows of three from the bottom of the hexagon.
+    Node& slots = root.CreateChild("kingdomIconSlots");
+    for (int count = 1; count <= kingdomTypeCount; ++count) {
+        Node& group = slots.CreateChild("kingdomIconSlot" + std::to_string(count));
+        std::vector<Node*> icons;
+        const int rows = (count + kIconsPerRow - 1) / kIconsPerRow;
+        for (int i = 0; i < count; ++i) {
+            const int row = i / kIconsPerRow;
+            const int inRow = std::min(kIconsPerRow, count - row * kIconsPerRow);
+            Node& icon = SpritePart(group, "icon", kIconSize);
+            icon.localPosition = {(static_cast<float>(i % kIconsPerRow) - static_cast<float>(inRow - 1) / 2) *
+                                      kIconSpacing,
+                                  kIconsBottom + static_cast<float>(rows - 1 - row) * kIconRowSpacing};
+            icons.push_back(&icon);
+        }
+        kingdomIconSlots.push_back(&group);
+        kingdomIcons.push_back(std::move(icons));
+    }
+
+    hexTileIcon = &SpritePart(root, "hexTileIcon", kGodIconSize);
+    hexTileIcon->localPosition = kGodIconPlace;
+    valueText = &root.CreateChild("valueText");
+    valueText->drawable.kind = DrawKind::Text;
+    valueText->drawable.fontSize = kValueFontSize;
+    valueText->localPosition = kValuePlace;
+    MoveToLayer(currentLayer);
+}
+
+void HexTileUI::SetupBoardTile(const std::vector<KingdomType>& kingdomTypes) {
+    // The look only varies the board; the engine's source keeps it out of the seeded draws.
+    const std::string look = "boardTile" + std::to_string(EngineRandom::Range(0, kHexLooks));
+    boardHex->drawable.sprite = look;
+    boardHex->SetActive(true);
+    boardHexHighlight->drawable.sprite = look + "Highlight";
+    boardHexHighlight->SetActive(true);
+    hexTileShadow->SetActive(false);
+    godFigure->SetActive(false);
+    hexTileIcon->SetActive(false);
+    valueText->SetActive(false);
+
+    const std::size_t shown = std::min(kingdomTypes.size(), kingdomIconSlots.size());
+    for (std::size_t group = 0; group < kingdomIconSlots.size(); ++group) {
+        kingdomIconSlots[group]->SetActive(shown > 0 && group == shown - 1);
+    }
+    if (shown > 0) {
+        for (std::size_t i = 0; i < shown; ++i) {
+            kingdomIcons[shown - 1][i]->drawable.sprite = KingdomIconSprite(kingdomTypes[i]);
+        }
+    }
+}
+
+void HexTileUI::SetupGod(KingdomType kingdom, GodName look, int32_t value) {
+    boardHex->SetActive(false);
+    boardHexHighlight->SetActive(false);
+    for (Node* group : kingdomIconSlots) {
+        group->SetActive(false);
+    }
+    godFigure->drawable.sprite = std::string{ToString(look)};
+    godFigure->SetActive(true);
+    hexTileShadow->SetActive(true);
+    hexTileIcon->drawable.sprite = KingdomIconSprite(kingdom);
+    // A white icon would vanish on the pale snow figure.
+    hexTileIcon->color = kingdom == KingdomType::Snow ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
+    hexTileIcon->SetActive(true);
+    valueText->SetActive(true);
+    SetValue(value);
+}
+
+void HexTileUI::SetValue(int32_t value) {
+    valueText->drawable.text = std::to_string(value);
+}
+
+void HexTileUI::ShowHighlight(float seconds) {
+    FadeHighlight(1, seconds);
+}
+
+void HexTileUI::HideHighlight(float seconds) {
+    FadeHighlight(0, seconds);
+}
+
+void HexTileUI::FadeHighlight(float alpha, float seconds) {
+    if (Engine::Exists()) {
+        KillTweens(*boardHexHighlight);
+    }
+    if (seconds <= 0) {
+        boardHexHighlight->color.a = alpha;
+        return;
+    }
+    DoFade(*boardHexHighlight, alpha, seconds);
+}
+
+void HexTileUI::SetTint(Color tint) {
+    Node& main = boardHex->ActiveSelf() ? *boardHex : *godFigure;
+    tint.a = main.color.a;
+    main.color = tint;
+}
+
+void HexTileUI::MoveToLayer(int layer) {
+    currentLayer = layer;
+    node().sortingOrder = layer;
+    hexTileShadow->sortingOrder = layer - 1;
+    boardHex->sortingOrder = layer + 1;
+    boardHexHighlight->sortingOrder = layer + 2;
+    godFigure->sortingOrder = layer + 2;
+    for (const std::vector<Node*>& icons : kingdomIcons) {
+        for (Node* icon : icons) {
+            icon->sortingOrder = layer + 3;
+        }
+    }
+    hexTileIcon->sortingOrder = layer + 5;
+    valueText->sortingOrder = layer + 6;
+}
+
+} // namespace tessmoor

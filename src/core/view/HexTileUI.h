@@ -1,0 +1,68 @@
+#pragma once
+
+// The look of one hex tile, made of child nodes of the tile's node:
+//
+//   hexTileShadow      the god's shadow (gods only)
+//   boardHex           the hexagon, sprite "boardTile0" .. "boardTile2" (board tiles only)
+//   boardHexHighlight  the hexagon's highlight, shown by fading its alpha
+//   godFigure          the god's figure, sprite named by its look (gods only)
+//   kingdomIconSlots   one icon group per number of kingdom types: group k - 1 has k icons
+//   hexTileIcon        the god's kingdom icon (gods only)
+//   valueText          the god's value (gods only)
+//
+// The touch collider sits on the tile's node itself. The look draws what it is told and
+// decides nothing about the game.
+
+#include "core/GameTypes.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tessmoor {
+
+class HexTile;
+class Node;
+
+class HexTileUI : public Component {
+public:
+    static constexpr Vec2 kHexSize{250, 288};
+    // Inside the hexagon, so that a touch between two tiles finds neither.
+    static constexpr float kColliderRadius = 122;
+    static constexpr int kDefaultLayer = 10;
+
+    HexTile* hexTile = nullptr; // on the same node
+
+    Node* hexTileShadow = nullptr;
+    Node* boardHex = nullptr;
+    Node* boardHexHighlight = nullptr;
+    Node* godFigure = nullptr;
+    Node* hexTileIcon = nullptr;
+    Node* valueText = nullptr;
+    std::vector<Node*> kingdomIconSlots;
+    std::vector<std::vector<Node*>> kingdomIcons; // kingdomIcons[k - 1] belong to group k - 1
+    int currentLayer = kDefaultLayer;
+
+    // Makes the parts and the touch collider; called once when the tile is made.
+    void BuildParts();
+
+    // A board tile: a hexagon of a random look, with the icons of its kingdom types in order.
+    void SetupBoardTile(const std::vector<KingdomType>& kingdomTypes);
+    // A god: its figure, kingdom icon and value.
+    void SetupGod(KingdomType kingdom, GodName look, int32_t value);
+    void SetValue(int32_t value);
+
+    // Fades the hexagon's highlight in or out; at once for 0 seconds.
+    void ShowHighlight(float seconds = 0);
+    void HideHighlight(float seconds = 0);
+    // Tints the tile's main sprite (the hexagon, or the god's figure), keeping its alpha.
+    void SetTint(Color tint);
+
+    void MoveToLayer(int layer);
+
+private:
+    void FadeHighlight(float alpha, float seconds);
+};
+
+} // namespace tessmoor
