@@ -1,0 +1,167 @@
+#include "core/KingdomUIController.h"
+
+#include "core/HexTile.h"
+#include "platform/Node.h"
+#include "ui/UIUtility.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+namespace tessmoor {
+
+namespace {
+
+struct CrystalColors {
+    const char* glow;
+    const char* valueText;
+};
+
+// In KingdomType order.
+constexpr std::array<CrystalColors, kingdomTypeCount> kCrystalColors{{
+    {"#F36E4F", "#EC6B4F"}, // Fire
+    {"#5DA4E6", "#5EA5E7"}, // Water
+    {"#CEC2A8", "#DBC89B"}, // Stone
+    {"#FAC46A", "#FFCA47"}, // Desert
+    {"#FFFFFF", "#B1CADA"}, // Snow
+    {"#A6D661", "#A7D660"}, // Wood
+}};
+
+constexpr Vec2 kCrystalSize{150, 190};
+constexpr Vec2 kGlowSize{280, 280};
+constexpr Vec2 kValueIconSize{48, 48};
+constexpr Vec3 kValueIconPlace{-34, -10};
+constexpr Vec3 kValuePlace{16, -10};
+constexpr Vec3 kBonusPlace{0, -120};
+constexpr float kValueFontSize = 56;
+constexpr float kBonusFontSize = 44;
+constexpr Vec2 kTouchSize{170, 210};
+
+const CrystalColors& ColorsOf(KingdomType kingdom) {
+    const auto index = static_cast<std::size_t>(kingdom);
+    return kCrystalColors[index < kCrystalColors.size() ? index : 0];
+}
+
+// A float in its shortest form: 6 as "6", 5.5 as "5.5".
+std::string ShortestText(float value) {
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    return std::string(buffer.data(), end);
+}
+
+Node& Part(Node& parent, const char* name, DrawKind kind) {
+    Node& part = parent.CreateChild(name);
+    part.drawable.kind = kind;
+    return part;
+}
+
+} // namespace
+
+Color CrystalGlowColor(KingdomType kingdom) {
+    return UIUtility::HexToColor(ColorsOf(kingdom).glow);
+}
+
+Color CrystalValueTextColor(KingdomType kingdom) {
+    return UIUtility::HexToColor(ColorsOf(kingdom).valueText);
+}
+
+int32_t BonusForTarget(float maxProgress, int32_t currentBonus) {
+    for (int32_t bonus = 1; bonus <= 6; ++bonus) {
+        if (maxProgress == static_cast<float>(bonus * 6)) {
+            return bonus;
+        }
+    }
+    return currentBonus;
+}
+
+void KingdomUIController::BuildParts() {
+    Node& root = node();
+    crystalGlow = &Part(root, "crystalGlow", DrawKind::Sprite);
+    crystalGlow->drawable.sprite = "crystalGlow";
+    crystalGlow->drawable.size = kGlowSize;
+    crystalGlow->color.a = 0;
+    bg = &Part(root, "bg", DrawKind::Sprite);
+    bg->drawable.size = kCrystalSize;
+    valueIcon = &Part(root, "valueIcon", DrawKind::Sprite);
+    valueIcon->drawable.sprite = "crystalValueIcon";
+    valueIcon->drawable.size = kValueIconSize;
+    valueIcon->localPosition = kValueIconPlace;
+    valueText = &Part(root, "valueText", DrawKind::Text);
+    valueText->drawable.fontSize = kValueFontSize;
+    valueText->localPosition = kValuePlace;
+    bonusValueText = &Part(root, "bonusValueText", DrawKind::Text);
+    bonusValueText->drawable.fontSize = kBonusFontSize;
+    bonusValueText->localPosition = kBonusPlace;
+    crystalButtonCanvas = &root.CreateChild("crystalButtonCanvas");
+    crystalButtonCanvas->SetTag(kTouchTag);
+    Collider2D touchArea;
+    touchArea.size = kTouchSize;
+    crystalButtonCanvas->collider = touchArea;
+
+    root.sortingOrder = kLayer;
+    crystalGlow->sortingOrder = kLayer;
+    bg->sortingOrder = kLayer + 1;
+    valueIcon->sortingOrder = kLayer + 2;
+    valueText->sortingOrder = kLayer + 3;
+    bonusValueText->sortingOrder = kLayer + 3;
+    crystalButtonCanvas->sortingOrder = kLayer + 4;
+}
+
+void KingdomUIController::Setup(float maxP, bool canSetupKingdomTypes, bool canUpdateUI) {
+    // The engine has one camera, which every touch area already answers to.
+    crystalHighlightActive = false;
+
+    if (canSetupKingdomTypes) {
+        for (HexTile* tile : targetHextiles) {
+            tile->kingdomTypes.push_back(kingdomType);
+        }
+    }
+
+    bg->drawable.sprite = "crystal" + std::string{ToString(kingdomType)};
+    ShowValueParts(true);
+    const Color textColor = CrystalValueTextColor(kingdomType);
+    valueText->color = {textColor.r, textColor.g, textColor.b, valueText->color.a};
+
+    kingdomValue = 0;
+    extraValue = 0;
+    bonusActivated = false;
+    bonusExtraValue = 0;
+    maxProgress = maxP;
+    currentProgress = 0;
+    bonusValue = BonusForTarget(maxP, bonusValue);
+
+    const Color glow = CrystalGlowColor(kingdomType);
+    crystalGlow->color = {glow.r, glow.g, glow.b, 0};
+    UpdateBonusUI();
+
+    if (canUpdateUI) {
+        Start(CoUpdateUI());
+    }
+}
+
+Co KingdomUIController::CoUpdateUI() {
+    if (bonusActivated) {
+        ShowValueParts(false);
+        bg->color.a = 1;
+        co_return;
+    }
+    valueText->drawable.text = ShortestText(maxProgress - kingdomValue);
+    if (kingdomValue == 0 && maxProgress != 0) {
+        co_return;
+    }
+    // FIXME: activation is not built yet: the progress, the glow and the counting value text,
+    // and on reaching the target the bonus to the target gods and the recount that follows.
+    co_return;
+}
+
+void KingdomUIController::UpdateBonusUI() {
+    bonusValueText->drawable.text = "+" + std::to_string(bonusValue + bonusExtraValue);
+}
+
+void KingdomUIController::ShowValueParts(bool shown) {
+    valueIcon->SetActive(shown);
+    valueText->SetActive(shown);
+    bonusValueText->SetActive(shown);
+}
+
+} // namespace tessmoor
