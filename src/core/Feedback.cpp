@@ -1,0 +1,56 @@
+#include "core/Feedback.h"
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/ObjectPool.h"
+
+namespace tessmoor {
+
+namespace {
+constexpr Vec2 kParticleSize{240, 240};
+} // namespace
+
+std::string KingdomParticleName(KingdomType kingdom) {
+    return std::string{ToString(kingdom)} + "Particle";
+}
+
+void PoolAfterSeconds::Arm() {
+    StopAllSequences();
+    Start(CoReturnToPool());
+}
+
+Co PoolAfterSeconds::CoReturnToPool() {
+    co_await Wait(time);
+    ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
+    if (pool.IsTaken(node())) {
+        // Returning ends this sequence; nothing may follow.
+        pool.Return(node());
+    }
+}
+
+void RegisterFeedbackTemplates(ObjectPool& pool) {
+    pool.RegisterTemplate(kParticleTemplate, [](Node& root) {
+        root.drawable.kind = DrawKind::Sprite;
+        root.drawable.size = kParticleSize;
+        root.AddComponent<PoolAfterSeconds>();
+    });
+}
+
+Node& SpawnParticle(const std::string& particleName, Vec3 worldPosition, Node& parent, int sortingOrder) {
+    ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
+    if (!pool.HasTemplate(kParticleTemplate)) {
+        RegisterFeedbackTemplates(pool);
+    }
+    Node& particle = pool.Take(kParticleTemplate, parent);
+    particle.SetName(particleName);
+    particle.drawable.sprite = particleName;
+    particle.sortingOrder = sortingOrder;
+    particle.localScale = {1, 1, 1};
+    particle.localRotation = 0;
+    particle.color = {};
+    particle.SetWorldPosition(worldPosition);
+    particle.GetComponent<PoolAfterSeconds>()->Arm();
+    return particle;
+}
+
+} // namespace tessmoor
