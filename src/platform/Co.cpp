@@ -16,20 +16,44 @@ Scheduler::Entry EntryFor(Co::HandleType h) {
 }
 } // namespace
 
+void Co::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    promise_type& p = h.promise();
+    if (p.parent)
+        p.root->TransferTo(p.parent);
+}
+
+void Co::await_suspend(HandleType parent) noexcept {
+    promise_type& child = handle_.promise();
+    child.root = parent.promise().root;
+    assert(child.root != nullptr && "a sequence is awaited outside a started sequence");
+    child.parent = parent;
+    child.owner = this;
+    child.root->TransferTo(handle_);
+}
+
 SequenceRoot::SequenceRoot(Component* owner, Co top) : owner_(owner), top_(std::move(top)) {
     if (top_.handle_)
         top_.handle_.promise().root = this;
+    leaf_ = top_.handle_;
 }
 
-SequenceRoot::~SequenceRoot() = default;
+SequenceRoot::~SequenceRoot() {
+    DestroyFrames();
+}
 
 void SequenceRoot::Resume(std::coroutine_handle<> frame) {
-    if (finished_)
+    assert(!running_ && "a sequence is resumed while it runs");
+    if (finished_ || running_)
         return;
     // Keeps this root alive while it runs, even if its owner drops it meanwhile.
     auto self = shared_from_this();
     running_ = true;
-    frame.resume();
+    next_ = frame;
+    // Every transfer returns here, so the stack does not grow with the chain. Once the
+    // owner is gone nothing more runs, not even a child the last step asked for.
+    while (next_ && !cancelRequested_)
+        std::exchange(next_, {}).resume();
+    next_ = {};
     running_ = false;
     if (cancelRequested_) {
         Cancel();
@@ -54,13 +78,13 @@ void SequenceRoot::Complete() {
         }
         Log::Error("A sequence ended by an exception: " + what);
     }
-    top_.Reset();
+    DestroyFrames();
     if (Component* owner = owner_.Get())
         owner->ForgetSequence(this);
     ReleaseWaiters();
 }
 
-void SequenceRoot::Cancel() {
+void SequenceRoot::Stop() {
     if (finished_)
         return;
     if (running_) {
@@ -69,10 +93,26 @@ void SequenceRoot::Cancel() {
     }
     finished_ = true;
     auto self = shared_from_this();
-    top_.Reset(); // destroys every frame of the chain
+    DestroyFrames();
     if (Component* owner = owner_.Get())
         owner->ForgetSequence(this);
+}
+
+void SequenceRoot::Cancel() {
+    Stop();
     ReleaseWaiters();
+}
+
+void SequenceRoot::DestroyFrames() {
+    Co::HandleType frame = leaf_;
+    while (frame && frame != top_.handle_) {
+        Co::HandleType parent = frame.promise().parent;
+        frame.promise().owner->handle_ = {};
+        frame.destroy();
+        frame = parent;
+    }
+    leaf_ = {};
+    top_.Reset();
 }
 
 void SequenceRoot::AddWaiter(std::weak_ptr<SequenceRoot> root, std::coroutine_handle<> frame) {
@@ -80,6 +120,8 @@ void SequenceRoot::AddWaiter(std::weak_ptr<SequenceRoot> root, std::coroutine_ha
 }
 
 void SequenceRoot::ReleaseWaiters() {
+    if (!finished_)
+        return;
     auto waiters = std::move(waiters_);
     waiters_.clear();
     for (auto& [root, frame] : waiters)
@@ -103,6 +145,8 @@ void WaitNextFrame::await_suspend(Co::HandleType h) const { Engine::Get().schedu
 
 void WaitEndOfFrame::await_suspend(Co::HandleType h) const { Engine::Get().scheduler().AddEndOfFrame(EntryFor(h)); }
 
-void WaitUntilTrue::await_suspend(Co::HandleType h) const { Engine::Get().scheduler().AddPoll(predicate, EntryFor(h)); }
+void WaitUntilTrue::await_suspend(Co::HandleType h) const {
+    Engine::Get().scheduler().AddPoll(predicate, EntryFor(h), &error);
+}
 
 } // namespace tessmoor

@@ -2,8 +2,12 @@
 // Timed sequences as C++20 coroutines.
 //
 // A `Co` is a lazy, move-only task that owns its frame. It runs when it is awaited by
-// another sequence (symmetric transfer, so long chains do not grow the stack) or when a
-// component starts it with `Start`, which runs it at once up to its first suspension.
+// another sequence or when a component starts it with `Start`, which runs it at once up
+// to its first suspension. Control passes between a parent and its child by symmetric
+// transfer through the sequence's own resume loop rather than by a tail call, which
+// the compiler emits only in optimised builds without sanitizers: a million awaits in a
+// row or a hundred thousand nested ones run in constant stack in every build, and so
+// does the destruction of a deep chain.
 // Every started sequence belongs to a component and ends when that component is
 // destroyed or returned to the pool: its frames are destroyed and nothing resumes into a
 // dead object. Inside a sequence:
@@ -16,7 +20,9 @@
 //   SequenceRef r = Start(CoOther());   // run alongside ...
 //   co_await r;                     // ... and wait for it later
 //
-// An exception that leaves a started sequence is logged and ends that sequence only.
+// An exception that leaves a started sequence is logged and ends that sequence only; a
+// parent that awaits a child gets the child's exception, and so does a sequence whose
+// WaitUntil predicate throws.
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -34,19 +40,18 @@ class SequenceRoot;
 class [[nodiscard]] Co {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;
-        std::exception_ptr exception;
         SequenceRoot* root = nullptr;
+        // The frame that awaits this one, and the task in that frame that owns this one.
+        std::coroutine_handle<promise_type> parent;
+        Co* owner = nullptr;
+        std::exception_ptr exception;
 
         Co get_return_object() { return Co(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                if (h.promise().continuation)
-                    return h.promise().continuation;
-                return std::noop_coroutine();
-            }
+            // Hands control back to the parent, if any, through the sequence's resume loop.
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -71,13 +76,10 @@ public:
 
     bool Done() const { return !handle_ || handle_.done(); }
 
-    // Awaiting a child: it inherits the parent's root and resumes the parent when it ends.
+    // Awaiting a child: it joins the parent's sequence, runs at once and resumes the parent
+    // when it ends.
     bool await_ready() const noexcept { return Done(); }
-    std::coroutine_handle<> await_suspend(HandleType parent) noexcept {
-        handle_.promise().root = parent.promise().root;
-        handle_.promise().continuation = parent;
-        return handle_;
-    }
+    void await_suspend(HandleType parent) noexcept;
     void await_resume() {
         if (handle_ && handle_.promise().exception)
             std::rethrow_exception(handle_.promise().exception);
@@ -103,18 +105,35 @@ public:
     std::coroutine_handle<> TopFrame() const { return top_.handle_; }
     Component* Owner() const { return owner_.Get(); }
 
-    // Resumes one suspended frame of this sequence; completes or cancels it afterwards.
+    // Resumes one suspended frame of this sequence and runs it, and the parents and
+    // children it hands control to, until it suspends; completes or cancels it afterwards.
     void Resume(std::coroutine_handle<> frame);
-    // Ends the sequence without running it further (its owner is gone).
+    // Ends the sequence without running it further (its owner is gone) and resumes those
+    // waiting for it. Asked while the sequence runs, it ends at its next suspension.
     void Cancel();
+    // Cancel, but leaves the waiters for ReleaseWaiters: ending a group of sequences
+    // first means that no waiter of the group resumes.
+    void Stop();
+    // Resumes the sequences waiting for this one, once it has ended.
+    void ReleaseWaiters();
     void AddWaiter(std::weak_ptr<SequenceRoot> root, std::coroutine_handle<> frame);
+
+    // Called by the awaiters of Co: `frame` becomes the innermost frame and runs next.
+    void TransferTo(Co::HandleType frame) {
+        leaf_ = frame;
+        next_ = frame;
+    }
 
 private:
     void Complete();
-    void ReleaseWaiters();
+    // Destroys the chain from the innermost frame out, so that no frame's destruction
+    // has to destroy its child and the stack stays flat however deep the chain is.
+    void DestroyFrames();
 
     Handle<Component> owner_;
     Co top_;
+    Co::HandleType leaf_;
+    std::coroutine_handle<> next_;
     bool running_ = false;
     bool cancelRequested_ = false;
     bool finished_ = false;
@@ -161,14 +180,19 @@ struct WaitEndOfFrame {
 
 struct WaitUntilTrue {
     std::function<bool()> predicate;
+    // What the predicate threw while the scheduler polled it; rethrown in the sequence.
+    mutable std::exception_ptr error;
     bool await_ready() const { return predicate(); }
     void await_suspend(Co::HandleType h) const;
-    void await_resume() const noexcept {}
+    void await_resume() const {
+        if (error)
+            std::rethrow_exception(error);
+    }
 };
 
 inline WaitSeconds Wait(float seconds) { return {seconds}; }
 inline WaitNextFrame NextFrame() { return {}; }
 inline WaitEndOfFrame EndOfFrame() { return {}; }
-inline WaitUntilTrue WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+inline WaitUntilTrue WaitUntil(std::function<bool()> predicate) { return {std::move(predicate), {}}; }
 
 } // namespace tessmoor

@@ -4,10 +4,14 @@
 
 namespace tessmoor {
 
-Component::~Component() { StopAllSequences(); }
+Component::~Component() {
+    // The derived part is gone: nothing may start or resume in it from here on.
+    destroyed_ = true;
+    StopAllSequences();
+}
 
 SequenceRef Component::Start(Co sequence) {
-    if (sequence.Done())
+    if (destroyed_ || sequence.Done())
         return {};
     auto root = std::make_shared<SequenceRoot>(this, std::move(sequence));
     sequences_.push_back(root);
@@ -16,11 +20,20 @@ SequenceRef Component::Start(Co sequence) {
     return ref;
 }
 
-void Component::StopAllSequences() {
+void Component::StopSequencesInto(std::vector<std::shared_ptr<SequenceRoot>>& stopped) {
     auto sequences = std::move(sequences_);
     sequences_.clear();
-    for (auto& root : sequences)
-        root->Cancel();
+    for (auto& root : sequences) {
+        root->Stop();
+        stopped.push_back(std::move(root));
+    }
+}
+
+void Component::StopAllSequences() {
+    std::vector<std::shared_ptr<SequenceRoot>> stopped;
+    StopSequencesInto(stopped);
+    for (auto& root : stopped)
+        root->ReleaseWaiters();
 }
 
 std::size_t Component::RunningSequenceCount() const { return sequences_.size(); }

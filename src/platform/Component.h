@@ -29,8 +29,10 @@ public:
     virtual void OnReturnedToPool() {}
     virtual void OnDestroy() {}
 
-    // Starts a sequence owned by this component and runs it to its first suspension.
+    // Starts a sequence owned by this component and runs it to its first suspension. A
+    // component that is being destroyed starts nothing.
     SequenceRef Start(Co sequence);
+    // Ends every sequence of this component; none of them resumes because another ended.
     void StopAllSequences();
     std::size_t RunningSequenceCount() const;
 
@@ -41,6 +43,9 @@ private:
     friend class Engine;
     friend class SequenceRoot;
     void ForgetSequence(SequenceRoot* root);
+    // Ends this component's sequences and leaves their waiters for the caller to release,
+    // once a whole group has ended.
+    void StopSequencesInto(std::vector<std::shared_ptr<SequenceRoot>>& stopped);
 
     Node* node_ = nullptr;
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);

@@ -19,16 +19,18 @@ double RealSeconds() {
 constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
 } // namespace
 
-void Engine::DestroySubtreeComponents(Node& node) {
-    for (const auto& c : node.Components()) {
+void Engine::DestroySubtreeComponents(Node& node, std::vector<std::shared_ptr<SequenceRoot>>& stopped) {
+    // By index: OnDestroy may add components or destroy children.
+    for (std::size_t i = 0; i < node.components_.size(); ++i) {
+        Component* c = node.components_[i].get();
         if (!c->destroyed_) {
             c->destroyed_ = true;
-            c->StopAllSequences();
+            c->StopSequencesInto(stopped);
             c->OnDestroy();
         }
     }
-    for (const auto& child : node.Children())
-        DestroySubtreeComponents(*child);
+    for (std::size_t i = 0; i < node.children_.size(); ++i)
+        DestroySubtreeComponents(*node.children_[i], stopped);
 }
 
 Engine::Engine(ClockMode mode) : mode_(mode) {
@@ -61,7 +63,7 @@ double Engine::NextFrameTime() const {
     }
     const double step = time_.time + static_cast<double>(fixedStep_);
     if (input_.HasPendingInput() || scheduler_.NeedsNextFrame() || scenes_->IsLoadPending() ||
-        !pendingStart_.empty() || !destroyQueue_.empty())
+        HasStartablePending() || !destroyQueue_.empty())
         return step;
     // Nothing needs the very next frame: jump to whatever is due first.
     std::optional<double> due = scheduler_.NextWakeTime();
@@ -93,6 +95,7 @@ void Engine::StepTo(double newTime) {
     const float deltaTime = time_.deltaTime;
     const std::uint64_t frame = time_.frameCount;
     scheduler_.SetCurrentFrame(frame);
+    tweens_.SetCurrentFrame(frame);
 
     input_.BeginFrame();
     StartPendingComponents();
@@ -122,58 +125,64 @@ void Engine::RunFor(double seconds) {
 }
 
 void Engine::SetPaused(bool paused) {
-    const std::vector<Component*> live = components_;
-    for (Component* c : live)
-        if (c && !c->destroyed_)
+    // By index and read afresh: a handler may destroy other components or add some.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count && i < components_.size(); ++i)
+        if (Component* c = components_[i]; c && !c->destroyed_)
             c->OnApplicationPause(paused);
 }
 
 void Engine::RegisterComponent(Component* component) {
     component->registryIndex_ = components_.size();
     components_.push_back(component);
+    ++liveComponents_;
     pendingStart_.push_back(component);
 }
 
 void Engine::UnregisterComponent(Component* component) {
     const std::size_t i = component->registryIndex_;
-    if (i != kNoIndex && i < components_.size() && components_[i] == component)
+    if (i != kNoIndex && i < components_.size() && components_[i] == component) {
         components_[i] = nullptr;
+        --liveComponents_;
+    }
     component->registryIndex_ = kNoIndex;
-    std::replace(pendingStart_.begin(), pendingStart_.end(), component, static_cast<Component*>(nullptr));
+    // Only a component that never started can be waiting for its start.
+    if (!component->started_) {
+        std::replace(pendingStart_.begin(), pendingStart_.end(), component, static_cast<Component*>(nullptr));
+        std::replace(starting_.begin(), starting_.end(), component, static_cast<Component*>(nullptr));
+    }
 }
 
-std::size_t Engine::LiveComponentCount() const {
-    return static_cast<std::size_t>(std::count_if(components_.begin(), components_.end(), [](Component* c) {
-        return c != nullptr;
-    }));
+std::size_t Engine::LiveComponentCount() const { return liveComponents_; }
+
+bool Engine::HasStartablePending() const {
+    return std::any_of(pendingStart_.begin(), pendingStart_.end(), [](const Component* c) {
+        return c && !c->destroyed_ && !c->started_ && c->enabled && c->node().ActiveInHierarchy();
+    });
 }
 
 void Engine::StartPendingComponents() {
     if (pendingStart_.empty())
         return;
-    std::vector<Component*> pending = std::move(pendingStart_);
-    pendingStart_.clear();
-    std::vector<Component*> waiting;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        Component* c = pending[i];
+    // Components that die while others start are cleared from `starting_` by
+    // UnregisterComponent; those that must wait go back to the pending list, in order.
+    std::swap(starting_, pendingStart_);
+    for (std::size_t i = 0; i < starting_.size(); ++i) {
+        Component* c = starting_[i];
         if (!c || c->destroyed_ || c->started_)
             continue;
         if (!c->enabled || !c->node().ActiveInHierarchy()) {
-            waiting.push_back(c);
+            pendingStart_.push_back(c);
             continue;
         }
         c->started_ = true;
         c->OnStart();
-        // OnStart may destroy components still in the list.
-        for (std::size_t j = i + 1; j < pending.size(); ++j)
-            if (pending[j] && pending[j]->registryIndex_ == kNoIndex)
-                pending[j] = nullptr;
     }
-    waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_ = std::move(waiting);
+    starting_.clear();
 }
 
 void Engine::UpdateComponents(float deltaTime) {
+    // Components added meanwhile wait for their OnStart in the next frame.
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
@@ -181,7 +190,7 @@ void Engine::UpdateComponents(float deltaTime) {
             c->Update(deltaTime);
     }
     // Close the gaps left by components that died.
-    if (LiveComponentCount() * 2 < components_.size()) {
+    if (liveComponents_ * 2 < components_.size()) {
         std::erase(components_, nullptr);
         for (std::size_t i = 0; i < components_.size(); ++i)
             components_[i]->registryIndex_ = i;
@@ -208,9 +217,12 @@ void Engine::DestroyQueued() {
 void Engine::DestroyImmediate(std::unique_ptr<Node> node) {
     if (!node)
         return;
-    DestroySubtreeComponents(*node);
-    node->EndSubtreeLifetimes();
+    std::vector<std::shared_ptr<SequenceRoot>> stopped;
+    DestroySubtreeComponents(*node, stopped);
+    node->EndSubtreeLifetimesInto(stopped);
     node.reset();
+    for (auto& root : stopped)
+        root->ReleaseWaiters();
 }
 
 } // namespace tessmoor

@@ -3,10 +3,10 @@
 // sequences, tweens, input and the camera.
 //
 // One frame: the clock advances; input of the frame is taken; components added since the
-// last frame get OnStart; every active component gets Update; due sequences resume
-// (timers in wake order, then next-frame waits, then polls that hold); tweens advance;
-// the backend draws; end-of-frame waits resume; destroyed nodes go; a scene asked for
-// loads.
+// last frame get OnStart; every active component gets Update; tweens advance; due
+// sequences resume (timers in wake order, then in the order they began, then next-frame
+// waits, then polls that hold); the backend draws; end-of-frame waits resume; destroyed
+// nodes go; a scene asked for loads.
 //
 // Time is real in the window. Headless, it is virtual: when nothing needs the next frame
 // the clock jumps straight to the next wake-up or tween end, so a whole game with all its
@@ -86,13 +86,16 @@ public:
     // Deferred destruction.
     void QueueDestroy(Node& node);
     void DestroyQueued();
-    // Destroys a node now: OnDestroy for its subtree, then frees it.
+    // Destroys a node now: its subtree's sequences end, its components get OnDestroy, and
+    // it is freed; then sequences elsewhere that waited for one of its sequences resume.
     static void DestroyImmediate(std::unique_ptr<Node> node);
 
 private:
     double NextFrameTime() const;
     void StepTo(double newTime);
-    static void DestroySubtreeComponents(Node& node);
+    static void DestroySubtreeComponents(Node& node, std::vector<std::shared_ptr<SequenceRoot>>& stopped);
+    // A component waiting for its first frame that the next frame would start.
+    bool HasStartablePending() const;
     void StartPendingComponents();
     void UpdateComponents(float deltaTime);
 
@@ -109,7 +112,11 @@ private:
     Camera camera_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<Component*> components_;
+    std::size_t liveComponents_ = 0;
+    // Components waiting for OnStart, and those being started right now; both are kept
+    // clear of components that die meanwhile.
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> starting_;
     std::vector<Handle<Node>> destroyQueue_;
     std::function<void()> render_;
     bool inUpdate_ = false;

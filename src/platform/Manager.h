@@ -14,7 +14,9 @@ public:
 
     void Awake() final {
         if (instance_ != nullptr && instance_ != this) {
+            // Inert until its node goes at the end of the frame: no OnStart, no Update.
             isDuplicate_ = true;
+            enabled = false;
             DestroyDuplicate();
             return;
         }

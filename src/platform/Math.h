@@ -23,8 +23,9 @@ struct Vec3 {
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
 };
 
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+// Exact at both ends, so that a tween ends on its end value to the last bit.
+inline float Lerp(float a, float b, float t) { return a * (1 - t) + b * t; }
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)}; }
 
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -21,8 +21,10 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() {
     if (pool_)
         pool_->Forget(*this);
-    // Components first, while the subtree is still whole; then the children.
-    for (auto& c : components_) {
+    // Components first, while the subtree is still whole; then the children. By index, as
+    // OnDestroy may add components.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i].get();
         if (!c->destroyed_) {
             c->destroyed_ = true;
             c->StopAllSequences();
@@ -66,6 +68,10 @@ std::unique_ptr<Node> Node::DetachFromParent() {
 void Node::SetParent(Node& newParent, bool keepWorldPosition) {
     if (parent_ == &newParent)
         return;
+#ifndef NDEBUG
+    for (const Node* n = &newParent; n != nullptr; n = n->parent_)
+        assert(n != this && "a node cannot move under itself");
+#endif
     const Vec3 world = WorldPosition();
     const float worldRotation = WorldRotation();
     std::unique_ptr<Node> self = DetachFromParent();
@@ -160,13 +166,20 @@ void Node::Destroy() {
 }
 
 void Node::EndSubtreeLifetimes() {
+    std::vector<std::shared_ptr<SequenceRoot>> stopped;
+    EndSubtreeLifetimesInto(stopped);
+    for (auto& root : stopped)
+        root->ReleaseWaiters();
+}
+
+void Node::EndSubtreeLifetimesInto(std::vector<std::shared_ptr<SequenceRoot>>& stopped) {
     EndLifetime();
     for (auto& c : components_) {
-        c->StopAllSequences();
+        c->StopSequencesInto(stopped);
         c->EndLifetime();
     }
     for (auto& child : children_)
-        child->EndSubtreeLifetimes();
+        child->EndSubtreeLifetimesInto(stopped);
 }
 
 void Node::AttachComponent(Component* component) {

@@ -18,6 +18,7 @@ namespace tessmoor {
 
 class Component;
 class ObjectPool;
+class SequenceRoot;
 
 enum class DrawKind { None, Sprite, Text };
 enum class TextAlign { Left, Center, Right };
@@ -101,13 +102,16 @@ public:
     void MarkDestroyPending() { destroyPending_ = true; }
 
     // Ends the components' sequences and every handle to this subtree: used when the node
-    // dies or goes back to the pool.
+    // dies or goes back to the pool. Sequences elsewhere that wait for one of them resume
+    // once the whole subtree has ended; those of the subtree do not.
     void EndSubtreeLifetimes();
 
 private:
     friend class Engine;
     friend class ObjectPool;
     void AttachComponent(Component* component);
+    // EndSubtreeLifetimes, leaving the waiters of the stopped sequences to the caller.
+    void EndSubtreeLifetimesInto(std::vector<std::shared_ptr<SequenceRoot>>& stopped);
 
     ObjectPool* pool_ = nullptr; // the pool that made this node, if any
 

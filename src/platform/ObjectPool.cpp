@@ -33,21 +33,31 @@ Node& ObjectPool::Take(const std::string& templateName, Node& parent) {
     }
     auto it = templates_.find(templateName);
     assert(it != templates_.end() && "the pool has no such template");
+    if (it == templates_.end())
+        Log::Error("Pool " + name_ + ": no template \"" + templateName + "\"; an empty object stands in");
     auto owned = std::make_unique<Node>(templateName);
     owned->pool_ = this;
     Node* raw = owned.get();
     slots_.push_back({templateName, raw, true});
     parent.AdoptChild(std::move(owned));
-    it->second(*raw);
+    if (it != templates_.end())
+        it->second(*raw);
     return *raw;
 }
 
 void ObjectPool::Return(Node& node) {
     auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.node == &node; });
     assert(it != slots_.end() && "returned a node the pool did not give");
+    if (it == slots_.end()) {
+        Log::Error("Pool " + name_ + ": " + node.Name() + " was not taken from it and stays where it is");
+        return;
+    }
     if (!it->taken)
         return; // already back
     it->taken = false;
+    // A destruction asked for earlier in the frame can no longer reach it; the node is the
+    // pool's again and may be destroyed once taken anew.
+    node.destroyPending_ = false;
     const std::string templateName = it->templateName;
     node.EndSubtreeLifetimes();
     std::vector<Node*> stack{&node};

@@ -10,12 +10,15 @@ struct Best {
     int order = 0;
 };
 
-void Visit(Node& node, Vec2 point, Best& best) {
+// `parentWorld` is the world matrix of the node's parent, so that every node's matrix is
+// composed once per cast.
+void Visit(Node& node, const Affine2& parentWorld, Vec2 point, Best& best) {
     if (!node.ActiveSelf())
         return;
+    const Affine2 world = parentWorld * node.LocalMatrix();
     if (node.collider && node.collider->enabled) {
         Affine2 inverse;
-        if (node.WorldMatrix().Invert(inverse) && node.collider->Contains(inverse.Apply(point))) {
+        if (world.Invert(inverse) && node.collider->Contains(inverse.Apply(point))) {
             // Later in drawing order wins a tie, as it is drawn on top.
             if (!best.node || node.sortingOrder >= best.order) {
                 best.node = &node;
@@ -24,7 +27,7 @@ void Visit(Node& node, Vec2 point, Best& best) {
         }
     }
     for (const auto& child : node.Children())
-        Visit(*child, point, best);
+        Visit(*child, world, point, best);
 }
 } // namespace
 
@@ -32,8 +35,8 @@ std::optional<RaycastHit> Physics2D::Raycast(Vec3 worldPoint) {
     Best best;
     SceneManager& scenes = Engine::Get().scenes();
     const Vec2 p{worldPoint.x, worldPoint.y};
-    Visit(scenes.PersistentRoot(), p, best);
-    Visit(scenes.SceneRoot(), p, best);
+    Visit(scenes.PersistentRoot(), Affine2{}, p, best);
+    Visit(scenes.SceneRoot(), Affine2{}, p, best);
     if (!best.node)
         return std::nullopt;
     return RaycastHit{best.node, best.node->Tag()};

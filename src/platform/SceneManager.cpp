@@ -1,6 +1,7 @@
 #include "platform/SceneManager.h"
 
 #include <cassert>
+#include <utility>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -20,6 +21,10 @@ bool SceneManager::HasScene(const std::string& name) const { return builders_.co
 
 void SceneManager::LoadScene(const std::string& name) {
     assert(HasScene(name) && "no such scene");
+    if (!HasScene(name)) {
+        Log::Error("LoadScene: no scene named \"" + name + "\"");
+        return;
+    }
     pending_ = name;
 }
 
@@ -43,6 +48,10 @@ void SceneManager::UnloadScene() {
 void SceneManager::LoadSceneNow(const std::string& name) {
     auto it = builders_.find(name);
     assert(it != builders_.end() && "no such scene");
+    if (it == builders_.end()) {
+        Log::Error("LoadSceneNow: no scene named \"" + name + "\"");
+        return;
+    }
     UnloadScene();
     activeName_ = name;
     Log::Write("Scene loaded: " + name);
@@ -82,12 +91,12 @@ int SceneManager::AddLoadedListener(LoadedListener listener) {
 void SceneManager::RemoveLoadedListener(int id) { listeners_.erase(id); }
 
 void SceneManager::DestroyAll() {
-    if (sceneRoot_)
-        Engine::DestroyImmediate(std::move(sceneRoot_));
+    // Fresh roots take the old ones' place first, so that OnDestroy may still look at them.
+    Engine::DestroyImmediate(std::exchange(sceneRoot_, std::make_unique<Node>("SceneRoot")));
     pools_.clear();
-    if (persistentRoot_)
-        Engine::DestroyImmediate(std::move(persistentRoot_));
+    Engine::DestroyImmediate(std::exchange(persistentRoot_, std::make_unique<Node>("AppRoot")));
     activeName_.clear();
+    pending_.clear();
 }
 
 } // namespace tessmoor

@@ -34,18 +34,31 @@ void Tween::Kill() {
 }
 WaitUntilTrue Tween::WaitForCompletion() const {
     auto s = state_;
-    return WaitUntil([s] { return !s || s->done || s->killed; });
+    return WaitUntil([s] { return !s || s->Ended(); });
 }
 
 Tween TweenManager::Add(std::shared_ptr<TweenState> state) {
-    // A tween begins with the next frame, so the frame that made it does not count.
+    // A tween begins with the next frame, so the frame that made it does not count, in
+    // whichever phase of that frame it was made.
+    state->addedInFrame = currentFrame_;
     added_.push_back(state);
     return Tween(std::move(state));
 }
 
 void TweenManager::Update(float deltaTime) {
-    for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        std::shared_ptr<TweenState> s = tweens_[i];
+    // Tweens made in an earlier frame join the running ones, in the order they were made.
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < added_.size(); ++i) {
+        if (added_[i]->addedInFrame < currentFrame_)
+            tweens_.push_back(std::move(added_[i]));
+        else if (waiting++ != i)
+            added_[waiting - 1] = std::move(added_[i]);
+    }
+    added_.resize(waiting);
+    // Callbacks may add tweens (to added_) but never remove any from this list meanwhile.
+    const std::size_t count = tweens_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TweenState* s = tweens_[i].get();
         if (s->done || s->killed)
             continue;
         if (s->hasTarget && !s->target.Get()) {
@@ -72,10 +85,6 @@ void TweenManager::Update(float deltaTime) {
         }
     }
     std::erase_if(tweens_, [](const std::shared_ptr<TweenState>& s) { return s->done || s->killed; });
-    for (auto& s : added_)
-        if (!s->done && !s->killed)
-            tweens_.push_back(std::move(s));
-    added_.clear();
 }
 
 int TweenManager::KillByTarget(const Object& target) {
@@ -99,7 +108,7 @@ std::size_t TweenManager::ActiveCount() const {
     std::size_t n = 0;
     for (auto* list : {&tweens_, &added_})
         for (auto& s : *list)
-            if (!s->done && !s->killed)
+            if (!s->Ended())
                 ++n;
     return n;
 }
@@ -109,7 +118,7 @@ bool TweenManager::NextCompletionIn(float& seconds) const {
     float best = 0;
     for (auto* list : {&tweens_, &added_})
         for (auto& s : *list) {
-            if (s->done || s->killed)
+            if (s->Ended())
                 continue;
             const float left = std::max(0.0f, s->delay + s->duration - s->elapsed);
             if (!any || left < best)

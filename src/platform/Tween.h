@@ -2,6 +2,7 @@
 // Tweens on position, scale, rotation, colour, alpha and plain values, with eases, delay,
 // shake, update and completion callbacks. A tween names a target object; it stops by
 // itself when the target dies or goes back to the pool, and can be killed by target.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@ struct TweenState {
     float delay = 0;
     float elapsed = 0;
     Ease ease = Ease::OutQuad;
+    std::uint64_t addedInFrame = 0; // a tween first advances in the frame after it was made
     bool started = false;
     bool done = false;
     bool killed = false;
@@ -30,6 +32,9 @@ struct TweenState {
     bool applyLinear = false;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
+
+    // Completed, killed, or its target is gone.
+    bool Ended() const { return done || killed || (hasTarget && !target.Get()); }
 };
 
 class Tween {
@@ -43,7 +48,7 @@ public:
     Tween& OnComplete(std::function<void()> f);
     // Stops the tween where it stands; its completion callback is not called.
     void Kill();
-    bool IsActive() const { return state_ && !state_->done && !state_->killed; }
+    bool IsActive() const { return state_ && !state_->Ended(); }
     // Waits in a sequence until the tween has completed or was killed.
     WaitUntilTrue WaitForCompletion() const;
 
@@ -54,6 +59,8 @@ private:
 class TweenManager {
 public:
     Tween Add(std::shared_ptr<TweenState> state);
+    // The frame about to run; tweens made from now on first advance in the next one.
+    void SetCurrentFrame(std::uint64_t frame) { currentFrame_ = frame; }
     void Update(float deltaTime);
     int KillByTarget(const Object& target);
     void KillAll();
@@ -64,6 +71,7 @@ public:
 private:
     std::vector<std::shared_ptr<TweenState>> tweens_;
     std::vector<std::shared_ptr<TweenState>> added_;
+    std::uint64_t currentFrame_ = 0;
 };
 
 // Tweens of a node's fields; they start from the value the field holds when they begin.

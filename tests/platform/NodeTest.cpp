@@ -1,0 +1,165 @@
+#include "platform/Node.h"
+
+#include <cmath>
+#include <string>
+
+#include "EngineFixture.h"
+
+namespace tessmoor {
+namespace {
+
+class NodeTest : public EngineFixture {};
+
+TEST_F(NodeTest, AwakeComesAtAddComponentAndOnStartBeforeTheFirstUpdate) {
+    Probe& probe = SpawnProbe("card");
+    EXPECT_EQ(trail, (Trail{"card.Awake"}));
+    EXPECT_FALSE(probe.HasStarted());
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(trail, (Trail{"card.Awake", "card.OnStart", "card.Update", "card.Update"}));
+    EXPECT_EQ(engine.LiveComponentCount(), 1u);
+}
+
+TEST_F(NodeTest, InactiveNodesAndDisabledComponentsWaitForTheirStartAndGetNoUpdate) {
+    Node& panel = Spawn("panel");
+    Node& button = panel.CreateChild("button");
+    Probe& inButton = button.AddComponent<Probe>(trail, "button");
+    Probe& disabled = SpawnProbe("disabled");
+    disabled.enabled = false;
+    panel.SetActive(false);
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(Count("button.OnStart") + Count("disabled.OnStart"), 0u);
+
+    panel.SetActive(true);
+    engine.RunFrame();
+    EXPECT_EQ(inButton.updates, 1);
+    EXPECT_EQ(Count("button.OnStart"), 1u);
+    button.SetActive(false);
+    engine.RunFrame();
+    EXPECT_EQ(inButton.updates, 1);
+
+    disabled.enabled = true;
+    engine.RunFrame();
+    disabled.enabled = false;
+    engine.RunFrame();
+    EXPECT_EQ(Count("disabled.OnStart"), 1u);
+    EXPECT_EQ(disabled.updates, 1);
+}
+
+TEST_F(NodeTest, AComponentAddedDuringUpdateStartsInTheNextFrame) {
+    Probe& maker = SpawnProbe("maker");
+    maker.onUpdate = [&](Probe& p) {
+        if (engine.time().frameCount == 1)
+            p.node().AddComponent<Probe>(trail, "late");
+    };
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(trail, (Trail{"maker.Awake", "maker.OnStart", "maker.Update", "late.Awake", "late.OnStart",
+                            "maker.Update", "late.Update"}));
+}
+
+TEST_F(NodeTest, SetPausedTellsEveryLiveComponent) {
+    SpawnProbe("a");
+    Node& hidden = Spawn("hidden");
+    hidden.AddComponent<Probe>(trail, "hidden");
+    hidden.SetActive(false);
+    trail.clear();
+    engine.SetPaused(true);
+    engine.SetPaused(false);
+    EXPECT_EQ(trail, (Trail{"a.Pause", "hidden.Pause", "a.Resume", "hidden.Resume"}));
+}
+
+TEST_F(NodeTest, OnDestroyComesOnceForEveryComponentOfTheSubtree) {
+    Node& board = Spawn("board");
+    board.AddComponent<Probe>(trail, "board");
+    board.CreateChild("tile").AddComponent<Probe>(trail, "tile");
+    engine.RunFrame();
+    EXPECT_EQ(engine.LiveComponentCount(), 2u);
+    board.Destroy();
+    board.Destroy();
+    EXPECT_TRUE(board.IsDestroyPending());
+    engine.RunFrame();
+    EXPECT_EQ(Count("board.OnDestroy"), 1u);
+    EXPECT_EQ(Count("tile.OnDestroy"), 1u);
+    EXPECT_EQ(engine.LiveComponentCount(), 0u);
+    EXPECT_TRUE(engine.scenes().SceneRoot().Children().empty());
+}
+
+// The sanitizer build turns a touch of a freed component into a failure here.
+TEST_F(NodeTest, OnStartMayDestroyComponentsStillWaitingForTheirStart) {
+    Node& hidden = Spawn("hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<Probe>(trail, "hidden");
+    Probe& first = SpawnProbe("first");
+    SpawnProbe("doomed");
+    SpawnProbe("last");
+    first.onStart = [&](Probe&) {
+        Engine::DestroyImmediate(engine.scenes().SceneRoot().FindChild("hidden")->DetachFromParent());
+        Engine::DestroyImmediate(engine.scenes().SceneRoot().FindChild("doomed")->DetachFromParent());
+    };
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(Count("doomed.OnStart"), 0u);
+    EXPECT_EQ(Count("last.OnStart"), 1u);
+    EXPECT_EQ(Count("hidden.OnDestroy"), 1u);
+    EXPECT_EQ(engine.LiveComponentCount(), 2u);
+}
+
+TEST_F(NodeTest, APauseHandlerMayDestroyOtherComponents) {
+    Probe& first = SpawnProbe("first");
+    SpawnProbe("doomed");
+    first.onPause = [&](Probe&) {
+        if (Node* doomed = engine.scenes().SceneRoot().FindChild("doomed"))
+            Engine::DestroyImmediate(doomed->DetachFromParent());
+    };
+    engine.SetPaused(true);
+    EXPECT_EQ(Count("doomed.Pause"), 0u);
+    EXPECT_EQ(Count("doomed.OnDestroy"), 1u);
+}
+
+TEST_F(NodeTest, WorldTransformFollowsRotatedAndScaledParents) {
+    Node& parent = Spawn("parent");
+    parent.localPosition = {100, 50, 1};
+    parent.localRotation = 90;
+    parent.localScale = {2, 3, 1};
+    parent.color.a = 0.5f;
+    Node& child = parent.CreateChild("child");
+    child.localPosition = {10, 0, 2};
+    child.color = {1, 0.5f, 0.5f, 0.5f};
+
+    const Vec3 world = child.WorldPosition();
+    EXPECT_NEAR(world.x, 100, 1e-4);
+    EXPECT_NEAR(world.y, 70, 1e-4);
+    EXPECT_FLOAT_EQ(world.z, 3);
+    EXPECT_FLOAT_EQ(child.WorldRotation(), 90);
+    EXPECT_EQ(child.WorldColor(), (Color{1, 0.5f, 0.5f, 0.25f}));
+
+    child.SetWorldPosition({70, 80, 0});
+    EXPECT_NEAR(child.WorldPosition().x, 70, 1e-4);
+    EXPECT_NEAR(child.WorldPosition().y, 80, 1e-4);
+
+    Node& other = Spawn("other");
+    other.localPosition = {-20, 0};
+    child.SetParent(other);
+    EXPECT_EQ(child.Parent(), &other);
+    EXPECT_NEAR(child.WorldPosition().x, 70, 1e-4);
+    EXPECT_NEAR(child.WorldPosition().y, 80, 1e-4);
+    EXPECT_FLOAT_EQ(child.WorldRotation(), 90);
+    EXPECT_TRUE(parent.Children().empty());
+}
+
+TEST_F(NodeTest, ComponentsAndChildrenAreFoundByTypeAndName) {
+    Node& board = Spawn("board");
+    Node& tile = board.CreateChild("row").CreateChild("tile");
+    Probe& probe = tile.AddComponent<Probe>(trail, "tile");
+    EXPECT_EQ(board.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(board.GetComponentInChildren<Probe>(), &probe);
+    EXPECT_EQ(board.FindChild("tile"), &tile);
+    EXPECT_EQ(board.FindChild("board"), nullptr);
+    EXPECT_EQ(tile.SiblingIndex(), 0);
+    EXPECT_EQ(board.CreateChild("second").SiblingIndex(), 1);
+}
+
+} // namespace
+} // namespace tessmoor

@@ -1,0 +1,99 @@
+#include "platform/Physics2D.h"
+
+#include <string>
+
+#include "EngineFixture.h"
+
+namespace tessmoor {
+namespace {
+
+class Physics2DTest : public EngineFixture {
+protected:
+    Node& Box(Node& parent, const std::string& tag, Vec3 position, Vec2 size, int order = 0) {
+        Node& n = parent.CreateChild(tag);
+        n.SetTag(tag);
+        n.localPosition = position;
+        n.sortingOrder = order;
+        n.collider = Collider2D{};
+        n.collider->size = size;
+        return n;
+    }
+    Node& Box(const std::string& tag, Vec3 position, Vec2 size, int order = 0) {
+        return Box(engine.scenes().SceneRoot(), tag, position, size, order);
+    }
+    std::string TagAt(Vec3 point) {
+        auto hit = Physics2D::Raycast(point);
+        return hit ? hit->tag : "nothing";
+    }
+};
+
+TEST_F(Physics2DTest, TheHighestSortingOrderWinsAndTheLaterDrawnWinsATie) {
+    Box("low", {0, 0}, {100, 100}, 1);
+    Node& high = Box("high", {10, 0}, {100, 100}, 5);
+    Box("high, drawn later", {20, 0}, {100, 100}, 5);
+    Box("lower, drawn last", {0, 0}, {100, 100}, 2);
+    EXPECT_EQ(TagAt({15, 0}), "high, drawn later");
+    EXPECT_EQ(TagAt({65, 0}), "high, drawn later");
+    EXPECT_EQ(TagAt({-35, 0}), "high");
+    EXPECT_EQ(TagAt({-45, 0}), "lower, drawn last");
+    EXPECT_EQ(TagAt({-55, 0}), "nothing");
+    auto hit = Physics2D::Raycast({-35, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node, &high);
+}
+
+TEST_F(Physics2DTest, DisabledCollidersAndInactiveNodesAreNotHit) {
+    Box("under", {0, 0}, {100, 100}, 0);
+    Node& over = Box("over", {0, 0}, {100, 100}, 3);
+    Node& panel = Spawn("panel");
+    Box(panel, "in panel", {0, 0}, {100, 100}, 9);
+    Box("hidden", {0, 0}, {100, 100}, 7).SetActive(false);
+    panel.SetActive(false);
+    EXPECT_EQ(TagAt({0, 0}), "over");
+    over.collider->enabled = false;
+    EXPECT_EQ(TagAt({0, 0}), "under");
+    panel.SetActive(true);
+    EXPECT_EQ(TagAt({0, 0}), "in panel");
+}
+
+TEST_F(Physics2DTest, CollidersFollowRotatedAndScaledParents) {
+    Node& parent = Spawn("parent");
+    parent.localPosition = {100, 0};
+    parent.localRotation = 90; // local x points up the screen
+    parent.localScale = {2, 1, 1};
+    // Centred at local (10, 0): world (100, 20); 20 high and 10 wide in the world.
+    Box(parent, "tile", {10, 0}, {10, 10});
+    EXPECT_EQ(TagAt({100, 20}), "tile");
+    EXPECT_EQ(TagAt({100, 29}), "tile");
+    EXPECT_EQ(TagAt({100, 31}), "nothing");
+    EXPECT_EQ(TagAt({104, 20}), "tile");
+    EXPECT_EQ(TagAt({106, 20}), "nothing");
+}
+
+TEST_F(Physics2DTest, CirclesAndOffsetsAreInLocalUnits) {
+    Node& coin = Spawn("coin");
+    coin.SetTag("coin");
+    coin.localPosition = {50, 50};
+    coin.localScale = {2, 2, 1};
+    coin.collider = Collider2D{};
+    coin.collider->shape = ColliderShape::Circle;
+    coin.collider->radius = 10;
+    coin.collider->offset = {5, 0};
+    EXPECT_EQ(TagAt({79, 50}), "coin");
+    EXPECT_EQ(TagAt({81, 50}), "nothing");
+    EXPECT_EQ(TagAt({60, 69}), "coin");
+    EXPECT_EQ(TagAt({41, 50}), "coin");
+    EXPECT_EQ(TagAt({39, 50}), "nothing");
+}
+
+TEST_F(Physics2DTest, AppWideNodesAreHitAndANodeScaledToNothingIsNot) {
+    Node& overlay = Box("overlay", {0, 0}, {50, 50}, 10);
+    engine.scenes().DontDestroyOnLoad(overlay);
+    Box("flat", {0, 0}, {100, 100}, 20).localScale = {0, 1, 1};
+    Box("scene", {0, 0}, {100, 100}, 0);
+    EXPECT_EQ(TagAt({0, 0}), "overlay");
+    EXPECT_EQ(TagAt({40, 0}), "scene");
+}
+
+} // namespace
+} // namespace tessmoor
