@@ -1,6 +1,7 @@
 #include "platform/Device.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace tessmoor {
 
@@ -10,6 +11,14 @@ std::function<std::int32_t()>& Override() {
     return source;
 }
 } // namespace
+
+Device::Date Device::LocalToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&now, &local))
+        return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
 
 void Device::OverrideTickCount(std::function<std::int32_t()> source) { Override() = std::move(source); }
 

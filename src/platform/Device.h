@@ -7,6 +7,11 @@ namespace tessmoor {
 
 class Device {
 public:
+    struct Date {
+        int year = 1970, month = 1, day = 1;
+    };
+    // Today's date by the local clock.
+    static Date LocalToday();
     // The system's millisecond tick count, wrapping like a 32-bit signed counter.
     static std::int32_t TickCountMilliseconds();
     // Replaces the tick count (the headless simulator makes its runs reproducible with
