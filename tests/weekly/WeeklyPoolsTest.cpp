@@ -1,6 +1,7 @@
 #include "weekly/WeeklyPools.h"
 
 #include "core/CardCatalogue.h"
+#include "core/CardListNames.h"
 #include "core/GameDataManager.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
@@ -16,14 +17,6 @@
 
 namespace tessmoor {
 namespace {
-
-std::vector<CardName> NamesOf(const CardList& pool) {
-    std::vector<CardName> names;
-    for (const CardRef& card : pool) {
-        names.push_back(card->cardName);
-    }
-    return names;
-}
 
 struct PoolSeedCase {
     int year, month, day;

@@ -1,0 +1,77 @@
+#pragma once
+// The look of a draft card: its parts are child nodes of the card's node, made once when the
+// card template is built and set up afresh each time the card is dealt, so nothing of its last
+// use shows. The look follows the card's fields; it decides nothing about the game.
+//
+// Drawing order of the parts, relative to the card's layer: shadow -1, background +1, frame +5,
+// ability and value text +3, highlight +6, back +9 (the shadow just below the back while the
+// back shows), lock overlay +12, lock icon +13. The god riding on the card draws from +5.
+#include "core/GameTypes.h"
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace tessmoor {
+
+class Card;
+class Node;
+
+class CardUI : public Component {
+public:
+    static constexpr Vec2 kCardSize{380, 520};
+    // Where the god sits on the card, local to the card.
+    static constexpr Vec3 kGodAnchorPosition{0, 90};
+    static constexpr float kLockSeconds = 0.3f;
+    static constexpr float kLockOverlayAlpha = 0.65f;
+
+    // The card this look belongs to, on the same node.
+    Card* card = nullptr;
+    Node* cardShadow = nullptr;
+    Node* cardBg = nullptr;
+    Node* cardFrame = nullptr;
+    Node* cardBack = nullptr;
+    Node* valueText = nullptr;
+    Node* abilityDescText = nullptr;
+    Node* lockOverlay = nullptr;
+    Node* lockIcon = nullptr;
+    Node* selectionHighlight = nullptr;
+    // The anchor where the card's god sits; the god is its child while the card carries it.
+    Node* godAnchor = nullptr;
+    // The layer the card was last moved to.
+    int currentLayer = 0;
+
+    // Makes the parts under the card's node.
+    void BuildParts();
+
+    // Shows the card's kingdom, value and ability, face up and touchable, with a fresh look.
+    void Setup(const Card& card);
+    // Undoes what the card's last use left: tweens stopped, fully opaque, upright at full size,
+    // lock overlay and highlight hidden, shadow at rest.
+    void ResetLook();
+    // Turns the card's touch collider on or off.
+    void SetTouchable(bool touchable);
+    // Shows the ability's text; the term is the ability's member name.
+    void UpdateCardDesc(CardAblilty ability);
+
+    void ShowBack();
+    void HideBack();
+    // The shadow's opacity and its offset from the card.
+    void SetShadow(float alpha, Vec3 offset);
+
+    // Selected: the highlight fades in, the card grows to 1.05 and its shadow drops away;
+    // otherwise back to rest. Both over `duration`.
+    void SetHighlight(bool isActive, float duration);
+    // Fades the lock overlay and icon in or out over 0.3 s; the lock sound plays when turned on
+    // with sound.
+    void ShowLock(bool isActive, bool withSound);
+    // With the remove sound, tilts the card a little, lifts it by 50 to 149 and fades it out
+    // over `duration`.
+    void FadeOut(float duration);
+
+    // Draws the card's parts from `layer` on; with `withGod` the god on the card follows.
+    void MoveToLayer(int layer, bool withGod);
+
+private:
+    Vec3 restingShadowOffset_{10, -10};
+};
+
+} // namespace tessmoor
