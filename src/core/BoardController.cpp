@@ -3,13 +3,17 @@
 #include "audio/AudioManager.h"
 #include "core/BoardLayout.h"
 #include "core/Feedback.h"
+#include "core/GameController.h"
 #include "core/HexTile.h"
 #include "core/KingdomUIController.h"
 #include "core/SeededRandom.h"
 #include "core/Shuffle.h"
+#include "core/view/Effects.h"
 #include "core/view/HexTileUI.h"
+#include "core/view/UIController.h"
 #include "platform/Node.h"
 #include "platform/Tween.h"
+#include "ui/LayerManager.h"
 
 #include <algorithm>
 #include <cassert>
@@ -77,8 +81,8 @@ void BoardController::GenerateGameBoard(std::optional<int32_t> weeklySeed) {
     for (HexTile* tile : gridHexTiles) {
         tile->hexTileUI->SetupBoardTile(tile->kingdomTypes);
     }
-    // FIXME: the scene's drawing order is to be reset here through the layer manager, which is
-    // not part of the board yet.
+    if (GameController* gc = GameController::Instance(); gc && gc->layerManager)
+        gc->layerManager->ResetSortingOrder();
 }
 
 HexTile* BoardController::GetHextTileFromDirection(HexTileDir dir, const HexTile& tile) const {
@@ -185,6 +189,45 @@ BoardController& BuildBoard(Node& parent, const BoardLayoutData& layout) {
         board.kingdomUIs.push_back(&crystal);
     }
     return board;
+}
+
+Co BoardController::CoUpdateKingdomUI(bool canDisplayPathTrailForLastPlayedGod, HexTile* lastPlayedGodIn) {
+    Handle<HexTile> lastPlayedGod(lastPlayedGodIn);
+    GameController* gc = GameController::Instance();
+    for (KingdomUIController* crystal : kingdomUIs) {
+        crystal->kingdomValue = 0;
+        for (const Handle<HexTile>& god : gameHexTiles) {
+            if (!god || god->kingdomType != crystal->kingdomType)
+                continue;
+            crystal->kingdomValue += static_cast<float>(god->hextileValue);
+            if (canDisplayPathTrailForLastPlayedGod && lastPlayedGod && god == lastPlayedGod.Get() && gc)
+                gc->CreatePathtrailFromGodToCrystal(god.Get());
+        }
+        crystal->kingdomValue += crystal->extraValue;
+        co_await crystal->CoUpdateUI();
+    }
+    if (gc && gc->uIController)
+        gc->uIController->UpdateUI();
+}
+
+KingdomUIController* BoardController::CrystalOf(KingdomType kingdom) const {
+    for (KingdomUIController* crystal : kingdomUIs)
+        if (crystal->kingdomType == kingdom)
+            return crystal;
+    return nullptr;
+}
+
+HexTile* BoardController::TileAt(int x, int y) const {
+    if (x < 0 || x >= 5 || y < 0 || y >= 5)
+        return nullptr;
+    return hexTileGrid[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+}
+
+void BoardController::StartIdleFloating() {
+    for (HexTile* tile : gridHexTiles)
+        StartFloat(tile->node());
+    for (KingdomUIController* crystal : kingdomUIs)
+        StartFloat(crystal->node());
 }
 
 } // namespace tessmoor

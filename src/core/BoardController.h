@@ -16,6 +16,7 @@
 #include "platform/Object.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     std::vector<KingdomUIController*> kingdomUIs;
     // The last card number handed out; only grows while the scene lives.
     int32_t currentCardID = 0;
+    // Draft reactions to a crystal's activation, filled in by the abilities; awaited when set.
+    std::function<Co()> onCrystalActivated;
 
     // Builds the grid from gridHexTiles; of two tiles at one position the later one is kept.
     void Setup();

@@ -74,9 +74,7 @@ public:
     int32_t amountOfRefreshes = 0;
     bool isTutorial = false;
 
-    // The weekly day being played: its Monday and day index 1..6.
-    int weeklyYear = 0, weeklyMonth = 0, weeklyDay = 0, weekdayIndex = 1;
-    // The seed of the weekly day being played.
+    // The seed of the weekly day being played, from the weekly challenge's Monday and day.
     int32_t WeeklySeedForToday() const;
 
     // True once the start sequence has finished and the player may act.
@@ -93,6 +91,10 @@ public:
     Co CoGameOver(float delay);
     Co CoScoreManaGems();
     Co CoRestart();
+    // Pays 6 for every kingdom type of every free tile, once per game, when all crystals are active.
+    Co CoCrystalCompleteBonus();
+    // Shows the last played ability's text on a copy card while it is dragged, or its own again.
+    void ToggleCardCopyPreview(Card* cardToPreview, bool isActive);
     void ToggleCreatureColliders(bool enabled);
 
     // HUD buttons.
@@ -119,6 +121,7 @@ public:
 
 protected:
     void OnInstanceAwake() override;
+    void OnStart() override;
 
 private:
     void ResetForNewGame();

@@ -1,10 +1,17 @@
 #include "core/KingdomUIController.h"
 
+#include "audio/AudioManager.h"
+#include "core/BoardController.h"
+#include "core/GameController.h"
 #include "core/HexTile.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/Tween.h"
 #include "ui/UIUtility.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <charconv>
 #include <string>
 
@@ -146,12 +153,89 @@ Co KingdomUIController::CoUpdateUI() {
         co_return;
     }
     valueText->drawable.text = ShortestText(maxProgress - kingdomValue);
-    if (kingdomValue == 0 && maxProgress != 0) {
+    if (kingdomValue == 0 && maxProgress != 0)
         co_return;
+
+    const float oldProgress = currentProgress;
+    currentProgress = std::min(kingdomValue, maxProgress);
+    if (maxProgress != 0) {
+        ShowProgress();
+        // The value text counts down the remaining energy as the progress rises.
+        Handle<Node> text(valueText);
+        const float target = maxProgress;
+        DoValue(this, oldProgress, currentProgress, 1.0f, [text, target](float progress) {
+            if (text)
+                text->drawable.text = std::to_string(static_cast<int>(std::nearbyint(target - progress)));
+        });
+        valueText->color = CrystalValueTextColor(kingdomType);
     }
-    // FIXME: activation is not built yet: the progress, the glow and the counting value text,
-    // and on reaching the target the bonus to the target gods and the recount that follows.
-    co_return;
+    if (currentProgress != maxProgress)
+        co_return;
+
+    // The crystal activates.
+    AudioManager::PlaySoundEvent(std::string(ToString(kingdomType)) + "CrystalActive");
+    bonusActivated = true;
+    ShowValueParts(false);
+    bg->color.a = 1;
+
+    GameController* gc = GameController::Instance();
+    BoardController* board = gc ? gc->boardController : nullptr;
+    if (board && board->onCrystalActivated)
+        co_await board->onCrystalActivated();
+
+    Handle<KingdomUIController> self(this);
+    const int32_t bonus = bonusValue + bonusExtraValue;
+    for (HexTile* tile : targetHextiles) {
+        if (!board || !gc)
+            break;
+        HexTile* god = nullptr;
+        for (const Handle<HexTile>& g : board->gameHexTiles)
+            if (g && g->x == tile->x && g->y == tile->y) {
+                god = g.Get();
+                break;
+            }
+        if (!god)
+            continue;
+        god->hextileValue += bonus;
+        god->UpdateUI();
+        gc->CreateFloater("+" + std::to_string(bonus), god->node().WorldPosition());
+        gc->CreateValueIncreaseEffect(god, false);
+        gc->CreatePathtrailFromPositionToPosition(node().WorldPosition(), god->node().WorldPosition(), god);
+        co_await Wait(0.5f);
+        if (!self)
+            co_return;
+    }
+
+    if (!board || !gc)
+        co_return;
+    co_await board->CoUpdateKingdomUI(false, nullptr);
+    if (!self || gc->hasCompletedAllCrystals)
+        co_return;
+    const bool allActive = std::all_of(board->kingdomUIs.begin(), board->kingdomUIs.end(),
+                                       [](const KingdomUIController* c) { return c->bonusActivated; });
+    if (allActive) {
+        AudioManager::PlaySoundEvent(SoundEvent::AllCrystalComplete);
+        co_await gc->CoCrystalCompleteBonus();
+    }
+}
+
+void KingdomUIController::ShowProgress() {
+    // Halves round to even, as the percentage is shown and logged.
+    const int percentage = static_cast<int>(std::nearbyint(currentProgress * 100.0f / maxProgress));
+    Log::Write("Percentage: " + std::to_string(percentage));
+    const float opacity = static_cast<float>(percentage) / (kingdomType == KingdomType::Snow ? 200.0f : 100.0f);
+    DoFade(*crystalGlow, opacity, 0.2f);
+}
+
+void KingdomUIController::SetupFromLoad() {
+    valueText->color = UIUtility::HexToColor("#291F0B");
+    const Color glow = CrystalGlowColor(kingdomType);
+    crystalGlow->color = {glow.r, glow.g, glow.b, 0};
+    currentProgress = std::min(kingdomValue, maxProgress);
+    if (maxProgress == 0)
+        return;
+    ShowProgress();
+    valueText->color = CrystalValueTextColor(kingdomType);
 }
 
 void KingdomUIController::UpdateBonusUI() {

@@ -74,13 +74,19 @@ public:
     void Setup(float maxP, bool canSetupKingdomTypes, bool canUpdateUI);
 
     // Shows the crystal's value; activates it when its target is reached.
+    // Shows the crystal's value; on reaching its target the crystal activates, pays its bonus
+    // to the gods on its target tiles and has the board recount, which can chain.
     Co CoUpdateUI();
+    // Redraws a restored crystal from its fields.
+    void SetupFromLoad();
 
     // Shows "+" and bonusValue + bonusExtraValue.
     void UpdateBonusUI();
 
 private:
     void ShowValueParts(bool shown);
+    // Logs the percentage of progress and fades the glow to it.
+    void ShowProgress();
 };
 
 } // namespace tessmoor

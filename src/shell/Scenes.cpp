@@ -1,15 +1,154 @@
 #include "shell/Scenes.h"
 
+#include <array>
+#include <chrono>
+
+#include "core/BoardController.h"
+#include "core/BoardLayout.h"
+#include "core/Card.h"
+#include "core/DraftController.h"
+#include "core/Feedback.h"
+#include "core/GameController.h"
+#include "core/GameDataManager.h"
+#include "core/HexTile.h"
+#include "core/InteractionController.h"
+#include "core/ManaGemController.h"
+#include "core/ManaGemItemController.h"
 #include "core/Shuffle.h"
+#include "core/view/Effects.h"
+#include "core/view/UIController.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/ObjectPool.h"
 #include "platform/SceneManager.h"
+#include "ui/Button.h"
+#include "ui/LayerManager.h"
+#include "weekly/WeeklyChallengeManager.h"
 
 namespace tessmoor {
+namespace {
+NextGameSettings& Settings() {
+    static NextGameSettings settings;
+    return settings;
+}
+
+std::optional<std::string>& Failure() {
+    static std::optional<std::string> failure;
+    return failure;
+}
+
+void Fail(const std::string& message) {
+    Log::Error(message);
+    Failure() = message;
+}
+
+// This week's Monday by the local clock.
+std::array<int, 3> ThisMonday() {
+    using namespace std::chrono;
+    const Device::Date today = Device::LocalToday();
+    const sys_days day{year{today.year} / month{static_cast<unsigned>(today.month)} /
+                       std::chrono::day{static_cast<unsigned>(today.day)}};
+    const sys_days monday = day - days{(weekday{day}.c_encoding() + 6) % 7};
+    const year_month_day ymd{monday};
+    return {static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+// Starts the app: the app-wide managers, the catalogue and the week, then the game.
+class SplashController : public Component {
+public:
+    void OnStart() override { Start(CoStartUp()); }
+
+private:
+    Co CoStartUp() {
+        GameDataManager* data = GameDataManager::Instance();
+        co_await WaitUntil([data] { return data->dataIsLoaded || !data->loadError.empty(); });
+        if (!data->dataIsLoaded) {
+            Fail(data->loadError);
+            co_return;
+        }
+        const NextGameSettings& next = Settings();
+        WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+        const std::array<int, 3> monday = next.monday.value_or(ThisMonday());
+        co_await weekly->CoGenerateWeeklyChallenge(monday[0], monday[1], monday[2]);
+        weekly->weekdayIndex = next.weekdayIndex;
+        Engine::Get().scenes().LoadScene(kGameScene);
+    }
+};
+
+void BuildSplashScene(Node& root) {
+    Node& app = root.CreateChild("App");
+    if (!GameDataManager::Instance())
+        root.CreateChild("GameDataManager").AddComponent<GameDataManager>();
+    if (!WeeklyChallengeManager::Instance())
+        root.CreateChild("WeeklyChallengeManager").AddComponent<WeeklyChallengeManager>();
+    app.AddComponent<SplashController>();
+}
+
+void BuildGameScene(Node& root) {
+    const GameDataManager* data = GameDataManager::Instance();
+    if (!data || !data->dataIsLoaded || !WeeklyChallengeManager::Instance()) {
+        Fail("the game scene needs the card catalogue and the week: the app starts in the splash scene");
+        return;
+    }
+    Result<BoardLayoutData> layout = LoadBoardLayout();
+    if (!layout) {
+        Fail(layout.error());
+        return;
+    }
+    ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
+    RegisterCardTemplates(pool);
+    RegisterHexTileTemplates(pool);
+    RegisterManaGemTemplates(pool);
+    RegisterFeedbackTemplates(pool);
+    RegisterEffectTemplates(pool);
+
+    Node& controllerNode = root.CreateChild("GameController");
+    Node& gameAnchor = root.CreateChild("GameAnchor");
+    BoardController& board = BuildBoard(gameAnchor, layout.value());
+    // Below the board: the draft's three cards, then the mana bar with the buttons at its ends.
+    DraftLayout draftLayout;
+    draftLayout.draftPosition = {0, -545};
+    DraftController& draft = BuildDraft(root, draftLayout);
+    ManaBarLayout manaLayout;
+    manaLayout.barPosition = {0, -945};
+    ManaGemController& mana = BuildManaBar(root, manaLayout);
+
+    GameController& gc = controllerNode.AddComponent<GameController>();
+    gc.gameMode = Settings().mode;
+    gc.gameAnchor = &gameAnchor;
+    gc.boardAnchor = &board.node();
+    gc.HexTileAnchor = &root.CreateChild("HexTileAnchor");
+    gc.boardController = &board;
+    gc.draftController = &draft;
+    gc.manaGemController = &mana;
+    UIController& ui = UIController::Build(root, gc);
+    ui.manaBar = &mana.node();
+
+    LayerManager& layers = controllerNode.AddComponent<LayerManager>();
+    layers.GC = &gc;
+    gc.layerManager = &layers;
+    InteractionController& interaction = root.CreateChild("Interaction").AddComponent<InteractionController>();
+    interaction.GC = &gc;
+    gc.interactionController = &interaction;
+
+    ui.lockButton->AddComponent<Button>().onClick = [&gc] { gc.Lock(); };
+    ui.refreshButton->AddComponent<Button>().onClick = [&gc] { gc.Refresh(); };
+}
+} // namespace
+
+void SetNextGame(const NextGameSettings& settings) { Settings() = settings; }
+const NextGameSettings& NextGame() { return Settings(); }
+const std::optional<std::string>& StartupError() { return Failure(); }
 
 void RegisterGameScenes(SceneManager& scenes) {
     // Seeded shuffles are counted only while the game scene is active.
     SeededDrawCounter::SetInGameScene(IsGameSceneActive);
-    scenes.RegisterScene(kGameScene, [](Node& root) { root.CreateChild("GameAnchor"); });
+    Failure().reset();
+    scenes.RegisterScene(kSplashScene, BuildSplashScene);
+    scenes.RegisterScene(kGameScene, BuildGameScene);
 }
 
 } // namespace tessmoor

@@ -1,11 +1,31 @@
 #pragma once
 // The app's scenes, registered with the engine by name: both entry points (window and
 // headless) call this, so they run the same scenes.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/GameTypes.h"
 #include "core/SceneNames.h"
 
 namespace tessmoor {
 
 class SceneManager;
+
+// What the next game scene plays. The menus and the stored preferences choose it later;
+// until then the entry points set it.
+struct NextGameSettings {
+    GameMode mode = GameMode::normal;
+    // The weekly day: its Monday (this week's by the local clock when not given) and day 1..6.
+    std::optional<std::array<int, 3>> monday;
+    int weekdayIndex = 1;
+};
+
+void SetNextGame(const NextGameSettings& settings);
+const NextGameSettings& NextGame();
+
+// Why the app cannot start (a broken data file), once known.
+const std::optional<std::string>& StartupError();
 
 void RegisterGameScenes(SceneManager& scenes);
 

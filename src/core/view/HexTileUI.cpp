@@ -1,5 +1,8 @@
 #include "core/view/HexTileUI.h"
 
+#include "core/GameController.h"
+#include "ui/LayerManager.h"
+
 #include "platform/Engine.h"
 #include "platform/EngineRandom.h"
 #include "platform/Node.h"
@@ -149,6 +152,33 @@ void HexTileUI::SetTint(Color tint) {
     Node& main = boardHex->ActiveSelf() ? *boardHex : *godFigure;
     tint.a = main.color.a;
     main.color = tint;
+}
+
+void HexTileUI::TintTo(Color tint, float seconds) {
+    Node& main = boardHex->ActiveSelf() ? *boardHex : *godFigure;
+    DoColor(main, tint, seconds);
+}
+
+void HexTileUI::FadeIcons(float alpha, float seconds) {
+    for (const std::vector<Node*>& icons : kingdomIcons)
+        for (Node* icon : icons)
+            DoFade(*icon, alpha, seconds);
+}
+
+void HexTileUI::MoveShadow(Vec3 offset, float seconds) { DoLocalMove(*hexTileShadow, offset, seconds); }
+
+void HexTileUI::ToggleDrag(bool isActive, float speed) {
+    if (isActive) {
+        if (GameController* gc = GameController::Instance(); gc && gc->layerManager)
+            MoveToLayer(gc->layerManager->GetNextHeighestSortingOrder() + 20);
+        DoScale(node(), 1.1f, speed).SetEase(Ease::OutBack);
+        DoLocalMove(*hexTileShadow, Vec3{10, -10, 0}, speed).SetEase(Ease::OutBack);
+        DoFade(*hexTileShadow, 0.3f, speed).SetEase(Ease::OutBack);
+        return;
+    }
+    DoLocalMove(*hexTileShadow, Vec3{}, speed);
+    DoFade(*hexTileShadow, 0, speed);
+    DoScale(node(), 1.0f, speed);
 }
 
 void HexTileUI::MoveToLayer(int layer) {

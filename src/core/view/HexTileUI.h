@@ -59,6 +59,15 @@ public:
     // Tints the tile's main sprite (the hexagon, or the god's figure), keeping its alpha.
     void SetTint(Color tint);
 
+    // Over `seconds`: the tint of the tile's main sprite, and the opacity of its kingdom icons.
+    void TintTo(Color tint, float seconds);
+    void FadeIcons(float alpha, float seconds);
+    // The shadow slides to `offset` under the tile.
+    void MoveShadow(Vec3 offset, float seconds);
+    // The lifted look of a god being dragged: drawn above everything, a little bigger, with a
+    // soft shadow; off returns it to its resting look.
+    void ToggleDrag(bool isActive, float speed);
+
     void MoveToLayer(int layer);
 
 private:

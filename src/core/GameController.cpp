@@ -1,0 +1,533 @@
+#include "core/GameController.h"
+
+#include <algorithm>
+
+#include "audio/AudioManager.h"
+#include "core/BoardController.h"
+#include "core/Card.h"
+#include "core/DraftController.h"
+#include "core/DraftQueries.h"
+#include "core/DraftSlotController.h"
+#include "core/Feedback.h"
+#include "core/HexTile.h"
+#include "core/KingdomUIController.h"
+#include "ui/LayerManager.h"
+#include "core/ManaGemController.h"
+#include "core/ManaGemItemController.h"
+#include "core/WeeklySeed.h"
+#include "weekly/WeeklyChallengeManager.h"
+#include "core/view/UIController.h"
+#include "platform/EngineRandom.h"
+#include "core/view/CardUI.h"
+#include "core/view/Effects.h"
+#include "core/view/HexTileUI.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/ObjectPool.h"
+#include "platform/Tween.h"
+#include "ui/UIUtility.h"
+
+namespace tessmoor {
+
+void GameController::OnInstanceAwake() {
+    // FIXME: the gameplay music's "InGame" section is selected once the music plays.
+}
+
+void GameController::OnStart() {
+    // A scene that holds the whole game starts it; a partial scene (a test of one piece) does not.
+    if (boardController && draftController && manaGemController && uIController)
+        Start(CoStartGame());
+}
+
+int32_t GameController::WeeklySeedForToday() const {
+    const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+    if (!weekly)
+        return 0;
+    const CalendarDate& m = weekly->currentMonday;
+    return TryWeeklySeed(m.year, m.month, m.day, weekly->weekdayIndex).value_or(0);
+}
+
+int32_t GameController::PriceOfTile(const HexTile& boardTile, const CardData& card) {
+    const auto& types = boardTile.kingdomTypes;
+    int32_t price = static_cast<int32_t>(types.size());
+    if (std::find(types.begin(), types.end(), card.kingdomAffinity) != types.end())
+        price -= 1;
+    return price;
+}
+
+void GameController::ResetForNewGame() {
+    gameInteractionState = GameInteractionState::build;
+    score = 0;
+    manaGemScore = 0;
+    turn = 1;
+    maxTurns = 12;
+    canLockCard = true;
+    gameEnd = false;
+    destroyedCreatures.clear();
+    refreshDraft = false;
+    nextRefreshDoesNotCostMana = false;
+    currentManaGemIsNotRemoved = false;
+    onlyOneCardDraft = false;
+    cantLockOrRefreshCooldown = 0;
+    refreshCostCounter = 1;
+    canUseAbilityTwice = false;
+    hasCompletedAllCrystals = false;
+    crystalCompleteBonus = 0;
+    amountOfRefreshes = 0;
+    if (uIController)
+        uIController->ResetUI();
+}
+
+Co GameController::CoStartGame() {
+    if (layerManager)
+        layerManager->ResetSortingOrder();
+    canTap = false;
+    // FIXME: the tutorial and the restore of a saved game join here once they exist; until
+    // then the tutorial counts as shown and every start makes a new game.
+    ResetForNewGame();
+    co_await CoNewGame();
+}
+
+Co GameController::CoNewGame() {
+    destroyedCreatures.clear();
+    boardController->Setup();
+    boardController->GenerateGameBoard(gameMode == GameMode::weekly ? std::optional<int32_t>(WeeklySeedForToday())
+                                                                    : std::nullopt);
+    manaGemController->Setup();
+    draftController->SetupRandomSeed();
+    draftController->SetupDraftDecks(true);
+    co_await boardController->CoUpdateKingdomUI(false, nullptr);
+
+    Start(draftController->CoGenerateVisibleCardDecks(true));
+    co_await boardController->CoBoardIntro();
+    co_await draftController->CoCreateDraft();
+
+    if (uIController)
+        uIController->UpdateUI();
+    boardController->StartIdleFloating();
+    gameInteractionState = GameInteractionState::build;
+    SaveRunningGame();
+    canTap = true;
+    ToggleCreatureColliders(true);
+}
+
+Co GameController::CoAddHexTileToBoard(Card* cardToRemove, HexTile* hexTileToAdd, HexTile* targetBoardHex) {
+    Handle<Card> card(cardToRemove);
+    Handle<HexTile> god(hexTileToAdd);
+    Handle<HexTile> tile(targetBoardHex);
+
+    tile->node().collider->enabled = false;
+    tile->currentCreature = god.Get();
+    god->x = tile->x;
+    god->y = tile->y;
+    god->currentBoardHex = tile.Get();
+    god->node().SetParent(tile->node(), true);
+    DoLocalMove(god->node(), Vec3{0, 0, 0}, 0.2f);
+    DoScale(god->node(), 0.9f, 0.2f);
+    if (Node* shadow = god->hexTileUI ? god->hexTileUI->hexTileShadow : nullptr) {
+        DoLocalMove(*shadow, Vec3{0, 7, 0}, 0.2f);
+        DoFade(*shadow, 0, 0.2f);
+    }
+    co_await Wait(0.2f);
+    if (!god || !tile)
+        co_return;
+
+    if (!isTutorial)
+        Start(CoCreateRippleEffect(god.Get()));
+    DoScale(god->node(), 1.0f, 0.6f).SetEase(Ease::OutBack);
+    AudioManager::PlaySoundEvent(SoundEvent::GodTilePlace);
+    CreateParticle("CreaturePlaceParticle", tile->node().WorldPosition(), nullptr, 0);
+    ShakeBoard(3, 0.2f);
+    if (card)
+        card->currentHexTile = nullptr;
+    boardController->gameHexTiles.push_back(god.Get());
+    if (layerManager)
+        layerManager->ResetSortingOrder();
+    co_await Wait(0.6f);
+    if (!god || !tile)
+        co_return;
+
+    co_await CoTriggerAbility(god.Get(), tile.Get(), card.Get(), true);
+}
+
+Co GameController::CoTriggerAbility(HexTile* godIn, HexTile* boardTileIn, Card* cardIn, bool canAdvanceTurn) {
+    Handle<HexTile> god(godIn);
+    Handle<HexTile> boardTile(boardTileIn);
+    Handle<Card> card(cardIn);
+    const CardAblilty ability = card ? card->cardAblilty : CardAblilty::None;
+    if (card)
+        Log::Write(std::string(ToString(card->cardName)) + " triggers ability: " + std::string(ToString(ability)));
+
+    // FIXME: the ability routines, the copy of the last played ability, the run-twice and the
+    // draft reactions come with the abilities; until then the dispatcher runs no routine.
+    Log::Write("Card Ability: " + std::string(ToString(ability)));
+    lastPlayedAbility = ability;
+    co_await NextFrame();
+
+    if (card && card->cardName != CardName::WaterCreature5)
+        co_await draftController->CoRemoveCardFromDraft(card.Get());
+    else if (card)
+        Engine::Get().scenes().Pool("Game").Return(card->node());
+
+    if (canAdvanceTurn && god && boardTile) {
+        const int32_t cost = god->cardData ? PriceOfTile(*boardTile, *god->cardData) : 0;
+        Start(CoNextTurn(cost, god.Get()));
+    }
+    co_await NextFrame();
+}
+
+Co GameController::CoNextTurn(int32_t manaCost, HexTile* lastPlacedGodIn) {
+    Handle<HexTile> lastPlacedGod(lastPlacedGodIn);
+    canTap = false;
+    turn += 1;
+    co_await boardController->CoUpdateKingdomUI(true, lastPlacedGod.Get());
+
+    if (cantLockOrRefreshCooldown > 0)
+        cantLockOrRefreshCooldown -= 1;
+
+    if (currentManaGemIsNotRemoved) {
+        currentManaGemIsNotRemoved = false;
+    } else if (manaGemController->currentManaGem) {
+        if (manaCost > 0)
+            Start(manaGemController->CoChangeCurrentManaGem(-manaCost));
+        if (manaGemController->currentManaGem && manaGemController->currentManaGem->value == 0) {
+            co_await manaGemController->CoRemoveCurrentCostItem();
+            co_await manaGemController->CoAddManaGemItem();
+        }
+    }
+
+    if (boardController->IsFull()) {
+        AudioManager::PlaySoundEvent(SoundEvent::BoardCompleted);
+        Start(CoGameOver(0));
+        co_return;
+    }
+
+    if (uIController)
+        uIController->UpdateUI();
+    co_await draftController->CoRefreshDraftTiles();
+    if (gameEnd)
+        co_return;
+
+    if (!CheckIfCanPlaceMoreCreatures()) {
+        AudioManager::PlaySoundEvent(SoundEvent::BoardFail);
+        Start(CoGameOver(0));
+        co_return;
+    }
+
+    refreshDraft = false;
+    canLockCard = !AnyCardLocked(*draftController);
+    if (uIController)
+        uIController->UpdateLockButton();
+    gameInteractionState = GameInteractionState::build;
+    refreshCostCounter = 1;
+    if (uIController)
+        uIController->UpdateUI();
+    ToggleCreatureColliders(true);
+
+    if (cantLockOrRefreshCooldown != 0) {
+        UnlockAllCards(*draftController);
+        canLockCard = true;
+        if (uIController)
+            uIController->UpdateLockButton();
+        if (IsStuck()) {
+            if (manaGemController->currentManaGem) {
+                cantLockOrRefreshCooldown = 0;
+                Start(CoRefreshDraft(false));
+            } else {
+                AudioManager::PlaySoundEvent(SoundEvent::BoardFail);
+                Start(CoGameOver(0));
+            }
+            co_return;
+        }
+    }
+
+    if (isTutorial)
+        co_return;
+
+    SaveRunningGame();
+    canTap = true;
+}
+
+bool GameController::IsStuck() const {
+    // A missing current gem has nothing to pay with: it counts as value 0.
+    const int32_t gemValue = manaGemController->currentManaGem ? manaGemController->currentManaGem->value : 0;
+    for (HexTile* tile : boardController->gridHexTiles) {
+        if (tile->currentCreature)
+            continue;
+        for (Card* card : DraftCards(*draftController))
+            if (card->cardData && PriceOfTile(*tile, *card->cardData) <= gemValue)
+                return false;
+    }
+    return true;
+}
+
+bool GameController::CheckIfCanPlaceMoreCreatures() const {
+    if (!boardController || !manaGemController || !draftController)
+        return true; // a scene without the whole game has nothing to end
+    std::vector<HexTile*> freeTiles;
+    for (HexTile* tile : boardController->gridHexTiles)
+        if (!tile->currentCreature)
+            freeTiles.push_back(tile);
+    if (freeTiles.empty())
+        return false;
+
+    std::vector<int32_t> gems(manaGemController->manaGemPile.begin(), manaGemController->manaGemPile.end());
+    for (const auto& place : manaGemController->manaGems)
+        if (place)
+            gems.push_back(place->value);
+
+    const std::vector<Card*> cards = DraftCards(*draftController);
+    const bool freeUntypedTile =
+        std::any_of(freeTiles.begin(), freeTiles.end(), [](HexTile* t) { return t->kingdomTypes.empty(); });
+    if (freeUntypedTile)
+        return true;
+    if (gems.empty())
+        return std::any_of(cards.begin(), cards.end(),
+                           [](Card* c) { return c->cardAblilty == CardAblilty::CurrentManaGemIsNotRemoved; });
+
+    const int32_t bestGem = *std::max_element(gems.begin(), gems.end());
+    for (HexTile* tile : freeTiles)
+        for (Card* card : cards) {
+            if (card->cardAblilty == CardAblilty::CurrentManaGemIsNotRemoved)
+                return true;
+            if (card->cardData && bestGem >= PriceOfTile(*tile, *card->cardData))
+                return true;
+        }
+    return false;
+}
+
+void GameController::Refresh() {
+    if (canTap && cantLockOrRefreshCooldown == 0)
+        Start(CoRefreshDraft(true));
+}
+
+Co GameController::CoRefreshDraft(bool isManualRefresh) {
+    if (!manaGemController->currentManaGem)
+        co_return;
+    canTap = false;
+
+    if (isManualRefresh) {
+        amountOfRefreshes += 1;
+        // FIXME: the refresh reactions of draft cards come with the abilities.
+    }
+
+    if (nextRefreshDoesNotCostMana) {
+        nextRefreshDoesNotCostMana = false;
+    } else {
+        if (AnyCardWithAbility(*draftController, CardAblilty::DraftRefreshCosts1))
+            refreshCostCounter = 1;
+        auto* gem = manaGemController->currentManaGem.Get();
+        if (refreshCostCounter == 1)
+            Start(manaGemController->CoChangeCurrentManaGem(-1));
+        else if (refreshCostCounter >= 2 && gem)
+            Start(manaGemController->CoChangeCurrentManaGem(-gem->value));
+        refreshCostCounter += 1;
+    }
+
+    if (manaGemController->currentManaGem && manaGemController->currentManaGem->value > 0) {
+        co_await draftController->CoRefreshDraftTiles();
+    } else {
+        co_await manaGemController->CoRemoveCurrentCostItem();
+        co_await manaGemController->CoAddManaGemItem();
+        co_await Wait(0.2f);
+        co_await draftController->CoRefreshDraftTiles();
+    }
+
+    canLockCard = !AnyCardLocked(*draftController);
+    if (uIController) {
+        uIController->UpdateLockButton();
+        uIController->UpdateUI();
+    }
+    if (!isTutorial && !gameEnd) {
+        SaveRunningGame();
+        canTap = true;
+    }
+}
+
+void GameController::Lock() {
+    if (!canTap || cantLockOrRefreshCooldown != 0 || !manaGemController->currentManaGem)
+        return;
+    if (canLockCard) {
+        AudioManager::PlaySoundEvent(SoundEvent::ButtonLock);
+        const bool selecting = gameInteractionState == GameInteractionState::cardLock;
+        if (selecting)
+            Start(draftController->CoHighlightLockCards(false));
+        else if (manaGemController->currentManaGem->value >= 1)
+            Start(draftController->CoHighlightLockCards(true));
+        return;
+    }
+    UnlockAllCards(*draftController);
+    AudioManager::PlaySoundEvent(SoundEvent::ButtonUnlock);
+    canLockCard = true;
+    if (uIController)
+        uIController->UpdateLockButton();
+}
+
+Co GameController::CoLockCard(Card* cardToLock) {
+    Handle<Card> card(cardToLock);
+    AudioManager::PlaySoundEvent(SoundEvent::CardLock);
+    if (card) {
+        card->isLocked = true;
+        card->cardUI->ShowLock(true, true);
+    }
+    co_await draftController->CoHighlightLockCards(false);
+    canLockCard = false;
+    if (uIController)
+        uIController->UpdateLockButton();
+    canTap = true;
+    ToggleCreatureColliders(true);
+}
+
+Co GameController::CoGameOver(float delay) {
+    if (gameEnd)
+        co_return;
+    canTap = false;
+    gameEnd = true;
+    co_await Wait(delay);
+    Log::Write("Game Over");
+    co_await CoScoreManaGems();
+    // FIXME: clearing the saved game and counting the game played come with the player's data.
+    co_await Wait(1.0f);
+    // FIXME: the result screens come with the shell; until then the game stays over.
+}
+
+Co GameController::CoScoreManaGems() {
+    manaGemScore = 0;
+    while (manaGemController && manaGemController->manaGems[3]) {
+        ManaGemItemController* gem = manaGemController->manaGems[3].Get();
+        manaGemScore += gem->value;
+        if (uIController) {
+            uIController->UpdateUI();
+            CreatePathtrailFromPositionToPosition(gem->node().WorldPosition(), uIController->ScorePosition(), nullptr);
+        }
+        co_await manaGemController->CoRemoveCurrentCostItem();
+        co_await manaGemController->CoAddManaGemItem();
+    }
+    if (uIController)
+        uIController->UpdateUI();
+}
+
+Co GameController::CoRestart() {
+    SaveRunningGame();
+    canTap = false;
+    ObjectPool& pool = Engine::Get().scenes().Pool("Game");
+    for (const Handle<HexTile>& god : boardController->gameHexTiles)
+        if (god)
+            pool.Return(god->node());
+    draftController->ClearDraftTiles();
+    manaGemController->ClearTax();
+    boardController->gameHexTiles.clear();
+    co_await CoStartGame();
+}
+
+Co GameController::CoCrystalCompleteBonus() {
+    hasCompletedAllCrystals = true;
+    for (HexTile* tile : boardController->gridHexTiles) {
+        if (tile->currentCreature)
+            continue;
+        for (KingdomType kingdom : std::vector<KingdomType>(tile->kingdomTypes)) {
+            const Vec3 at = tile->node().WorldPosition();
+            if (uIController)
+                CreatePathtrailFromPositionToPosition(at, uIController->ScorePosition(), nullptr);
+            const Vec3 shifted = at + Vec3{static_cast<float>(EngineRandom::Range(-50, 50)),
+                                           static_cast<float>(EngineRandom::Range(-50, 50)), 0};
+            CreateFloater("+6", shifted);
+            CreateParticle(std::string(ToString(kingdom)) + "Particle", at, nullptr, 0);
+            crystalCompleteBonus += 6;
+            if (uIController)
+                uIController->UpdateUI();
+            co_await Wait(0.2f);
+        }
+    }
+    if (uIController)
+        uIController->UpdateUI();
+}
+
+void GameController::ToggleCardCopyPreview(Card* cardToPreview, bool isActive) {
+    if (!cardToPreview || !cardToPreview->cardUI)
+        return;
+    cardToPreview->cardUI->UpdateCardDesc(isActive ? lastPlayedAbility : cardToPreview->cardAblilty);
+}
+
+void GameController::ToggleCreatureColliders(bool enabled) {
+    for (const Handle<HexTile>& god : boardController->gameHexTiles)
+        if (god && god->node().collider)
+            god->node().collider->enabled = enabled;
+}
+
+void GameController::CreateValueIncreaseEffect(HexTile* targetHextile, bool /*canDisplaTrail*/) {
+    if (!targetHextile)
+        return;
+    Node& n = targetHextile->node();
+    DoShakeScale(n, 0.6f, 0.3f, 10).OnComplete([h = Handle<Node>(&n)] {
+        if (h)
+            h->localScale = {1, 1, 1};
+    });
+    CreateValueIncreaseParticle(n.WorldPosition(), targetHextile->kingdomType);
+    AudioManager::PlaySoundEvent(std::string(ToString(targetHextile->kingdomType)) + "GodIncrease");
+}
+
+void GameController::CreateValueIncreaseParticle(Vec3 position, KingdomType godType) {
+    SpawnParticle(std::string(ToString(godType)) + "ScoreParticle", position, *gameAnchor, 300);
+}
+
+void GameController::CreateParticle(const std::string& particleType, Vec3 position, HexTile* hexTile, int layer) {
+    int order = 300;
+    if (hexTile)
+        order = layer != 0 ? layer
+                           : (hexTile->currentBoardHex ? hexTile->currentBoardHex->node().sortingOrder + 1
+                                                       : hexTile->node().sortingOrder + 1);
+    SpawnParticle(particleType, position, *gameAnchor, order);
+}
+
+void GameController::CreateFloater(const std::string& text, Vec3 position) { SpawnFloater(text, position, *gameAnchor); }
+
+void GameController::CreatePathtrailFromPositionToPosition(Vec3 from, Vec3 to, HexTile* targetHextile) {
+    SpawnTrail(from, to, targetHextile ? targetHextile->kingdomType : KingdomType::Water, *gameAnchor);
+}
+
+void GameController::CreatePathtrailFromGodToCrystal(HexTile* god) {
+    if (!god)
+        return;
+    AudioManager::PlaySoundEvent(std::string(ToString(god->kingdomType)) + "CrystalIncrease");
+    KingdomUIController* crystal = boardController->CrystalOf(god->kingdomType);
+    if (!crystal || crystal->bonusActivated)
+        return;
+    SpawnParticle(std::string(ToString(god->kingdomType)) + "Particle", crystal->node().WorldPosition(), *gameAnchor,
+                  300);
+    CreatePathtrailFromPositionToPosition(god->node().WorldPosition(), crystal->node().WorldPosition(), god);
+}
+
+Co GameController::CoCreateRippleEffect(HexTile* godIn) {
+    Handle<HexTile> god(godIn);
+    if (!god || !god->currentBoardHex)
+        co_return;
+    // Three rings around the tile: the neighbours, theirs, and the next, 0.1 s apart.
+    std::vector<HexTile*> seen{god->currentBoardHex.Get()};
+    std::vector<HexTile*> ring{god->currentBoardHex.Get()};
+    for (int r = 0; r < 3; ++r) {
+        std::vector<HexTile*> next;
+        for (HexTile* t : ring)
+            for (HexTile* n : boardController->GetAdjacentHexTiles(*t))
+                if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
+                    seen.push_back(n);
+                    next.push_back(n);
+                }
+        for (HexTile* t : next)
+            BounceTile(t->node());
+        ring = std::move(next);
+        co_await Wait(0.1f);
+    }
+}
+
+void GameController::ShakeBoard(float strength, float duration) {
+    if (gameAnchor)
+        Start(UIUtility::CoShake(strength, duration, *gameAnchor));
+}
+
+void GameController::SaveRunningGame() {
+    // FIXME: the running game is written to the player's data once that store exists.
+}
+
+} // namespace tessmoor
