@@ -1,0 +1,94 @@
+#include "sim/Options.h"
+
+#include <charconv>
+#include <chrono>
+
+namespace tessmoor::sim {
+namespace {
+std::optional<int> ParseInt(const std::string& text) {
+    int v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<Date> ParseDate(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    auto y = ParseInt(text.substr(0, 4)), m = ParseInt(text.substr(5, 2)), d = ParseInt(text.substr(8, 2));
+    if (!y || !m || !d)
+        return std::nullopt;
+    const std::chrono::year_month_day ymd{std::chrono::year{*y}, std::chrono::month{static_cast<unsigned>(*m)},
+                                          std::chrono::day{static_cast<unsigned>(*d)}};
+    if (!ymd.ok())
+        return std::nullopt;
+    return Date{*y, *m, *d};
+}
+} // namespace
+
+bool IsMonday(const Date& date) {
+    const std::chrono::year_month_day ymd{std::chrono::year{date.year},
+                                          std::chrono::month{static_cast<unsigned>(date.month)},
+                                          std::chrono::day{static_cast<unsigned>(date.day)}};
+    if (!ymd.ok())
+        return false;
+    return std::chrono::weekday{std::chrono::sys_days{ymd}} == std::chrono::Monday;
+}
+
+Result<Options> ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    if (args.empty())
+        return Error{"a command is needed: play or weekly"};
+    o.command = args[0];
+    if (o.command != "play" && o.command != "weekly")
+        return Error{"unknown command '" + o.command + "' (play or weekly)"};
+    if (o.command == "weekly")
+        o.mode = GameMode::weekly;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (i + 1 >= args.size())
+            return Error{"option " + flag + " needs a value"};
+        const std::string& value = args[++i];
+        if (flag == "--mode") {
+            if (value == "normal")
+                o.mode = GameMode::normal;
+            else if (value == "weekly")
+                o.mode = GameMode::weekly;
+            else
+                return Error{"--mode must be normal or weekly, not '" + value + "'"};
+        } else if (flag == "--games") {
+            auto n = ParseInt(value);
+            if (!n || *n < 1)
+                return Error{"--games must be a positive integer, not '" + value + "'"};
+            o.games = *n;
+        } else if (flag == "--seed") {
+            auto n = ParseInt(value);
+            if (!n)
+                return Error{"--seed must be a 32-bit integer, not '" + value + "'"};
+            o.seed = *n;
+        } else if (flag == "--bot") {
+            if (value != "random" && value != "greedy")
+                return Error{"--bot must be random or greedy, not '" + value + "'"};
+            o.bot = value;
+        } else if (flag == "--monday") {
+            auto d = ParseDate(value);
+            if (!d || !IsMonday(*d))
+                return Error{"--monday must be a Monday as YYYY-MM-DD, not '" + value + "'"};
+            o.monday = d;
+        } else if (flag == "--day") {
+            auto n = ParseInt(value);
+            if (!n || *n < 1 || *n > 6)
+                return Error{"--day must be 1 to 6, not '" + value + "'"};
+            o.day = *n;
+        } else {
+            return Error{"unknown option " + flag};
+        }
+    }
+    if (o.command == "weekly" && !o.monday)
+        return Error{"weekly needs --monday YYYY-MM-DD and --day D"};
+    return o;
+}
+
+} // namespace tessmoor::sim

@@ -1,0 +1,345 @@
+#include "sim/SimGame.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/BoardController.h"
+#include "core/Card.h"
+#include "core/DraftController.h"
+#include "core/DraftSlotController.h"
+#include "core/GameController.h"
+#include "core/GameDataManager.h"
+#include "core/HexTile.h"
+#include "core/KingdomUIController.h"
+#include "core/ManaGemController.h"
+#include "core/ManaGemItemController.h"
+#include "core/Shuffle.h"
+#include "core/view/UIController.h"
+#include "platform/Assets.h"
+#include "platform/Device.h"
+#include "platform/EngineRandom.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/ObjectPool.h"
+#include "platform/TouchDriver.h"
+#include "shell/Scenes.h"
+#include "weekly/WeeklyChallengeManager.h"
+
+namespace tessmoor::sim {
+namespace {
+constexpr int kMaxActions = 400;
+constexpr int kMaxFramesPerAction = 200000;
+
+bool AcceptsAnywhere(CardAblilty a) {
+    return a == CardAblilty::CanPlayAnywhere || a == CardAblilty::CurrentManaGemIsNotRemoved;
+}
+
+struct Move {
+    Card* card = nullptr;
+    HexTile* tile = nullptr;
+    double rank = 0;
+};
+} // namespace
+
+SimGame::SimGame(const Options& options, int gameSeed) : options_(options), gameSeed_(gameSeed) {}
+
+SimGame::~SimGame() {
+    engine_.reset();
+    Device::OverrideTickCount(nullptr);
+}
+
+GameController& SimGame::Controller() const { return *GameController::Instance(); }
+
+Result<void> SimGame::Boot() {
+    // Every source of chance in the run follows from the game's seed.
+    tick_ = gameSeed_;
+    Device::OverrideTickCount([this] { return tick_++; });
+    EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
+    // The app-wide shuffle generator outlives a game; each game starts it afresh.
+    AppShuffleRandom() = SeededRandom(gameSeed_);
+    engine_ = std::make_unique<Engine>(ClockMode::Virtual);
+    Log::SetEnabled(true);
+    Log::Clear();
+
+    NextGameSettings next;
+    next.mode = options_.mode;
+    if (options_.monday)
+        next.monday = {options_.monday->year, options_.monday->month, options_.monday->day};
+    next.weekdayIndex = options_.day;
+    SetNextGame(next);
+
+    RegisterGameScenes(engine_->scenes());
+    engine_->scenes().LoadSceneNow(kSplashScene);
+    const bool ready = engine_->RunUntil(
+        [] {
+            GameController* gc = GameController::Instance();
+            return (gc && gc->IsReady()) || StartupError().has_value();
+        },
+        kMaxFramesPerAction);
+    if (auto error = StartupError())
+        return Error{*error};
+    if (!ready)
+        return Error{"the game scene did not become ready"};
+    return {};
+}
+
+bool SimGame::WaitUntilSettled() {
+    return engine_->RunUntil(
+        [] {
+            GameController* gc = GameController::Instance();
+            return gc->gameEnd || gc->canTap;
+        },
+        kMaxFramesPerAction);
+}
+
+bool SimGame::PlaceOne() {
+    GameController& gc = Controller();
+    ManaGemItemController* gem = gc.manaGemController->currentManaGem.Get();
+    std::vector<Move> moves;
+    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_ * 7919 + gc.turn));
+    for (int i = 0; i < DraftController::kSlotCount; ++i) {
+        Card* card = gc.draftController->SlotCard(i);
+        if (!card || !card->cardData || !card->currentHexTile)
+            continue;
+        const CardData& record = *card->cardData;
+        for (HexTile* tile : gc.boardController->gridHexTiles) {
+            if (tile->currentCreature)
+                continue;
+            const int price = GameController::PriceOfTile(*tile, record);
+            bool ok;
+            if (gem)
+                ok = AcceptsAnywhere(record.cardAbility) || gem->value >= price ||
+                     (record.cardAbility == CardAblilty::CopyLastPlayedAbility &&
+                      AcceptsAnywhere(gc.lastPlayedAbility));
+            else
+                ok = tile->kingdomTypes.empty() || record.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
+            if (!ok)
+                continue;
+            Move m{card, tile, 0};
+            if (options_.bot == "greedy") {
+                // Value now, crystals the god feeds through the tile, and mana kept.
+                m.rank = record.cardValue * 2.0 - price * 3.0;
+                for (KingdomUIController* crystal : gc.boardController->kingdomUIs)
+                    if (!crystal->bonusActivated &&
+                        std::find(crystal->targetHextiles.begin(), crystal->targetHextiles.end(), tile) !=
+                            crystal->targetHextiles.end())
+                        m.rank += crystal->bonusValue;
+            } else {
+                m.rank = std::uniform_real_distribution<double>(0, 1)(botRandom);
+            }
+            moves.push_back(m);
+        }
+    }
+    if (moves.empty())
+        return false;
+    const Move best = *std::max_element(moves.begin(), moves.end(),
+                                        [](const Move& a, const Move& b) { return a.rank < b.rank; });
+    TouchDriver touch(*engine_);
+    touch.Drag(best.card->node().WorldPosition(), best.tile->node().WorldPosition());
+    return true;
+}
+
+bool SimGame::TryRefresh() {
+    GameController& gc = Controller();
+    if (!gc.canTap || gc.cantLockOrRefreshCooldown != 0 || !gc.manaGemController->currentManaGem)
+        return false;
+    const int before = gc.amountOfRefreshes;
+    TouchDriver(*engine_).Tap(gc.uIController->refreshButton->WorldPosition());
+    WaitUntilSettled();
+    return gc.amountOfRefreshes > before;
+}
+
+bool SimGame::TryLock() {
+    GameController& gc = Controller();
+    if (!gc.canTap || !gc.canLockCard || gc.cantLockOrRefreshCooldown != 0)
+        return false;
+    ManaGemItemController* gem = gc.manaGemController->currentManaGem.Get();
+    if (!gem || gem->value < 1)
+        return false;
+    std::vector<Card*> unlocked;
+    for (int i = 0; i < DraftController::kSlotCount; ++i)
+        if (Card* c = gc.draftController->SlotCard(i); c && !c->isLocked)
+            unlocked.push_back(c);
+    if (unlocked.empty())
+        return false;
+    TouchDriver touch(*engine_);
+    touch.Tap(gc.uIController->lockButton->WorldPosition());
+    engine_->RunFor(0.3);
+    if (gc.gameInteractionState != GameInteractionState::cardLock)
+        return false;
+    Card* target = unlocked[static_cast<std::size_t>(gc.turn) % unlocked.size()];
+    touch.Tap(target->node().WorldPosition());
+    WaitUntilSettled();
+    return target->isLocked;
+}
+
+void SimGame::CollectAbilities(GameReport& report) {
+    static const std::string prefix = "Card Ability: ";
+    for (const std::string& line : Log::Lines())
+        if (line.rfind(prefix, 0) == 0)
+            report.abilities[line.substr(prefix.size())] += 1;
+    Log::Clear();
+}
+
+std::optional<std::string> SimGame::CheckInvariants() const {
+    GameController& gc = Controller();
+    BoardController& board = *gc.boardController;
+    std::ostringstream fault;
+
+    const int expected = gc.uIController->ComputeScore();
+    if (gc.score != expected)
+        return "score " + std::to_string(gc.score) + " is not the board's " + std::to_string(expected);
+
+    std::set<const HexTile*> tiles;
+    for (const Handle<HexTile>& handle : board.gameHexTiles) {
+        HexTile* god = handle.Get();
+        if (!god)
+            return std::string("a god of the board went back to the pool");
+        HexTile* tile = god->currentBoardHex.Get();
+        if (!tile || tile->currentCreature != god || god->x != tile->x || god->y != tile->y ||
+            god->node().Parent() != &tile->node())
+            return "the god at (" + std::to_string(god->x) + ", " + std::to_string(god->y) +
+                   ") does not stand on its tile";
+        if (!tiles.insert(tile).second)
+            return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) + ") holds two gods";
+    }
+    for (HexTile* tile : board.gridHexTiles)
+        if (tile->currentCreature && !tiles.count(tile))
+            return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) +
+                   ") names a god that is not on the board";
+
+    const ManaGemController& mana = *gc.manaGemController;
+    int gems = 0;
+    for (std::size_t place = 0; place < mana.manaGems.size(); ++place)
+        if (ManaGemItemController* gem = mana.manaGems[place].Get()) {
+            ++gems;
+            if (gem->slotPosition != static_cast<int>(place))
+                return "the gem at place " + std::to_string(place) + " says it stands at " +
+                       std::to_string(gem->slotPosition);
+        }
+
+    ObjectPool& pool = Engine::Get().scenes().Pool("Game");
+    std::size_t cards = 0, ridingGods = 0;
+    for (int i = 0; i < DraftController::kSlotCount; ++i) {
+        cards += gc.draftController->SlotDeck(i).size();
+        if (Card* c = gc.draftController->SlotCard(i)) {
+            ++cards;
+            if (c->currentHexTile)
+                ++ridingGods;
+        }
+    }
+    if (pool.TakenCount("Card") != cards)
+        return "the pool lends " + std::to_string(pool.TakenCount("Card")) + " cards, the draft holds " +
+               std::to_string(cards);
+    if (pool.TakenCount("HexTile") != board.gameHexTiles.size() + ridingGods)
+        return "the pool lends " + std::to_string(pool.TakenCount("HexTile")) + " gods, the game holds " +
+               std::to_string(board.gameHexTiles.size() + ridingGods);
+    if (pool.TakenCount("CostItem") != static_cast<std::size_t>(gems))
+        return "the pool lends " + std::to_string(pool.TakenCount("CostItem")) + " gems, the row holds " +
+               std::to_string(gems);
+    return std::nullopt;
+}
+
+GameReport SimGame::Play() {
+    GameReport report;
+    GameController& gc = Controller();
+    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_));
+    for (int action = 0; action < kMaxActions && !gc.gameEnd; ++action) {
+        const int roll = std::uniform_int_distribution<int>(0, 99)(botRandom);
+        bool acted = false;
+        if (options_.bot == "random" && roll < 6)
+            acted = TryLock() && (++report.locks, true);
+        else if (options_.bot == "random" && roll < 14)
+            acted = TryRefresh();
+        if (!acted) {
+            if (!PlaceOne() && !TryRefresh()) {
+                report.failure = "no move is possible but the game has not ended";
+                break;
+            }
+        }
+        if (!WaitUntilSettled()) {
+            report.failure = "the turn did not end";
+            break;
+        }
+        CollectAbilities(report);
+        if (!gc.gameEnd)
+            if (auto fault = CheckInvariants()) {
+                report.failure = *fault;
+                break;
+            }
+    }
+    if (!report.failure && !gc.gameEnd)
+        report.failure = "the game did not end";
+    if (!report.failure) {
+        // The game-over sequence scores the gems; let it finish.
+        engine_->RunFor(30);
+        if (auto fault = CheckInvariants(); fault && fault->rfind("score", 0) == 0)
+            report.failure = *fault;
+    }
+    report.failedTurn = gc.turn;
+    report.score = gc.score;
+    report.turns = gc.turn - 1;
+    report.refreshes = gc.amountOfRefreshes;
+    report.gemsScored = gc.manaGemScore;
+    report.completionBonus = gc.crystalCompleteBonus;
+    for (KingdomUIController* crystal : gc.boardController->kingdomUIs)
+        report.crystalsActivated += crystal->bonusActivated ? 1 : 0;
+    CollectAbilities(report);
+    return report;
+}
+
+std::string SimGame::DescribeStart() const {
+    GameController& gc = Controller();
+    nlohmann::ordered_json j;
+    auto& crystals = j["crystals"] = nlohmann::ordered_json::array();
+    for (KingdomUIController* c : gc.boardController->kingdomUIs)
+        crystals.push_back({{"kingdom", ToString(c->kingdomType)}, {"target", c->maxProgress}});
+    auto& tiles = j["tiles"] = nlohmann::ordered_json::array();
+    for (HexTile* t : gc.boardController->gridHexTiles) {
+        nlohmann::ordered_json types = nlohmann::ordered_json::array();
+        for (KingdomType k : t->kingdomTypes)
+            types.push_back(ToString(k));
+        tiles.push_back({{"x", t->x}, {"y", t->y}, {"kingdomTypes", types}});
+    }
+    auto& row = j["manaRow"] = nlohmann::ordered_json::array();
+    for (const auto& gem : gc.manaGemController->manaGems)
+        row.push_back(gem ? nlohmann::ordered_json(gem->value) : nlohmann::ordered_json(nullptr));
+    j["manaPile"] = gc.manaGemController->manaGemPile;
+    auto& deck = j["deck"] = nlohmann::ordered_json::array();
+    for (const CardRef& c : gc.draftController->deck)
+        deck.push_back(ToString(c->cardName));
+    auto& slots = j["slots"] = nlohmann::ordered_json::array();
+    for (int i = 0; i < DraftController::kSlotCount; ++i) {
+        Card* c = gc.draftController->SlotCard(i);
+        slots.push_back(c ? nlohmann::ordered_json(ToString(c->cardName)) : nlohmann::ordered_json(nullptr));
+    }
+    auto& pools = j["pools"] = nlohmann::ordered_json::array();
+    if (WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance())
+        for (const CardList& pool : weekly->cardPools) {
+            nlohmann::ordered_json names = nlohmann::ordered_json::array();
+            for (const CardRef& c : pool)
+                names.push_back(ToString(c->cardName));
+            pools.push_back(names);
+        }
+    return j.dump();
+}
+
+std::string ToJsonLine(const GameReport& r, int gameSeed) {
+    nlohmann::ordered_json j;
+    j["seed"] = gameSeed;
+    j["score"] = r.score;
+    j["turns"] = r.turns;
+    j["refreshes"] = r.refreshes;
+    j["locks"] = r.locks;
+    j["gemsScored"] = r.gemsScored;
+    j["crystalsActivated"] = r.crystalsActivated;
+    j["completionBonus"] = r.completionBonus;
+    j["abilities"] = r.abilities;
+    return j.dump();
+}
+
+} // namespace tessmoor::sim
