@@ -1,1 +1,151 @@
-int main() { return 0; }
+// The game in a desktop window:
+//   tessmoor [--data-dir DIR] [--log] [--size WxH] [--screenshot FILE --after SECONDS]
+// Assets come from the build's asset folder unless TESSMOOR_ASSETS names another; the
+// font is DejaVu Sans from Debian's fonts-dejavu-core unless TESSMOOR_FONT names another.
+#include "app/TouchReplay.h"
+#include "app/WindowTestScene.h"
+#include "platform/Assets.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/sdl/SdlWindow.h"
+#include "shell/Scenes.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessmoor {
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct CommandLine {
+    std::string dataDir;
+    bool log = false;
+    WindowSize size;
+    std::string screenshot;
+    std::optional<double> after;
+    // Not shown in the usage: the window tests' own scene, and a scripted finger on it.
+    bool testScene = false;
+    bool testTouches = false;
+};
+
+void PrintUsage() {
+    std::fprintf(stderr, "usage: tessmoor [--data-dir DIR] [--log] [--size WxH] "
+                         "[--screenshot FILE --after SECONDS]\n");
+}
+
+std::optional<WindowSize> ParseSize(std::string_view text) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    WindowSize size;
+    const auto w = std::from_chars(text.data(), text.data() + x, size.width);
+    const auto h = std::from_chars(text.data() + x + 1, text.data() + text.size(), size.height);
+    if (w.ec != std::errc{} || w.ptr != text.data() + x || h.ec != std::errc{} ||
+        h.ptr != text.data() + text.size() || size.width <= 0 || size.height <= 0)
+        return std::nullopt;
+    return size;
+}
+
+std::optional<double> ParseSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(seconds >= 0))
+        return std::nullopt;
+    return seconds;
+}
+
+// The parsed command line, or a message saying what is wrong with it.
+Result<CommandLine> Parse(int argc, char** argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--log") {
+            line.log = true;
+        } else if (arg == "--test-scene") {
+            line.testScene = true;
+        } else if (arg == "--test-touches") {
+            line.testTouches = true;
+        } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size") {
+            const char* v = value();
+            if (!v)
+                return Error{std::string(arg) + " needs a value"};
+            if (arg == "--data-dir") {
+                line.dataDir = v;
+            } else if (arg == "--screenshot") {
+                line.screenshot = v;
+            } else if (arg == "--after") {
+                line.after = ParseSeconds(v);
+                if (!line.after)
+                    return Error{std::string("--after needs a number of seconds, not '") + v + "'"};
+            } else {
+                const auto size = ParseSize(v);
+                if (!size)
+                    return Error{std::string("--size needs WIDTHxHEIGHT, not '") + v + "'"};
+                line.size = *size;
+            }
+        } else {
+            return Error{"unknown option '" + std::string(arg) + "'"};
+        }
+    }
+    if (line.after && line.screenshot.empty())
+        return Error{"--after goes with --screenshot"};
+    if (line.testTouches && !line.testScene)
+        return Error{"--test-touches goes with --test-scene"};
+    return line;
+}
+
+std::string EnvOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+int Run(const CommandLine& line) {
+    Log::SetEnabled(line.log);
+    Log::SetEcho(line.log);
+    // FIXME: the preference store does not exist yet; it will keep its file under line.dataDir.
+
+    Engine engine(ClockMode::Real);
+    Assets::SetRoot(EnvOr("TESSMOOR_ASSETS", TESSMOOR_ASSET_DIR));
+    RegisterGameScenes(engine.scenes());
+    RegisterWindowTestScene(engine.scenes());
+
+    WindowOptions options;
+    options.size = line.size;
+    options.fontPath = EnvOr("TESSMOOR_FONT", kDefaultFont);
+    options.screenshotPath = line.screenshot;
+    options.screenshotAfter = line.after.value_or(0);
+    auto window = SdlWindow::Open(engine, options);
+    if (!window) {
+        std::fprintf(stderr, "tessmoor: %s\n", window.error().c_str());
+        return 1;
+    }
+    engine.scenes().LoadSceneNow(line.testScene ? std::string(kWindowTestScene) : std::string(kSplashScene));
+    if (line.testTouches)
+        engine.scenes().SceneRoot().AddComponent<TouchReplay>();
+    const Result<void> ran = window.value()->Run();
+    if (!ran) {
+        std::fprintf(stderr, "tessmoor: %s\n", ran.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace tessmoor
+
+int main(int argc, char** argv) {
+    const auto line = tessmoor::Parse(argc, argv);
+    if (!line) {
+        std::fprintf(stderr, "tessmoor: %s\n", line.error().c_str());
+        tessmoor::PrintUsage();
+        return 2;
+    }
+    return tessmoor::Run(line.value());
+}

@@ -1,1 +1,151 @@
-int SdlPlaceholder() { return 0; }
+#include "platform/sdl/SdlWindow.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+namespace tessmoor {
+namespace {
+
+double Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+WindowSize FitToScreen() {
+    SDL_Rect usable{0, 0, 1280, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        SDL_GetDisplayBounds(0, &usable);
+    return InitialWindowSize(usable.w, usable.h);
+}
+
+} // namespace
+
+SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {}
+
+Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(Engine& engine, const WindowOptions& options) {
+    // Fingers are read as fingers; the mouse never pretends to be one.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return Error{std::string("cannot start the video system (is there a display?): ") + SDL_GetError()};
+    // From here on the destructor undoes what was started.
+    std::unique_ptr<SdlWindow> self(new SdlWindow(engine, options));
+    if (TTF_Init() != 0)
+        return Error{std::string("cannot start the font renderer: ") + TTF_GetError()};
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        return Error{std::string("cannot start the image library: ") + IMG_GetError()};
+
+    const WindowSize size = options.size.width > 0 && options.size.height > 0 ? options.size : FitToScreen();
+    self->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!self->window_)
+        return Error{std::string("cannot open a window: ") + SDL_GetError()};
+    SDL_SetWindowMinimumSize(self->window_, 160, 236);
+
+    auto renderer = SdlRenderer::Create(self->window_, options.fontPath);
+    if (!renderer)
+        return Error{renderer.error()};
+    self->renderer_ = std::move(renderer).value();
+    self->input_ = std::make_unique<SdlInput>(engine);
+    self->FitCameraToWindow();
+    engine.SetRenderCallback([window = self.get()] { window->RenderFrame(); });
+    return self;
+}
+
+SdlWindow::~SdlWindow() {
+    if (renderer_)
+        engine_.SetRenderCallback(nullptr);
+    renderer_.reset();
+    if (window_)
+        SDL_DestroyWindow(window_);
+    IMG_Quit();
+    if (TTF_WasInit())
+        TTF_Quit();
+    SDL_Quit();
+}
+
+void SdlWindow::FitCameraToWindow() {
+    WindowSize logical, pixels = renderer_->OutputSize();
+    SDL_GetWindowSize(window_, &logical.width, &logical.height);
+    if (logical.width <= 0 || logical.height <= 0 || pixels.width <= 0 || pixels.height <= 0)
+        return;
+    if (logical.width == logicalSize_.width && logical.height == logicalSize_.height &&
+        pixels.width == pixelSize_.width && pixels.height == pixelSize_.height)
+        return;
+    logicalSize_ = logical;
+    pixelSize_ = pixels;
+    fit_ = FitCanvas(static_cast<float>(logical.width), static_cast<float>(logical.height));
+    Camera& camera = engine_.camera();
+    camera.SetScreenSize(static_cast<float>(logical.width), static_cast<float>(logical.height));
+    camera.SetOrthographicHeight(fit_.orthographicHeight);
+    Log::Write("Window " + std::to_string(logical.width) + "x" + std::to_string(logical.height) + " (" +
+               std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + " pixels)");
+}
+
+void SdlWindow::ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Error(std::string("cannot switch full screen: ") + SDL_GetError());
+    else
+        Log::Write(full ? "Full screen off" : "Full screen on");
+}
+
+bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        quit_ = true;
+        return true;
+    }
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+            ToggleFullScreen();
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlWindow::RenderFrame() {
+    renderer_->Draw(engine_, fit_.viewLeft, fit_.viewWidth);
+    if (!options_.screenshotPath.empty() && !screenshotTaken_ &&
+        Seconds() - runStart_ >= options_.screenshotAfter) {
+        screenshotTaken_ = true;
+        screenshotResult_ = renderer_->SaveScreenshot(options_.screenshotPath);
+    }
+    renderer_->Present();
+}
+
+Result<void> SdlWindow::Run() {
+    runStart_ = Seconds();
+    while (!quit_ && !screenshotTaken_) {
+        const double frameStart = Seconds();
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (!HandleOwnEvent(event))
+                input_->Handle(event);
+        if (quit_)
+            break;
+        input_->FeedFrame();
+        FitCameraToWindow();
+        engine_.RunFrame();
+
+        const int fps = engine_.TargetFrameRate();
+        if (fps > 0) {
+            const double left = 1.0 / fps - (Seconds() - frameStart);
+            if (left > 0.001)
+                SDL_Delay(static_cast<Uint32>(left * 1000));
+        }
+    }
+    return screenshotResult_;
+}
+
+} // namespace tessmoor

@@ -1,0 +1,66 @@
+#pragma once
+// Draws the engine's scene graph with SDL_Renderer: every active node that draws
+// something, back to front by sorting order, with its world transform, tint and alpha.
+// Sprites are placeholder shapes (PlaceholderShapes.h) until the art exists; texts come
+// from SdlText. Points go world -> camera screen (the window's logical pixels) -> the
+// drawable's real pixels, so a high-DPI window is drawn at its full resolution.
+#include "platform/Math.h"
+#include "platform/Result.h"
+#include "platform/sdl/CanvasFit.h"
+#include "platform/sdl/SdlText.h"
+
+#include <SDL.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessmoor {
+
+class Camera;
+class Engine;
+class Node;
+
+class SdlRenderer {
+public:
+    static Result<std::unique_ptr<SdlRenderer>> Create(SDL_Window* window, const std::string& fontPath);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // The size of the drawable in real pixels.
+    WindowSize OutputSize() const;
+
+    // Clears and draws one frame into the back buffer; `viewLeft` and `viewWidth` are the
+    // columns of the camera's screen that show the game, the rest stays the band colour.
+    void Draw(Engine& engine, float viewLeft, float viewWidth);
+    // Saves the back buffer as a PNG; call between Draw and Present.
+    Result<void> SaveScreenshot(const std::string& path);
+    void Present();
+
+    static constexpr SDL_Color kBandColor{12, 12, 16, 255};
+    static constexpr SDL_Color kCanvasColor{34, 40, 54, 255};
+
+private:
+    explicit SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    struct PixelMapping {
+        const Camera* camera;
+        float scaleX, scaleY; // real pixels per camera screen pixel
+        Vec2 ToPixels(const Affine2& world, Vec2 local) const;
+    };
+
+    void DrawSprite(const Node& node, const PixelMapping& mapping);
+    void DrawText(const Node& node, const PixelMapping& mapping);
+    // Fills a convex polygon given in pixels, with a one-pixel soft edge.
+    void FillConvex(const std::vector<Vec2>& points, SDL_Color color);
+    void ReportOnce(const std::string& what);
+
+    SDL_Renderer* renderer_;
+    std::unique_ptr<SdlText> text_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Vec2> pixels_;
+    bool reported_ = false;
+};
+
+} // namespace tessmoor

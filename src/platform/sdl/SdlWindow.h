@@ -1,0 +1,67 @@
+#pragma once
+// The desktop window: a resizable, high-DPI aware SDL2 window that runs the engine's
+// frames on the real clock, capped at the engine's target frame rate, keeps the camera
+// fitted to the window's shape (CanvasFit.h) and draws each frame with SdlRenderer.
+// F11 or Alt+Enter switches between a window and full screen; closing the window ends
+// the loop.
+#include "platform/Result.h"
+#include "platform/sdl/CanvasFit.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace tessmoor {
+
+class Engine;
+class SdlInput;
+class SdlRenderer;
+
+struct WindowOptions {
+    std::string title = "Tessmoor";
+    // The first size in logical pixels; zero fits the window to the screen.
+    WindowSize size;
+    std::string fontPath;
+    // When set, the window's pixels are saved there as a PNG once `screenshotAfter`
+    // seconds have passed, and the loop ends.
+    std::string screenshotPath;
+    double screenshotAfter = 0;
+};
+
+class SdlWindow {
+public:
+    // Starts SDL's video, opens the window and its renderer; an error when there is no
+    // display or the font cannot be read.
+    static Result<std::unique_ptr<SdlWindow>> Open(Engine& engine, const WindowOptions& options);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Runs frames until the window is closed or the screenshot is taken.
+    Result<void> Run();
+    void ToggleFullScreen();
+
+private:
+    SdlWindow(Engine& engine, WindowOptions options);
+    // True when the event was the window's own (close, full screen).
+    bool HandleOwnEvent(const SDL_Event& event);
+    void FitCameraToWindow();
+    void RenderFrame();
+
+    Engine& engine_;
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<SdlInput> input_;
+    WindowSize logicalSize_;
+    WindowSize pixelSize_;
+    CanvasFit fit_;
+    double runStart_ = 0;
+    bool quit_ = false;
+    bool screenshotTaken_ = false;
+    Result<void> screenshotResult_;
+};
+
+} // namespace tessmoor
