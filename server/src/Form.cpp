@@ -168,13 +168,15 @@ bool IsWeeklyScoresText(std::string_view value) {
         if (!ParseScore(part)) {
             return false;
         }
-        ++parts;
+        if (++parts > weeklyScoresMaxParts) {
+            return false;
+        }
         if (comma == std::string_view::npos) {
             break;
         }
         start = comma + 1;
     }
-    return parts == 6;
+    return parts >= weeklyScoresMinParts && parts <= weeklyScoresMaxParts;
 }
 
 } // namespace tessmoor::server

@@ -28,7 +28,10 @@ std::string CheckUserName(std::string_view value);
 std::string CheckUserId(std::string_view value);
 // A decimal score from 0 to maxScore without sign or other characters.
 std::optional<int64_t> ParseScore(std::string_view value);
-// Six scores joined by ",", each as ParseScore accepts.
+// Scores joined by ",", each as ParseScore accepts: one per weekday, Monday first, or more
+// where a player played a day more than once, up to a bound.
+inline constexpr int weeklyScoresMinParts = 6;
+inline constexpr int weeklyScoresMaxParts = 64;
 bool IsWeeklyScoresText(std::string_view value);
 
 } // namespace tessmoor::server

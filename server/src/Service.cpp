@@ -304,8 +304,9 @@ ServiceResponse Service::WeeklyUpload(const ServiceRequest& request) {
     }
     const std::string& weeklyScores = form.fields["weeklyScores"];
     if (!IsWeeklyScoresText(weeklyScores)) {
-        return Refuse(400, "weeklyScores must be six scores from 0 to " + std::to_string(maxScore) +
-                               " joined by \",\"");
+        return Refuse(400, "weeklyScores must be " + std::to_string(weeklyScoresMinParts) + " to " +
+                               std::to_string(weeklyScoresMaxParts) + " scores from 0 to " +
+                               std::to_string(maxScore) + " joined by \",\"");
     }
     Upload upload;
     if (auto refusal = CheckUpload(store_, form.fields, upload)) {

@@ -93,8 +93,16 @@ TEST(Form, ScoresNamesAndWeeklyScores) {
         EXPECT_FALSE(CheckUserName(bad).empty()) << bad;
     }
     EXPECT_TRUE(IsWeeklyScoresText("52,0,48,0,0,0"));
-    for (const char* bad :
-         {"52,0,48,0,0", "52,0,48,0,0,0,", "52,0,48,0,0,0,1", ",0,0,0,0,0", "1,2,3,4,5,-6"}) {
+    // A day played twice has both scores at its place.
+    EXPECT_TRUE(IsWeeklyScoresText("52,0,48,48,0,0,3"));
+    std::string many = "1";
+    for (int i = 1; i < weeklyScoresMaxParts; ++i) {
+        many += ",1";
+    }
+    EXPECT_TRUE(IsWeeklyScoresText(many));
+    for (const std::string& bad :
+         {std::string("52,0,48,0,0"), std::string("52,0,48,0,0,0,"), std::string(",0,0,0,0,0"),
+          std::string("1,2,3,4,5,-6"), std::string("1,2,3,4,5,6 "), many + ",1"}) {
         EXPECT_FALSE(IsWeeklyScoresText(bad)) << bad;
     }
 }

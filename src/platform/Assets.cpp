@@ -11,8 +11,12 @@ std::string& RootPath() {
 }
 } // namespace
 
-void Assets::SetRoot(std::string root) { RootPath() = std::move(root); }
-const std::string& Assets::Root() { return RootPath(); }
+void Assets::SetRoot(std::string root) {
+    RootPath() = std::move(root);
+}
+const std::string& Assets::Root() {
+    return RootPath();
+}
 
 Result<std::string> Assets::ReadText(const std::string& relativePath) {
     const std::string path = RootPath() + "/" + relativePath;

@@ -1,11 +1,11 @@
 #include "platform/Engine.h"
 
+#include "platform/Component.h"
+#include "platform/Node.h"
+
 #include <algorithm>
 #include <cassert>
 #include <chrono>
-
-#include "platform/Component.h"
-#include "platform/Node.h"
 
 namespace tessmoor {
 
@@ -54,7 +54,9 @@ Engine& Engine::Get() {
     return *current_;
 }
 
-bool Engine::Exists() { return current_ != nullptr; }
+bool Engine::Exists() {
+    return current_ != nullptr;
+}
 
 double Engine::NextFrameTime() const {
     if (mode_ == ClockMode::Real) {
@@ -81,11 +83,17 @@ double Engine::NextFrameTime() const {
     return std::max(*due, time_.time);
 }
 
-float Engine::NextDeltaTime() const { return static_cast<float>(NextFrameTime() - time_.time); }
+float Engine::NextDeltaTime() const {
+    return static_cast<float>(NextFrameTime() - time_.time);
+}
 
-void Engine::RunFrame() { StepTo(NextFrameTime()); }
+void Engine::RunFrame() {
+    StepTo(NextFrameTime());
+}
 
-void Engine::RunFrame(float deltaTime) { StepTo(time_.time + static_cast<double>(deltaTime)); }
+void Engine::RunFrame(float deltaTime) {
+    StepTo(time_.time + static_cast<double>(deltaTime));
+}
 
 void Engine::StepTo(double newTime) {
     lastRealTime_ = RealSeconds();
@@ -153,7 +161,9 @@ void Engine::UnregisterComponent(Component* component) {
     }
 }
 
-std::size_t Engine::LiveComponentCount() const { return liveComponents_; }
+std::size_t Engine::LiveComponentCount() const {
+    return liveComponents_;
+}
 
 bool Engine::HasStartablePending() const {
     return std::any_of(pendingStart_.begin(), pendingStart_.end(), [](const Component* c) {

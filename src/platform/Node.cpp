@@ -1,10 +1,10 @@
 #include "platform/Node.h"
 
-#include <algorithm>
-#include <cassert>
-
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
+
+#include <algorithm>
+#include <cassert>
 
 namespace tessmoor {
 
@@ -45,7 +45,9 @@ bool Node::ActiveInHierarchy() const {
     return true;
 }
 
-Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<Node>(std::move(name))); }
+Node& Node::CreateChild(std::string name) {
+    return AdoptChild(std::make_unique<Node>(std::move(name)));
+}
 
 Node& Node::AdoptChild(std::unique_ptr<Node> child) {
     assert(child && child->parent_ == nullptr && "a node has one parent");
@@ -57,7 +59,8 @@ Node& Node::AdoptChild(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::DetachFromParent() {
     assert(parent_ != nullptr && "only a child can be detached");
     auto& siblings = parent_->children_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+    auto it =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
     assert(it != siblings.end());
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
@@ -102,7 +105,9 @@ int Node::SiblingIndex() const {
     return 0;
 }
 
-Affine2 Node::LocalMatrix() const { return Affine2::Compose(localPosition, localRotation, localScale); }
+Affine2 Node::LocalMatrix() const {
+    return Affine2::Compose(localPosition, localRotation, localScale);
+}
 
 Affine2 Node::WorldMatrix() const {
     Affine2 m = LocalMatrix();

@@ -14,9 +14,15 @@ void TouchDriver::Touch(Vec3 world, int phase) {
     engine_.RunFrame(engine_.FixedStep());
 }
 
-void TouchDriver::Began(Vec3 world) { Touch(world, static_cast<int>(TouchPhase::Began)); }
-void TouchDriver::Moved(Vec3 world) { Touch(world, static_cast<int>(TouchPhase::Moved)); }
-void TouchDriver::Ended(Vec3 world) { Touch(world, static_cast<int>(TouchPhase::Ended)); }
+void TouchDriver::Began(Vec3 world) {
+    Touch(world, static_cast<int>(TouchPhase::Began));
+}
+void TouchDriver::Moved(Vec3 world) {
+    Touch(world, static_cast<int>(TouchPhase::Moved));
+}
+void TouchDriver::Ended(Vec3 world) {
+    Touch(world, static_cast<int>(TouchPhase::Ended));
+}
 
 void TouchDriver::Tap(Vec3 world) {
     Began(world);

@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include "platform/Http.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <curl/curl.h>
@@ -18,19 +20,8 @@ size_t CollectBody(char* data, size_t size, size_t count, void* target) {
 }
 
 size_t CollectHeader(char* data, size_t size, size_t count, void* target) {
-    const std::string line(data, size * count);
-    const auto colon = line.find(':');
-    if (colon != std::string::npos) {
-        std::string name = line.substr(0, colon);
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::string value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' '))
-            value.erase(value.begin());
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n'))
-            value.pop_back();
-        (*static_cast<std::map<std::string, std::string>*>(target))[name] = value;
-    }
+    Http::ReadHeaderLine(std::string_view(data, size * count),
+                         *static_cast<std::map<std::string, std::string>*>(target));
     return size * count;
 }
 
@@ -60,21 +51,6 @@ HttpAnswer Perform(const std::string& url, const std::string* body, const std::v
     return answer;
 }
 
-std::string Escape(const std::string& text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string RandomName() {
     std::random_device device;
     std::string name = "t";
@@ -95,13 +71,7 @@ HttpAnswer HttpPost(const std::string& url, const std::string& body,
 }
 
 std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields) {
-    std::string body;
-    for (const auto& [name, value] : fields) {
-        if (!body.empty())
-            body += '&';
-        body += Escape(name) + "=" + Escape(value);
-    }
-    return body;
+    return Http::EncodeForm(fields);
 }
 
 std::optional<std::string> FreshPostgresAddress(std::string& why) {
