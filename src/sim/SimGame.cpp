@@ -1,12 +1,5 @@
 #include "sim/SimGame.h"
 
-#include <algorithm>
-#include <random>
-#include <set>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
@@ -28,6 +21,12 @@
 #include "platform/TouchDriver.h"
 #include "shell/Scenes.h"
 #include "weekly/WeeklyChallengeManager.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
 
 namespace tessmoor::sim {
 namespace {
@@ -52,7 +51,9 @@ SimGame::~SimGame() {
     Device::OverrideTickCount(nullptr);
 }
 
-GameController& SimGame::Controller() const { return *GameController::Instance(); }
+GameController& SimGame::Controller() const {
+    return *GameController::Instance();
+}
 
 Result<void> SimGame::Boot() {
     // Every source of chance in the run follows from the game's seed.
@@ -116,7 +117,8 @@ bool SimGame::PlaceOne() {
                      (record.cardAbility == CardAblilty::CopyLastPlayedAbility &&
                       AcceptsAnywhere(gc.lastPlayedAbility));
             else
-                ok = tile->kingdomTypes.empty() || record.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
+                ok = tile->kingdomTypes.empty() ||
+                     record.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
             if (!ok)
                 continue;
             Move m{card, tile, 0};
@@ -205,7 +207,8 @@ std::optional<std::string> SimGame::CheckInvariants() const {
             return "the god at (" + std::to_string(god->x) + ", " + std::to_string(god->y) +
                    ") does not stand on its tile";
         if (!tiles.insert(tile).second)
-            return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) + ") holds two gods";
+            return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) +
+                   ") holds two gods";
     }
     for (HexTile* tile : board.gridHexTiles)
         if (tile->currentCreature && !tiles.count(tile))

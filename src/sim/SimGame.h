@@ -2,13 +2,13 @@
 // One headless game of the simulator: a virtual-clock engine with the app's scenes, a
 // bot that acts through synthetic touches like a player, and the invariants checked
 // after every turn.
+#include "platform/Engine.h"
+#include "sim/Options.h"
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include "platform/Engine.h"
-#include "sim/Options.h"
 
 namespace tessmoor {
 class GameController;
