@@ -54,6 +54,10 @@ std::string Apply(Config& config, const std::string& name, const std::string& va
         if (!ReadInt(value, 1, 256, number))
             return "--threads wants a number from 1 to 256";
         config.threads = static_cast<int>(number);
+    } else if (name == "workers") {
+        if (!ReadInt(value, 1, 1024, number))
+            return "--workers wants a number from 1 to 1024";
+        config.workers = static_cast<int>(number);
     } else if (name == "max-body") {
         if (!ReadInt(value, 64, 16 * 1024 * 1024, number))
             return "--max-body wants a byte count from 64 to 16777216";
@@ -66,8 +70,8 @@ std::string Apply(Config& config, const std::string& name, const std::string& va
     return {};
 }
 
-constexpr const char* settingNames[] = {"listen",     "db",      "data-dir", "promo-file",
-                                        "rate-limit", "threads", "max-body", "access-log"};
+constexpr const char* settingNames[] = {"listen",  "db",      "data-dir", "promo-file", "rate-limit",
+                                        "threads", "workers", "max-body", "access-log"};
 
 std::string EnvironmentName(std::string name) {
     for (char& c : name) {
@@ -142,7 +146,7 @@ void ApplyDefaults(Config& config, const std::map<std::string, std::string>& env
 std::string UsageText() {
     return "usage: tessmoor-server [--listen HOST:PORT] [--db sqlite:PATH | postgresql://...]\n"
            "                       [--data-dir DIR] [--promo-file PATH] [--rate-limit N]\n"
-           "                       [--threads N] [--max-body BYTES] [--access-log PATH|-|off]\n"
+           "                       [--threads N] [--workers N] [--max-body BYTES] [--access-log PATH|-|off]\n"
            "Every option can also be set as TESSMOOR_SERVER_<NAME> (for example TESSMOOR_SERVER_DB);\n"
            "flags win. Defaults: --listen 127.0.0.1:8080, a SQLite file in the data folder\n"
            "($XDG_DATA_HOME/tessmoor-server), --rate-limit 60 uploads and id requests a minute per\n"

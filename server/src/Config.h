@@ -16,6 +16,7 @@ struct Config {
     std::string promoFile;
     int rateLimitPerMinute = 60;
     int threads = 4;
+    int workers = 32;
     std::size_t maxBodyBytes = 8 * 1024;
     // A file path, "-" for standard output, or "off".
     std::string accessLog = "-";

@@ -47,11 +47,16 @@ std::string UtcStamp() {
 } // namespace
 
 struct HttpServer::Impl {
-    Impl(Service& s, HttpOptions o) : service(s), options(std::move(o)), acceptor(ioc) {}
+    Impl(Service& s, HttpOptions o)
+        : service(s), options(std::move(o)), workers(static_cast<std::size_t>(options.workers)),
+          acceptor(ioc) {}
 
     Service& service;
     HttpOptions options;
     asio::io_context ioc;
+    // The service's work, which may wait for the disk, runs here, so that the network
+    // threads keep serving other connections meanwhile.
+    asio::thread_pool workers;
     tcp::acceptor acceptor;
     std::atomic<int> inFlight{0};
     std::atomic<bool> stopping{false};
@@ -124,21 +129,27 @@ struct HttpServer::Impl {
             http::request<http::string_body>& request = parser.get();
             const std::string method(request.method_string());
             const std::string target(request.target());
-            ServiceResponse answer = service.Handle({method, target, std::move(request.body()), peer});
-            http::response<http::string_body> response{static_cast<http::status>(answer.status),
-                                                       request.version()};
+            ServiceRequest serviceRequest{method, target, std::move(request.body()), peer};
+            ServiceResponse answer = co_await asio::co_spawn(
+                workers,
+                [&]() -> asio::awaitable<ServiceResponse> { co_return service.Handle(serviceRequest); },
+                asio::use_awaitable);
+            // A shared document (a cached board) is written from where it lies, without a copy.
+            http::response<http::span_body<const char>> response{static_cast<http::status>(answer.status),
+                                                                 request.version()};
             response.set(http::field::server, "tessmoor-server");
             response.set(http::field::content_type, answer.contentType);
             response.set("X-Content-Type-Options", "nosniff");
             for (const auto& [name, value] : answer.headers) {
                 response.set(name, value);
             }
-            response.body() = std::move(answer.body);
+            const std::string& body = answer.Body();
+            response.body() = boost::beast::span<const char>(body.data(), body.size());
             response.keep_alive(request.keep_alive() && !stopping);
             response.prepare_payload();
             co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
             --inFlight;
-            LogLine(peer, method, target, answer.status, response.body().size(), began);
+            LogLine(peer, method, target, answer.status, body.size(), began);
             if (ec || !response.keep_alive()) {
                 break;
             }
@@ -221,6 +232,7 @@ void HttpServer::Run(bool handleSignals) {
     for (std::thread& t : threads) {
         t.join();
     }
+    impl_->workers.join();
 }
 
 void HttpServer::Stop() {

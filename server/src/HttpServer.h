@@ -17,6 +17,8 @@ struct HttpOptions {
     // 0 picks a free port; Port() tells which.
     uint16_t port = 8080;
     int threads = 4;
+    // Threads for the service's work (storage calls block them).
+    int workers = 32;
     std::size_t maxBodyBytes = 8 * 1024;
     // One line per request; null writes none.
     std::FILE* accessLog = nullptr;

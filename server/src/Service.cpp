@@ -332,7 +332,7 @@ ServiceResponse Service::Download(const ServiceRequest& request, bool daily) {
               : CachedDocument("w" + week, [&] { return JoinWeekly(store_.WeeklyEntries(week)); });
     ServiceResponse response;
     response.contentType = "application/json";
-    response.body = *document;
+    response.sharedBody = document;
     return response;
 }
 

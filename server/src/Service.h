@@ -30,7 +30,11 @@ struct ServiceResponse {
     unsigned status = 200;
     std::string contentType = "text/plain; charset=utf-8";
     std::string body;
+    // Set instead of `body` for a document that is shared with the board cache.
+    std::shared_ptr<const std::string> sharedBody;
     std::vector<std::pair<std::string, std::string>> headers;
+
+    const std::string& Body() const { return sharedBody ? *sharedBody : body; }
 };
 
 struct ServiceOptions {

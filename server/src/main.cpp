@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         httpOptions.host = config.host;
         httpOptions.port = config.port;
         httpOptions.threads = config.threads;
+        httpOptions.workers = config.workers;
         httpOptions.maxBodyBytes = config.maxBodyBytes;
         httpOptions.accessLog = accessLog;
         HttpServer server(service, httpOptions);
