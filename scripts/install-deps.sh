@@ -10,7 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool openbox python3
   libboost-dev libboost-system-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev
-  libssl-dev postgresql wrk nginx-light sqlite3
+  libssl-dev postgresql wrk nginx-light sqlite3 curl
 )
 
 missing=()
