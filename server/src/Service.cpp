@@ -120,6 +120,7 @@ template <class Entry> std::vector<std::pair<int, const Entry*>> Ranked(const st
 }
 
 constexpr std::size_t pageLines = 100;
+constexpr std::size_t maxCachedBoards = 256;
 
 } // namespace
 
@@ -212,6 +213,8 @@ ServiceResponse Service::Handle(const ServiceRequest& request) {
         return BoardPage(query);
     } catch (const StoreError&) {
         return Refuse(503, "the leaderboard storage is unavailable, nothing was stored");
+    } catch (const std::exception&) {
+        return Refuse(500, "the service failed on this request, nothing was stored");
     }
 }
 
@@ -351,14 +354,26 @@ std::shared_ptr<const std::string> Service::CachedDocument(const std::string& ke
     uint64_t generation;
     {
         std::lock_guard lock(cacheMutex_);
-        generation = generations_[key];
+        generation = GenerationOf(key);
     }
     auto text = std::make_shared<const std::string>(make());
     std::lock_guard lock(cacheMutex_);
-    if (generations_[key] == generation) {
-        cache_[key] = {text, now};
+    if (GenerationOf(key) == generation) {
+        if (cache_.size() >= maxCachedBoards) {
+            // Requests for many different weeks must not grow the cache without bound.
+            std::erase_if(
+                cache_, [&](const auto& item) { return now - item.second.made >= options_.boardCacheTime; });
+        }
+        if (cache_.size() < maxCachedBoards) {
+            cache_[key] = {text, now};
+        }
     }
     return text;
+}
+
+uint64_t Service::GenerationOf(const std::string& key) const {
+    const auto it = generations_.find(key);
+    return it == generations_.end() ? 0 : it->second;
 }
 
 void Service::ForgetDocument(const std::string& key) {

@@ -73,6 +73,8 @@ private:
     std::shared_ptr<const std::string> CachedDocument(const std::string& key,
                                                       const std::function<std::string()>& make);
     void ForgetDocument(const std::string& key);
+    // How often the key was forgotten; called with the cache locked.
+    uint64_t GenerationOf(const std::string& key) const;
 
     Store& store_;
     ServiceOptions options_;
