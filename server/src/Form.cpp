@@ -126,9 +126,10 @@ std::string CheckUserName(std::string_view value) {
     if (value.empty() || value.size() > maxUserNameLength) {
         return "username must have 1 to " + std::to_string(maxUserNameLength) + " characters";
     }
+    // Names are letters and digits; "_" stands in the default name "Player_" + id.
     for (const char c : value) {
-        if (!IsAlphanumeric(c)) {
-            return "username may hold only the letters a-z, A-Z and the digits 0-9";
+        if (!IsAlphanumeric(c) && c != '_') {
+            return "username may hold only the letters a-z, A-Z, the digits 0-9 and \"_\"";
         }
     }
     return {};

@@ -20,7 +20,8 @@ FormParse ParseForm(std::string_view body);
 bool IsValidUtf8(std::string_view text);
 
 inline constexpr int64_t maxScore = 1'000'000;
-inline constexpr std::size_t maxUserNameLength = 24;
+// Room for the game's default name, "Player_" and a player id.
+inline constexpr std::size_t maxUserNameLength = 48;
 inline constexpr std::size_t maxUserIdLength = 64;
 
 // Each returns an empty text when the value is acceptable, else the reason, naming the field.

@@ -88,8 +88,11 @@ TEST(Form, ScoresNamesAndWeeklyScores) {
         EXPECT_FALSE(ParseScore(bad)) << bad;
     }
     EXPECT_TRUE(CheckUserName("Player9").empty());
+    // The game's default name.
+    EXPECT_TRUE(CheckUserName("Player_0123456789abcdef0123456789abcdef").empty());
+    const std::string tooLong(maxUserNameLength + 1, 'a');
     for (const char* bad :
-         {"", "a b", "<b>", "Robert'); DROP TABLE players;--", "K\xC3\xB6nig", "abcdefghijklmnopqrstuvwxy"}) {
+         {"", "a b", "<b>", "Robert'); DROP TABLE players;--", "K\xC3\xB6nig", "a-b", tooLong.c_str()}) {
         EXPECT_FALSE(CheckUserName(bad).empty()) << bad;
     }
     EXPECT_TRUE(IsWeeklyScoresText("52,0,48,0,0,0"));

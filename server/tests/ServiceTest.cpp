@@ -1,6 +1,7 @@
 // The service over HTTP on loopback, the same cases against the SQLite and the PostgreSQL
 // store: every request and its answer, and hostile input that must be refused with
 // nothing stored.
+#include "Form.h"
 #include "ServerFixture.h"
 
 #include <filesystem>
@@ -221,7 +222,7 @@ TEST_P(ServiceTest, HostileUploadsAreRefusedAndStoreNothing) {
         {"not a Monday", with("date", "2024-1-9"), 400},
         {"no real date", with("date", "2024-2-30"), 400},
         {"empty name", with("username", ""), 400},
-        {"long name", with("username", std::string(25, 'a')), 400},
+        {"long name", with("username", std::string(maxUserNameLength + 1, 'a')), 400},
         {"invalid UTF-8 name", with("username", "\xC3\x28"), 400},
         {"wrong action", with("action", "delete"), 400},
         {"another player's id", with("userid", other.userid), 403},
@@ -259,6 +260,13 @@ TEST_P(ServiceTest, HostileUploadsAreRefusedAndStoreNothing) {
     for (const std::string& body : {std::string("action=update&score=%"), std::string("userid=a&userid=b"),
                                     std::string("action=update&username=%FF%FE")}) {
         EXPECT_EQ(HttpPost(server->Url(dailyUpload), body).status, 400) << body;
+    }
+    // The board requests check their week date as well.
+    for (const char* path : {dailyDownload, weeklyDownload}) {
+        for (const std::string& date : {sql, script, std::string("2024-1-9"), std::string("")}) {
+            EXPECT_EQ(Post(path, {{"action", "get"}, {"date", date}}).status, 400) << path << " " << date;
+        }
+        EXPECT_EQ(Post(path, {{"action", "update"}, {"date", "2024-1-8"}}).status, 400) << path;
     }
     EXPECT_EQ(storage->store->Counts(), before);
     EXPECT_EQ(UploadDaily(me, "Me", "50", "2").body, "RESULT_OK");
