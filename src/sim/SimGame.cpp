@@ -63,6 +63,7 @@ Result<void> SimGame::Boot() {
     Device::OverrideTickCount([this] { return tick_++; });
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
+    Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     Log::SetEnabled(true);
     Log::SetEcho(options_.log);
     Log::Clear();
