@@ -122,5 +122,15 @@ TEST(SimProgram, ABadOptionExitsWithStatusTwoAndNoGames) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(SimProgram, HelpNamesTheOptionsOfEachCommand) {
+    for (const auto& [args, option] : {std::pair{"--help", "tessmoor-sim weekly"}, std::pair{"play --help", "--bot"},
+                                       std::pair{"weekly --help", "--monday"}}) {
+        SCOPED_TRACE(args);
+        const SimRun run = RunSim(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(option), std::string::npos) << run.out;
+    }
+}
+
 } // namespace
 } // namespace tessmoor::sim
