@@ -57,20 +57,27 @@ protected:
         return board->gridHexTiles.front();
     }
     std::vector<HexTile*> Around(const HexTile* tile) const { return board->GetAdjacentHexTiles(*tile); }
-    // Tiles two or more steps from the centre that do not touch each other, in grid order.
+    // Tiles two or more steps from the centre that do not touch each other: those three or more
+    // steps away first, then the rest, each group in grid order.
     std::vector<HexTile*> FarTiles() const {
-        std::set<const HexTile*> blocked{center};
+        std::set<const HexTile*> ring{center}, twoSteps;
         for (HexTile* t : Around(center))
-            blocked.insert(t);
+            ring.insert(t);
+        for (const HexTile* t : ring)
+            for (HexTile* n : Around(t))
+                if (!ring.count(n))
+                    twoSteps.insert(n);
+        std::set<const HexTile*> blocked = ring;
         std::vector<HexTile*> far;
-        for (HexTile* tile : board->gridHexTiles) {
-            if (blocked.count(tile))
-                continue;
-            far.push_back(tile);
-            blocked.insert(tile);
-            for (HexTile* t : Around(tile))
-                blocked.insert(t);
-        }
+        for (bool wantTwoSteps : {false, true})
+            for (HexTile* tile : board->gridHexTiles) {
+                if (blocked.count(tile) || twoSteps.count(tile) != static_cast<size_t>(wantTwoSteps))
+                    continue;
+                far.push_back(tile);
+                blocked.insert(tile);
+                for (HexTile* t : Around(tile))
+                    blocked.insert(t);
+            }
         return far;
     }
 
