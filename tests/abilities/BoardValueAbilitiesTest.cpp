@@ -27,12 +27,9 @@ struct BoardValueCase {
     std::vector<int32_t> farAfter;
 };
 
-std::ostream& operator<<(std::ostream& os, const BoardValueCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const BoardValueCase& c) { return os << c.name; }
 
-class BoardValueAbilityTest : public AbilitySceneFixture,
-                              public ::testing::WithParamInterface<BoardValueCase> {};
+class BoardValueAbilityTest : public AbilitySceneFixture, public ::testing::WithParamInterface<BoardValueCase> {};
 
 TEST_P(BoardValueAbilityTest, ChangesTheValuesOfTheGodsItLooksAt) {
     const BoardValueCase& c = GetParam();
@@ -75,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                        1,
                        {8, 3},
                        {}},
-        BoardValueCase{
-            "SwapOne", A::AdjacentCreaturesSwapValues, 0, {K::Fire, 1}, {{K::Water, 3}}, {}, 1, {3}, {}},
+        BoardValueCase{"SwapOne", A::AdjacentCreaturesSwapValues, 0, {K::Fire, 1}, {{K::Water, 3}}, {}, 1, {3}, {}},
         BoardValueCase{"SwapEqual",
                        A::AdjacentCreaturesSwapValues,
                        0,
@@ -188,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                        8,
                        {8, 2},
                        {0}},
-        BoardValueCase{
-            "DestroyedNone", A::Gain7ForEachDestroyedCreature, 0, {K::Fire, 1}, {}, {}, 1, {}, {}}),
+        BoardValueCase{"DestroyedNone", A::Gain7ForEachDestroyedCreature, 0, {K::Fire, 1}, {}, {}, 1, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AbilitySceneFixture, DoubleLowestPicksOneOfTheTiedLowestAtRandom) {

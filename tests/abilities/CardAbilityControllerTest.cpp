@@ -108,10 +108,9 @@ TEST_F(TriggerStepTest, RandomAbilitiesLeaveTheSeededGeneratorAlone) {
     PutGod(Around(center)[1], K::Stone, 8);
     PutGod(FarTiles()[0], K::Snow, 2);
     Crystal(K::Wood)->bonusActivated = true;
-    for (A ability :
-         {A::AdjacentCreaturesSwapValues, A::DoubleLowestCreatureValue, A::GainValueOfAdjacentCreature,
-          A::GainValueOfSmallestCreature, A::Lose1ManaGemAllCreatureGain1, A::GainOneExtraManaGem,
-          A::ActivateInactivePowerCrystal, A::ResetActivePowerCrystal, A::IncreasePowerCrystalBonus}) {
+    for (A ability : {A::AdjacentCreaturesSwapValues, A::DoubleLowestCreatureValue, A::GainValueOfAdjacentCreature,
+                      A::GainValueOfSmallestCreature, A::Lose1ManaGemAllCreatureGain1, A::GainOneExtraManaGem,
+                      A::ActivateInactivePowerCrystal, A::ResetActivePowerCrystal, A::IncreasePowerCrystalBonus}) {
         const int32_t seededBefore = draft->randomSeedCalls;
         Card* card = Deal(1, Record(ability));
         HexTile* god = card->currentHexTile.Get();
