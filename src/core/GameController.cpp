@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "abilities/CardAbilityController.h"
 #include "audio/AudioManager.h"
 #include "core/BoardController.h"
 #include "core/Card.h"
@@ -168,23 +169,56 @@ Co GameController::CoTriggerAbility(HexTile* godIn, HexTile* boardTileIn, Card* 
     Handle<HexTile> god(godIn);
     Handle<HexTile> boardTile(boardTileIn);
     Handle<Card> card(cardIn);
+    // The record that prices the tile at the next turn, kept in case the god or the card
+    // leaves before then.
+    const CardRef record = god && god->cardData ? god->cardData : (card ? card->cardData : nullptr);
     const CardAblilty ability = card ? card->cardAblilty : CardAblilty::None;
+    const CardName cardName = card ? card->cardName : CardName::FireCreature1;
     if (card)
-        Log::Write(std::string(ToString(card->cardName)) + " triggers ability: " + std::string(ToString(ability)));
+        Log::Write(std::string(ToString(cardName)) + " triggers ability: " + std::string(ToString(ability)));
 
-    // FIXME: the ability routines, the copy of the last played ability, the run-twice and the
-    // draft reactions come with the abilities; until then the dispatcher runs no routine.
-    Log::Write("Card Ability: " + std::string(ToString(ability)));
-    lastPlayedAbility = ability;
-    co_await NextFrame();
+    if (CardAbilityController* abilities = cardAbilityController) {
+        if (ability == CardAblilty::CopyLastPlayedAbility) {
+            // Nothing has been played yet while the last played ability is still the copy.
+            if (lastPlayedAbility != CardAblilty::CopyLastPlayedAbility) {
+                Log::Write("Copy ability: " + std::string(ToString(lastPlayedAbility)));
+                co_await abilities->CoTriggerAbility(lastPlayedAbility, card.Get(), god.Get(),
+                                                     boardTile.Get());
+            }
+        } else if (ability != CardAblilty::OnlyOneCardNextTurnItGains5 && canUseAbilityTwice) {
+            canUseAbilityTwice = false;
+            co_await abilities->CoTriggerAbility(ability, card.Get(), god.Get(), boardTile.Get());
+            co_await Wait(1.0f);
+            co_await abilities->CoTriggerAbility(ability, card.Get(), god.Get(), boardTile.Get());
+        } else {
+            co_await abilities->CoTriggerAbility(ability, card.Get(), god.Get(), boardTile.Get());
+        }
 
-    if (card && card->cardName != CardName::WaterCreature5)
+        // Waiting draft cards copy the god now standing on the tile, unless it is one of theirs.
+        Handle<HexTile> standing(boardTile ? boardTile->currentCreature.Get() : nullptr);
+        if (standing && !(standing->cardData &&
+                          standing->cardData->cardAbility == CardAblilty::DraftCopyLastPlayedCreature)) {
+            for (int i = 0; i < DraftController::kSlotCount && standing; ++i) {
+                Card* waiting = draftController->SlotCard(i);
+                if (waiting && waiting->cardAblilty == CardAblilty::DraftCopyLastPlayedCreature)
+                    co_await abilities->DraftCopyLastPlayedCreature(waiting, standing.Get());
+            }
+        }
+    } else {
+        co_await NextFrame();
+    }
+
+    ObjectPool& pool = Engine::Get().scenes().Pool("Game");
+    if (card && cardName != CardName::WaterCreature5 && IsInDraft(*draftController, card.Get())) {
         co_await draftController->CoRemoveCardFromDraft(card.Get());
-    else if (card)
-        Engine::Get().scenes().Pool("Game").Return(card->node());
+    } else if (card && pool.IsTaken(card->node())) {
+        // WaterCreature5 leaves without touching its slot; a card that no slot holds any more
+        // (parked by an ability, or the carrier of a summoned god) is of no further use.
+        pool.Return(card->node());
+    }
 
-    if (canAdvanceTurn && god && boardTile) {
-        const int32_t cost = god->cardData ? PriceOfTile(*boardTile, *god->cardData) : 0;
+    if (canAdvanceTurn) {
+        const int32_t cost = boardTile && record ? PriceOfTile(*boardTile, *record) : 0;
         Start(CoNextTurn(cost, god.Get()));
     }
     co_await NextFrame();
@@ -324,7 +358,8 @@ Co GameController::CoRefreshDraft(bool isManualRefresh) {
 
     if (isManualRefresh) {
         amountOfRefreshes += 1;
-        // FIXME: the refresh reactions of draft cards come with the abilities.
+        if (cardAbilityController)
+            co_await cardAbilityController->CoManualRefreshReactions();
     }
 
     if (nextRefreshDoesNotCostMana) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "abilities/CardAbilityController.h"
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -133,6 +134,11 @@ void BuildGameScene(Node& root) {
     InteractionController& interaction = root.CreateChild("Interaction").AddComponent<InteractionController>();
     interaction.GC = &gc;
     gc.interactionController = &interaction;
+
+    CardAbilityController& abilities = controllerNode.AddComponent<CardAbilityController>();
+    abilities.GC = &gc;
+    gc.cardAbilityController = &abilities;
+    abilities.ConnectReactions();
 
     ui.lockButton->AddComponent<Button>().onClick = [&gc] { gc.Lock(); };
     ui.refreshButton->AddComponent<Button>().onClick = [&gc] { gc.Refresh(); };
