@@ -1,13 +1,14 @@
 // tessmoor-sim: the game headless. "play" lets a bot play whole games through the same
 // input path as a player and checks the game's invariants after every turn; "weekly"
 // prints the start of a weekly day's game.
+#include "platform/PreferenceStore.h"
+#include "sim/Options.h"
+#include "sim/SimGame.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "sim/Options.h"
-#include "sim/SimGame.h"
 
 using namespace tessmoor;
 using namespace tessmoor::sim;
@@ -24,8 +25,8 @@ int Play(const Options& options) {
         }
         const GameReport report = game.Play();
         if (report.failure) {
-            std::fprintf(stderr, "tessmoor-sim: invariant broken in the game of seed %d at turn %d: %s\n", seed,
-                         report.failedTurn, report.failure->c_str());
+            std::fprintf(stderr, "tessmoor-sim: invariant broken in the game of seed %d at turn %d: %s\n",
+                         seed, report.failedTurn, report.failure->c_str());
             return 3;
         }
         std::printf("%s\n", ToJsonLine(report, seed).c_str());
@@ -59,10 +60,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "tessmoor-sim: %s\n"
                      "usage: tessmoor-sim play --mode normal|weekly --games N --seed S [--bot random|greedy]"
-                     " [--monday YYYY-MM-DD --day D]\n"
+                     " [--monday YYYY-MM-DD --day D] [--data-dir DIR]\n"
                      "       tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n",
                      options.error().c_str());
         return 2;
     }
+    if (!options.value().dataDir.empty())
+        if (const Result<void> opened = UsePreferenceFolder(options.value().dataDir); !opened) {
+            std::fprintf(stderr, "tessmoor-sim: %s\n", opened.error().c_str());
+            return 1;
+        }
     return options.value().command == "play" ? Play(options.value()) : Weekly(options.value());
 }
