@@ -57,6 +57,19 @@ int32_t GameController::PriceOfTile(const HexTile& boardTile, const CardData& ca
     return price;
 }
 
+bool GameController::TileAcceptsCard(const HexTile& boardTile, const CardData& card) const {
+    if (boardTile.currentCreature)
+        return false;
+    const auto anywhere = [](CardAblilty a) {
+        return a == CardAblilty::CanPlayAnywhere || a == CardAblilty::CurrentManaGemIsNotRemoved;
+    };
+    const ManaGemItemController* gem = manaGemController->currentManaGem.Get();
+    if (!gem)
+        return boardTile.kingdomTypes.empty() || card.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
+    return anywhere(card.cardAbility) || gem->value >= PriceOfTile(boardTile, card) ||
+           (card.cardAbility == CardAblilty::CopyLastPlayedAbility && anywhere(lastPlayedAbility));
+}
+
 void GameController::ResetForNewGame() {
     gameInteractionState = GameInteractionState::build;
     score = 0;
@@ -400,6 +413,9 @@ void GameController::Lock() {
 }
 
 Co GameController::CoLockCard(Card* cardToLock) {
+    // No other move may start while the lock selection closes: a refresh begun in that
+    // time would otherwise be handed back to the player half-way by the `canTap` below.
+    canTap = false;
     Handle<Card> card(cardToLock);
     AudioManager::PlaySoundEvent(SoundEvent::CardLock);
     if (card) {

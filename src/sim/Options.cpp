@@ -48,6 +48,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         o.mode = GameMode::weekly;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--log") {
+            o.log = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return Error{"option " + flag + " needs a value"};
         const std::string& value = args[++i];

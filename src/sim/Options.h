@@ -21,6 +21,8 @@ struct Options {
     std::string bot = "random";
     std::optional<Date> monday;
     int day = 1;
+    // Echo the engine's log to the error stream.
+    bool log = false;
 };
 
 // Reads "play ..." and "weekly ..."; a bad option is an error naming it.

@@ -34,9 +34,8 @@ namespace {
 constexpr int kMaxActions = 400;
 constexpr int kMaxFramesPerAction = 200000;
 
-bool AcceptsAnywhere(CardAblilty a) {
-    return a == CardAblilty::CanPlayAnywhere || a == CardAblilty::CurrentManaGemIsNotRemoved;
-}
+// Above the height at which a dragged god leaves its card.
+constexpr float kLiftHeight = 250.0f;
 
 struct Move {
     Card* card = nullptr;
@@ -56,13 +55,16 @@ GameController& SimGame::Controller() const { return *GameController::Instance()
 
 Result<void> SimGame::Boot() {
     // Every source of chance in the run follows from the game's seed.
+    // The app-wide shuffle generator outlives a game; each game starts it afresh. This
+    // comes before the tick override: its first use builds it from the tick count, which
+    // would shift the ticks of the first game of a run against all later ones.
+    AppShuffleRandom() = SeededRandom(gameSeed_);
     tick_ = gameSeed_;
     Device::OverrideTickCount([this] { return tick_++; });
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
-    // The app-wide shuffle generator outlives a game; each game starts it afresh.
-    AppShuffleRandom() = SeededRandom(gameSeed_);
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
     Log::SetEnabled(true);
+    Log::SetEcho(options_.log);
     Log::Clear();
 
     NextGameSettings next;
@@ -98,7 +100,6 @@ bool SimGame::WaitUntilSettled() {
 
 bool SimGame::PlaceOne() {
     GameController& gc = Controller();
-    ManaGemItemController* gem = gc.manaGemController->currentManaGem.Get();
     std::vector<Move> moves;
     std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_ * 7919 + gc.turn));
     for (int i = 0; i < DraftController::kSlotCount; ++i) {
@@ -109,16 +110,9 @@ bool SimGame::PlaceOne() {
         for (HexTile* tile : gc.boardController->gridHexTiles) {
             if (tile->currentCreature)
                 continue;
-            const int price = GameController::PriceOfTile(*tile, record);
-            bool ok;
-            if (gem)
-                ok = AcceptsAnywhere(record.cardAbility) || gem->value >= price ||
-                     (record.cardAbility == CardAblilty::CopyLastPlayedAbility &&
-                      AcceptsAnywhere(gc.lastPlayedAbility));
-            else
-                ok = tile->kingdomTypes.empty() || record.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
-            if (!ok)
+            if (!gc.TileAcceptsCard(*tile, record))
                 continue;
+            const int price = GameController::PriceOfTile(*tile, record);
             Move m{card, tile, 0};
             if (options_.bot == "greedy") {
                 // Value now, crystals the god feeds through the tile, and mana kept.
@@ -138,8 +132,12 @@ bool SimGame::PlaceOne() {
         return false;
     const Move best = *std::max_element(moves.begin(), moves.end(),
                                         [](const Move& a, const Move& b) { return a.rank < b.rank; });
+    Log::Write("Bot: place " + ToStringOrNumber(best.card->cardData->cardName) + " on (" +
+               std::to_string(best.tile->x) + ", " + std::to_string(best.tile->y) + ")");
     TouchDriver touch(*engine_);
-    touch.Drag(best.card->node().WorldPosition(), best.tile->node().WorldPosition());
+    // Lift the god off its card first, as a finger does, then carry it to the tile.
+    const Vec3 from = best.card->node().WorldPosition();
+    touch.DragAlong({from, from + Vec3{0, kLiftHeight, 0}, best.tile->node().WorldPosition()});
     return true;
 }
 
@@ -148,6 +146,7 @@ bool SimGame::TryRefresh() {
     if (!gc.canTap || gc.cantLockOrRefreshCooldown != 0 || !gc.manaGemController->currentManaGem)
         return false;
     const int before = gc.amountOfRefreshes;
+    Log::Write("Bot: refresh");
     TouchDriver(*engine_).Tap(gc.uIController->refreshButton->WorldPosition());
     WaitUntilSettled();
     return gc.amountOfRefreshes > before;
@@ -166,6 +165,7 @@ bool SimGame::TryLock() {
             unlocked.push_back(c);
     if (unlocked.empty())
         return false;
+    Log::Write("Bot: lock");
     TouchDriver touch(*engine_);
     touch.Tap(gc.uIController->lockButton->WorldPosition());
     engine_->RunFor(0.3);

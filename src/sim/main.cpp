@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "tessmoor-sim: %s\n"
-                     "usage: tessmoor-sim play --mode normal|weekly --games N --seed S [--bot random|greedy]"
+                     "usage: tessmoor-sim play --mode normal|weekly --games N --seed S [--bot random|greedy] [--log]"
                      " [--monday YYYY-MM-DD --day D]\n"
                      "       tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n",
                      options.error().c_str());
