@@ -11,9 +11,7 @@ namespace {
 
 using DestroySummonMoveTest = AbilityBoardFixture;
 
-bool IsWaterLook(GodName name) {
-    return std::string(ToString(name)).rfind("Water", 0) == 0;
-}
+bool IsWaterLook(GodName name) { return std::string(ToString(name)).rfind("Water", 0) == 0; }
 
 // The first god on the board has nothing to destroy, and FireCreature5 gains nothing.
 TEST_F(DestroySummonMoveTest, DestroyRandomCreatureAsTheFirstGodDoesNothing) {
@@ -51,6 +49,10 @@ TEST_F(DestroySummonMoveTest, DestroyRandomCreatureGainsTheVictimsValue) {
     EXPECT_EQ(fire5.currentHexTile->hextileValue, 7);
     EXPECT_EQ(draft->randomSeedCalls, seededDraws);
     ExpectNothingLost();
+    // The pool hands the destroyed god's object out again with the next deal: it must not still
+    // name its old tile, or the drop of its new card would be refused.
+    for (const Card* card : DraftCards(*draft))
+        EXPECT_FALSE(card->currentHexTile && card->currentHexTile->currentBoardHex) << ToString(card->cardName);
 
     // The freed tile takes a card again.
     Deal(0, CardName::FireCreature2);
@@ -63,9 +65,7 @@ struct CrystalCase {
     bool oneCrystalInactive;
 };
 
-void PrintTo(const CrystalCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const CrystalCase& c, std::ostream* os) { *os << c.name; }
 
 class DestroyAdjacentTest : public AbilityBoardFixture, public ::testing::WithParamInterface<CrystalCase> {};
 
@@ -178,9 +178,7 @@ struct WaterCase {
     bool changes;
 };
 
-void PrintTo(const WaterCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const WaterCase& c, std::ostream* os) { *os << c.name; }
 
 class BecomesWaterTest : public AbilityBoardFixture, public ::testing::WithParamInterface<WaterCase> {};
 
@@ -273,8 +271,7 @@ TEST_F(DestroySummonMoveTest, AddRandomCardFromDraftMovesAnotherCardsGodOntoTheB
     ASSERT_TRUE(movedGod);
     ASSERT_TRUE(movedGod->currentBoardHex);
     EXPECT_EQ(movedGod->currentBoardHex->currentCreature.Get(), movedGod.Get());
-    const int32_t freeAround =
-        static_cast<int32_t>(board->GetFreeAdjacentHexTiles(*movedGod->currentBoardHex).size());
+    const int32_t freeAround = static_cast<int32_t>(board->GetFreeAdjacentHexTiles(*movedGod->currentBoardHex).size());
     EXPECT_EQ(movedGod->hextileValue, 4 + 10 + freeAround);
     EXPECT_EQ(CountLog("Card Ability: Gain1ForEachEmptyAdjacentTile"), 1u);
     EXPECT_EQ(board->gameHexTiles.size(), 2u);
