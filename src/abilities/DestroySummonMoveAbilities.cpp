@@ -34,13 +34,14 @@ GodName RandomWaterGodName() {
         .value_or(GodName::Water0);
 }
 
-// Stands god on the free board tile: the tile is no longer a drop target, and the god takes the
-// tile's grid position and becomes its child.
+// Stands god on the board tile it has been moved to: the god takes the tile's grid position and
+// becomes its child. The caller has made the tile name the god and turned its collider off.
 void StandOn(HexTile& god, HexTile& tile) {
     god.x = tile.x;
     god.y = tile.y;
     god.currentBoardHex = &tile;
     god.node().SetParent(tile.node(), true);
+    god.node().localPosition = {};
 }
 
 } // namespace
@@ -156,7 +157,7 @@ Co CardAbilityController::CoSummon3ValueWaterCreatureOnAdjacentTiles(HexTile* cr
     for (HexTile* tile : tiles) {
         water.godName = RandomWaterGodName();
         co_await CoSummonCreature(water, tile, false);
-        filled += 1;
+        filled += tile->currentCreature ? 1 : 0;
     }
     if (creature) {
         const int32_t amount = kSummonedWaterValue * filled;
@@ -249,6 +250,9 @@ Co CardAbilityController::CoAddRandomCardFromDraft(HexTile* creatureIn, HexTile*
         Trail(creature->node(), god->node(), creature.Get());
     ShowGain(god.Get(), Plus(kMovedFromDraftGain));
 
+    // The card leaves its slot in the trigger step. WaterCreature5 is returned to the pool there
+    // without its slot being touched; the slot's handle then reads empty, so the slot is simply
+    // empty until the next deal fills it.
     co_await GC->CoTriggerAbility(god.Get(), tile.Get(), card.Get(), false);
     co_await NextFrame();
 }

@@ -42,9 +42,7 @@ constexpr int32_t kDeckSizeForMissingCards = 11;
 constexpr int32_t kMissingCardsWithoutSlot = 12;
 constexpr float kChangeColorSeconds = 0.5f;
 
-ObjectPool& GamePool() {
-    return Engine::Get().scenes().Pool(Card::kPoolName);
-}
+ObjectPool& GamePool() { return Engine::Get().scenes().Pool(Card::kPoolName); }
 
 std::string CardLine(const Card& card) {
     return std::string(ToString(card.cardName)) + " - " + std::to_string(card.cardID);
@@ -119,7 +117,7 @@ Co CardAbilityController::CoAddCopyOfLockedCard(HexTile* /*creature*/, HexTile* 
     DraftController& draft = *GC->draftController;
     std::vector<Card*> locked;
     for (Card* card : DraftCards())
-        if (card->isLocked && card->currentHexTile)
+        if (card->isLocked)
             locked.push_back(card);
     if (locked.empty()) {
         co_await NextFrame();
@@ -127,6 +125,11 @@ Co CardAbilityController::CoAddCopyOfLockedCard(HexTile* /*creature*/, HexTile* 
     }
     const Card* source = PickRandom(locked);
     Log::Write("Locked: " + std::to_string(locked.size()));
+    if (!source->currentHexTile) {
+        // Only a card whose god has left it carries none; there is nothing to copy.
+        co_await NextFrame();
+        co_return;
+    }
 
     Card* played = cardThatTriggeredThisAbility.Get();
     int slotIndex = -1;
@@ -175,13 +178,12 @@ Co CardAbilityController::CoMoveAdjacentCreatureToDraftAndLock(HexTile* creature
         co_return;
     }
     Card* played = cardThatTriggeredThisAbility.Get();
-    const auto playedInDraft = std::find_if(cards.begin(), cards.end(), [&](Card* c) {
-        return played != nullptr && c->cardID == played->cardID;
-    });
-    Card* target = playedInDraft != cards.end()
-                       ? *playedInDraft
-                       : *std::min_element(cards.begin(), cards.end(),
-                                           [](Card* a, Card* b) { return a->cardID < b->cardID; });
+    const auto playedInDraft = std::find_if(cards.begin(), cards.end(),
+                                            [&](Card* c) { return played != nullptr && c->cardID == played->cardID; });
+    Card* target =
+        playedInDraft != cards.end()
+            ? *playedInDraft
+            : *std::min_element(cards.begin(), cards.end(), [](Card* a, Card* b) { return a->cardID < b->cardID; });
     const int slotIndex = SlotOf(draft, target);
     Log::Write("Remove from draft with id: " + std::to_string(target->cardID));
     if (target == played)
@@ -201,8 +203,7 @@ Co CardAbilityController::CoGain3ForEachWoodCreatureInDraft(HexTile* creature, H
     const Card* played = cardThatTriggeredThisAbility.Get();
     int32_t total = 0;
     for (Card* card : DraftCards()) {
-        if ((played != nullptr && card->cardName == played->cardName) ||
-            card->kingdomType != KingdomType::Wood)
+        if ((played != nullptr && card->cardName == played->cardName) || card->kingdomType != KingdomType::Wood)
             continue;
         Gain(*creature, kWoodCardGain);
         total += kWoodCardGain;

@@ -22,7 +22,7 @@ TEST_F(DestroySummonMoveTest, DestroyRandomCreatureAsTheFirstGodDoesNothing) {
 
     ASSERT_NE(god, nullptr);
     EXPECT_EQ(god->hextileValue, 2);
-    EXPECT_TRUE(gc->destroyedCreatures.empty());
+    EXPECT_TRUE(game->destroyedCreatures.empty());
     EXPECT_EQ(fire5.currentHexTile->hextileValue, 2);
 }
 
@@ -39,8 +39,8 @@ TEST_F(DestroySummonMoveTest, DestroyRandomCreatureGainsTheVictimsValue) {
 
     ASSERT_NE(god, nullptr);
     EXPECT_EQ(god->hextileValue, 2 + 6);
-    ASSERT_EQ(gc->destroyedCreatures.size(), 1u);
-    const DestroyedCreature& record = gc->destroyedCreatures[0];
+    ASSERT_EQ(game->destroyedCreatures.size(), 1u);
+    const DestroyedCreature& record = game->destroyedCreatures[0];
     EXPECT_EQ(record.value, 6);
     EXPECT_EQ(record.kingdomType, KingdomType::Snow);
     EXPECT_EQ(record.cardData, victimRecord);
@@ -86,7 +86,7 @@ TEST_P(DestroyAdjacentTest, DestroysTheAdjacentGodAndFeedsAnInactiveCrystal) {
     ASSERT_NE(god, nullptr);
     EXPECT_EQ(god->hextileValue, 4);
     EXPECT_EQ(GodAt(3, 2), nullptr);
-    ASSERT_EQ(gc->destroyedCreatures.size(), 1u);
+    ASSERT_EQ(game->destroyedCreatures.size(), 1u);
     EXPECT_EQ(receiver->extraValue, extraBefore + (GetParam().oneCrystalInactive ? 7.0f : 0.0f));
     EXPECT_EQ(fire5.currentHexTile->hextileValue, 7);
     ExpectNothingLost();
@@ -125,7 +125,7 @@ TEST_F(DestroySummonMoveTest, SummonAdjacentCreatureCopyChainsUntilItCannotGoOn)
     HexTile* placed = Play(0, 2, 2);
 
     ASSERT_NE(placed, nullptr);
-    EXPECT_TRUE(gc->canTap || gc->gameEnd) << "the turn ended";
+    EXPECT_TRUE(game->canTap || game->gameEnd) << "the turn ended";
     const size_t summoned = board->gameHexTiles.size() - 2;
     EXPECT_GE(summoned, 1u);
     EXPECT_EQ(CountLog("Card Ability: SummonAdjacentCreatureCopy"), summoned + 1)
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BecomesWaterTest,
 // can come back again.
 TEST_F(DestroySummonMoveTest, SummonDestroyedCreatureBringsTheSameGodBackTwice) {
     const CardRef record = Record(CardName::FireCreature3); // Gain3ForEachTileType
-    gc->destroyedCreatures.push_back(DestroyedCreature{KingdomType::Desert, 9, record, GodName::Desert2});
+    game->destroyedCreatures.push_back(DestroyedCreature{KingdomType::Desert, 9, record, GodName::Desert2});
     // Four free tiles: two for the plays, two for the gods that come back.
     const std::vector<HexTile*> open{Tile(2, 2), Tile(1, 2), Tile(0, 2), Tile(4, 2)};
     Tile(0, 2)->kingdomTypes = {KingdomType::Fire};
@@ -240,7 +240,7 @@ TEST_F(DestroySummonMoveTest, SummonDestroyedCreatureBringsTheSameGodBackTwice) 
         EXPECT_EQ(god->hextileValue, 9 + 3 * static_cast<int32_t>(god->currentBoardHex->kingdomTypes.size()));
     }
     EXPECT_EQ(CountLog("Card Ability: Gain3ForEachTileType"), 2u);
-    EXPECT_EQ(gc->destroyedCreatures.size(), 1u);
+    EXPECT_EQ(game->destroyedCreatures.size(), 1u);
     ExpectNothingLost();
 }
 
@@ -263,7 +263,7 @@ TEST_F(DestroySummonMoveTest, AddRandomCardFromDraftMovesAnotherCardsGodOntoTheB
     for (HexTile* tile : board->gridHexTiles)
         if (tile != Tile(2, 2))
             tile->kingdomTypes = {KingdomType::Stone, KingdomType::Snow};
-    const int32_t turn = gc->turn;
+    const int32_t turn = game->turn;
     SetGem(3);
 
     Play(0, 2, 2);
@@ -275,8 +275,8 @@ TEST_F(DestroySummonMoveTest, AddRandomCardFromDraftMovesAnotherCardsGodOntoTheB
     EXPECT_EQ(movedGod->hextileValue, 4 + 10 + freeAround);
     EXPECT_EQ(CountLog("Card Ability: Gain1ForEachEmptyAdjacentTile"), 1u);
     EXPECT_EQ(board->gameHexTiles.size(), 2u);
-    EXPECT_EQ(gc->turn, turn + 1);
-    EXPECT_EQ(gc->manaGemController->currentManaGem->value, 3);
+    EXPECT_EQ(game->turn, turn + 1);
+    EXPECT_EQ(Gem(), 3);
     const Card* slot1 = draft->SlotCard(1);
     EXPECT_TRUE(slot1 == nullptr || slot1->cardID != movedID);
     ExpectNothingLost();

@@ -119,7 +119,7 @@ TEST_F(DraftAbilitiesTest, MoveAdjacentCreatureToDraftAndLockTakesThePlayedCards
     EXPECT_EQ(GodAt(3, 2), nullptr);
     EXPECT_TRUE(Tile(3, 2)->node().collider->enabled) << "the emptied tile takes cards again";
     EXPECT_EQ(board->gameHexTiles.size(), 1u);
-    EXPECT_TRUE(gc->destroyedCreatures.empty());
+    EXPECT_TRUE(game->destroyedCreatures.empty());
     Card* moved = draft->SlotCard(0);
     ASSERT_NE(moved, nullptr);
     EXPECT_TRUE(moved->isLocked);
@@ -169,9 +169,7 @@ struct GainCase {
     int32_t gain;
 };
 
-void PrintTo(const GainCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const GainCase& c, std::ostream* os) { *os << c.name; }
 
 class DraftGainTest : public AbilityBoardFixture, public ::testing::WithParamInterface<GainCase> {};
 
@@ -198,24 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Five per Wood card of another name; never a card of the played card's own name.
         GainCase{"WoodCardOfOwnNameDoesNotCount", CardName::WoodCreature1,
-                 [](AbilityBoardFixture& f) { DealTwo(f, CardName::WoodCreature1, CardName::WoodCreature3); },
-                 5},
+                 [](AbilityBoardFixture& f) { DealTwo(f, CardName::WoodCreature1, CardName::WoodCreature3); }, 5},
         GainCase{"TwoWoodCards", CardName::WoodCreature1,
-                 [](AbilityBoardFixture& f) { DealTwo(f, CardName::WoodCreature2, CardName::WoodCreature3); },
-                 10},
+                 [](AbilityBoardFixture& f) { DealTwo(f, CardName::WoodCreature2, CardName::WoodCreature3); }, 10},
         GainCase{"NoWoodCard", CardName::WoodCreature1,
-                 [](AbilityBoardFixture& f) { DealTwo(f, CardName::FireCreature2, CardName::SnowCreature1); },
-                 0},
+                 [](AbilityBoardFixture& f) { DealTwo(f, CardName::FireCreature2, CardName::SnowCreature1); }, 0},
         // One more than the cards left on the pile of the slot the card came from.
-        GainCase{"FourCardsOnThePile", CardName::WoodCreature4,
-                 [](AbilityBoardFixture& f) { f.SetPileSize(0, 4); }, 5},
-        GainCase{"EmptyPile", CardName::WoodCreature4, [](AbilityBoardFixture& f) { f.SetPileSize(0, 0); },
-                 1},
+        GainCase{"FourCardsOnThePile", CardName::WoodCreature4, [](AbilityBoardFixture& f) { f.SetPileSize(0, 4); }, 5},
+        GainCase{"EmptyPile", CardName::WoodCreature4, [](AbilityBoardFixture& f) { f.SetPileSize(0, 0); }, 1},
         // Eleven less the cards left, nothing from eleven on.
-        GainCase{"FourCardsLeft", CardName::WoodCreature5,
-                 [](AbilityBoardFixture& f) { f.SetPileSize(0, 4); }, 7},
-        GainCase{"ElevenCardsLeft", CardName::WoodCreature5,
-                 [](AbilityBoardFixture& f) { f.SetPileSize(0, 11); }, 0},
+        GainCase{"FourCardsLeft", CardName::WoodCreature5, [](AbilityBoardFixture& f) { f.SetPileSize(0, 4); }, 7},
+        GainCase{"ElevenCardsLeft", CardName::WoodCreature5, [](AbilityBoardFixture& f) { f.SetPileSize(0, 11); }, 0},
         // The values of the other draft cards' gods.
         GainCase{"ValuesOfTheDraftGods", CardName::SnowCreature8,
                  [](AbilityBoardFixture& f) {
@@ -224,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  10},
         GainCase{"RefreshesThisGame", CardName::SnowCreature10,
-                 [](AbilityBoardFixture& f) { f.gc->amountOfRefreshes = 3; }, 3},
+                 [](AbilityBoardFixture& f) { f.game->amountOfRefreshes = 3; }, 3},
         GainCase{"CantLockOrRefreshGainsFive", CardName::FireCreature11, [](AbilityBoardFixture&) {}, 5}),
     [](const ::testing::TestParamInfo<GainCase>& info) { return std::string(info.param.name); });
 
@@ -257,27 +248,20 @@ TEST_F(DraftAbilitiesTest, LockAllCardsInDraftLocksCardsOfOtherNames) {
     EXPECT_TRUE(slot2 == nullptr || slot2->cardID != sameNameID);
 }
 
-class RefreshCostTest : public AbilityBoardFixture {
-protected:
-    int32_t Gem() const { return gc->manaGemController->currentManaGem->value; }
-    void Refresh() {
-        gc->Refresh();
-        ASSERT_TRUE(engine.RunUntil([this] { return gc->canTap || gc->gameEnd; }, 200000));
-    }
-};
+using RefreshCostTest = AbilityBoardFixture;
 
 // The free refresh leaves the counter as it was: the next one costs what the first would have
 // cost, and the one after takes the whole gem.
 TEST_F(RefreshCostTest, NextRefreshIsFreeMakesOnlyTheNextRefreshFree) {
     Deal(0, CardName::SnowCreature5);
     Play(0, 2, 2);
-    EXPECT_TRUE(gc->nextRefreshDoesNotCostMana);
+    EXPECT_TRUE(game->nextRefreshDoesNotCostMana);
     SetGem(4);
-    Handle<ManaGemItemController> gem(gc->manaGemController->currentManaGem.Get());
+    Handle<ManaGemItemController> gem(game->manaGemController->currentManaGem.Get());
 
     Refresh();
     EXPECT_EQ(Gem(), 4);
-    EXPECT_FALSE(gc->nextRefreshDoesNotCostMana);
+    EXPECT_FALSE(game->nextRefreshDoesNotCostMana);
     Refresh();
     EXPECT_EQ(Gem(), 3);
     Refresh();
@@ -293,7 +277,7 @@ TEST_F(RefreshCostTest, DraftRefreshCosts1InTheDraftMakesEveryRefreshCostOne) {
     Refresh();
 
     EXPECT_EQ(Gem(), 1);
-    EXPECT_EQ(gc->refreshCostCounter, 2);
+    EXPECT_EQ(game->refreshCostCounter, 2);
 }
 
 struct OneCardCase {
@@ -311,7 +295,7 @@ class OnlyOneCardTest : public AbilityBoardFixture, public ::testing::WithParamI
 // deal then uses up.
 TEST_P(OnlyOneCardTest, TheNextDealGivesOneCardWithABonus) {
     Deal(0, CardName::SnowCreature6);
-    gc->canUseAbilityTwice = GetParam().runTwicePending;
+    game->canUseAbilityTwice = GetParam().runTwicePending;
 
     Play(0, 2, 2);
 
@@ -319,27 +303,28 @@ TEST_P(OnlyOneCardTest, TheNextDealGivesOneCardWithABonus) {
     ASSERT_EQ(cards.size(), 1u);
     ASSERT_TRUE(cards[0]->currentHexTile);
     EXPECT_EQ(cards[0]->currentHexTile->hextileValue, cards[0]->cardValue + GetParam().bonus);
-    EXPECT_FALSE(gc->canUseAbilityTwice);
-    EXPECT_FALSE(gc->onlyOneCardDraft);
+    EXPECT_FALSE(game->canUseAbilityTwice);
+    EXPECT_FALSE(game->onlyOneCardDraft);
     EXPECT_EQ(CountLog("Card Ability: OnlyOneCardNextTurnItGains5"), 1u) << "never run twice";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OnlyOneCardTest,
-                         ::testing::Values(OneCardCase{false, 5}, OneCardCase{true, 10}));
+INSTANTIATE_TEST_SUITE_P(Cases, OnlyOneCardTest, ::testing::Values(OneCardCase{false, 5}, OneCardCase{true, 10}));
 
 // The controls are barred during the next turn only.
 TEST_F(DraftAbilitiesTest, CantLockOrRefreshNextTurnBarsTheControlsForOneTurn) {
     Deal(0, CardName::FireCreature11);
     Play(0, 2, 2);
-    EXPECT_EQ(gc->cantLockOrRefreshCooldown, 1);
-    const int32_t refreshes = gc->amountOfRefreshes;
-    gc->Refresh();
+    EXPECT_EQ(game->cantLockOrRefreshCooldown, 1);
+    SetGem(4);
+    const int32_t refreshes = game->amountOfRefreshes;
+    game->Refresh();
     engine.RunFor(2);
-    EXPECT_EQ(gc->amountOfRefreshes, refreshes);
+    EXPECT_EQ(game->amountOfRefreshes, refreshes);
+    EXPECT_EQ(Gem(), 4);
 
     Deal(0, CardName::FireCreature2);
     Play(0, 1, 2);
-    EXPECT_EQ(gc->cantLockOrRefreshCooldown, 0);
+    EXPECT_EQ(game->cantLockOrRefreshCooldown, 0);
 }
 
 // A locked card with the ability takes the ability of another catalogue card when the draft is
@@ -399,8 +384,7 @@ TEST_F(DraftAbilitiesTest, DraftCopyLastPlayedCreatureCopiesThePlayedGod) {
     EXPECT_EQ(copier.currentHexTile->hextileValue, 7);
     EXPECT_EQ(copier.currentHexTile->kingdomType, KingdomType::Fire);
     EXPECT_EQ(copier.currentHexTile->godName, look);
-    EXPECT_EQ(copier.cardAblilty, CardAblilty::DraftCopyLastPlayedCreature)
-        << "the card keeps its own record";
+    EXPECT_EQ(copier.cardAblilty, CardAblilty::DraftCopyLastPlayedCreature) << "the card keeps its own record";
 
     Deal(0, CardName::WaterCreature8, 12);
     Play(0, 1, 2);
