@@ -29,9 +29,7 @@ constexpr float kSummonGrowSeconds = 0.5f;
 // Where a card that only carries a god's ability through the trigger step is parked.
 constexpr Vec3 kOffScreen{5555, 5555, 0};
 
-ObjectPool& GamePool() {
-    return Engine::Get().scenes().Pool("Game");
-}
+ObjectPool& GamePool() { return Engine::Get().scenes().Pool("Game"); }
 
 } // namespace
 
@@ -40,9 +38,7 @@ void CardAbilityController::ConnectReactions() {
         return;
     if (DraftController* draft = GC->draftController) {
         draft->draftCreatureInDraftChangeColor = [this] { return DraftCreatureInDraftChangeColor(); };
-        draft->draftGainRandomAbilityOnRefresh = [this](Card& card) {
-            return DraftGainRandomAbilityOnRefresh(&card);
-        };
+        draft->draftGainRandomAbilityOnRefresh = [this](Card& card) { return DraftGainRandomAbilityOnRefresh(&card); };
     }
     if (ManaGemController* gems = GC->manaGemController)
         gems->onGemDestroyed = [this] { return CoManaGemDestroyedReactions(); };
@@ -50,8 +46,8 @@ void CardAbilityController::ConnectReactions() {
         board->onCrystalActivated = [this] { return CoCrystalActivatedReactions(); };
 }
 
-Co CardAbilityController::CoTriggerAbility(CardAblilty cardAblilty, Card* cardThatTriggersAbility,
-                                           HexTile* creature, HexTile* boardHex) {
+Co CardAbilityController::CoTriggerAbility(CardAblilty cardAblilty, Card* cardThatTriggersAbility, HexTile* creature,
+                                           HexTile* boardHex) {
     Log::Write("Card Ability: " + std::string(ToString(cardAblilty)));
     if (GC)
         GC->lastPlayedAbility = cardAblilty;
@@ -60,171 +56,75 @@ Co CardAbilityController::CoTriggerAbility(CardAblilty cardAblilty, Card* cardTh
     using A = CardAblilty;
     Co routine;
     switch (cardAblilty) {
-    case A::Remove1OfEachAdjacentCreature:
-        routine = CoRemove1OfEachAdjacentCreature(creature, boardHex);
-        break;
+    case A::Remove1OfEachAdjacentCreature: routine = CoRemove1OfEachAdjacentCreature(creature, boardHex); break;
     case A::DestroyRandomCreatureAndGainItsValue:
         routine = CoDestroyRandomCreatureAndGainItsValue(creature, boardHex);
         break;
-    case A::LowerManaGemsBy1Gain7:
-        routine = CoLowerManaGemsBy1Gain7(creature, boardHex);
-        break;
-    case A::Lose1ManaGemAllCreatureGain1:
-        routine = CoLose1ManaGemAllCreatureGain1(creature, boardHex);
-        break;
-    case A::AdjacentCreaturesSwapValues:
-        routine = CoAdjacentCreaturesSwapValues(creature, boardHex);
-        break;
-    case A::RemoveAdjacentTileTypes:
-        routine = CoRemoveAdjacentTileTypes(creature, boardHex);
-        break;
+    case A::LowerManaGemsBy1Gain7: routine = CoLowerManaGemsBy1Gain7(creature, boardHex); break;
+    case A::Lose1ManaGemAllCreatureGain1: routine = CoLose1ManaGemAllCreatureGain1(creature, boardHex); break;
+    case A::AdjacentCreaturesSwapValues: routine = CoAdjacentCreaturesSwapValues(creature, boardHex); break;
+    case A::RemoveAdjacentTileTypes: routine = CoRemoveAdjacentTileTypes(creature, boardHex); break;
     case A::DestroyAdjacentGodGiveValueToCrystal:
         routine = CoDestroyAdjacentGodGiveValueToCrystal(creature, boardHex);
         break;
-    case A::SummonAdjacentCreatureCopy:
-        routine = CoSummonAdjacentCreatureCopy(creature, boardHex);
-        break;
+    case A::SummonAdjacentCreatureCopy: routine = CoSummonAdjacentCreatureCopy(creature, boardHex); break;
     case A::Summon3ValueWaterCreatureOnAdjacentTiles:
         routine = CoSummon3ValueWaterCreatureOnAdjacentTiles(creature, boardHex);
         break;
-    case A::AddCopyOfLockedCard:
-        routine = CoAddCopyOfLockedCard(creature, boardHex);
-        break;
-    case A::AdjacentCreatureBecomesWater:
-        routine = CoAdjacentCreatureBecomesWater(creature, boardHex);
-        break;
-    case A::GainBonusOfInactiveCrystalOfTile:
-        routine = CoGainBonusOfInactiveCrystalOfTile(creature, boardHex);
-        break;
-    case A::NextCreatureUsesAbilityTwice:
-        routine = CoNextCreatureUsesAbilityTwice(creature, boardHex);
-        break;
-    case A::Gain3ForEachTileType:
-        routine = CoGain3ForEachTileType(creature, boardHex);
-        break;
-    case A::CopyAdjacentToEmptyDecks:
-        routine = CoCopyAdjacentToEmptyDecks(creature, boardHex);
-        break;
-    case A::DoubleLowestCreatureValue:
-        routine = CoDoubleLowestCreatureValue(creature, boardHex);
-        break;
-    case A::Add1ToAllManaGems:
-        routine = CoAdd1ToAllManaGems(creature, boardHex);
-        break;
-    case A::SummonDestroyedCreature:
-        routine = CoSummonDestroyedCreature(creature, boardHex);
-        break;
-    case A::Gain3ForEachWoodCreatureInDraft:
-        routine = CoGain3ForEachWoodCreatureInDraft(creature, boardHex);
-        break;
+    case A::AddCopyOfLockedCard: routine = CoAddCopyOfLockedCard(creature, boardHex); break;
+    case A::AdjacentCreatureBecomesWater: routine = CoAdjacentCreatureBecomesWater(creature, boardHex); break;
+    case A::GainBonusOfInactiveCrystalOfTile: routine = CoGainBonusOfInactiveCrystalOfTile(creature, boardHex); break;
+    case A::NextCreatureUsesAbilityTwice: routine = CoNextCreatureUsesAbilityTwice(creature, boardHex); break;
+    case A::Gain3ForEachTileType: routine = CoGain3ForEachTileType(creature, boardHex); break;
+    case A::CopyAdjacentToEmptyDecks: routine = CoCopyAdjacentToEmptyDecks(creature, boardHex); break;
+    case A::DoubleLowestCreatureValue: routine = CoDoubleLowestCreatureValue(creature, boardHex); break;
+    case A::Add1ToAllManaGems: routine = CoAdd1ToAllManaGems(creature, boardHex); break;
+    case A::SummonDestroyedCreature: routine = CoSummonDestroyedCreature(creature, boardHex); break;
+    case A::Gain3ForEachWoodCreatureInDraft: routine = CoGain3ForEachWoodCreatureInDraft(creature, boardHex); break;
     case A::GainValueOfEachAdjacentWaterCreature:
         routine = CoGainValueOfEachAdjacentWaterCreature(creature, boardHex);
         break;
     case A::AdjacentCreaturesGain1ForEachTileType:
         routine = CoAdjacentCreaturesGain1ForEachTileType(creature, boardHex);
         break;
-    case A::ActivateInactivePowerCrystal:
-        routine = CoActivateInactivePowerCrystal(creature, boardHex);
-        break;
-    case A::GainValueOfAdjacentCreature:
-        routine = CoGainValueOfAdjacentCreature(creature, boardHex);
-        break;
-    case A::Gain1ForEachManaGemInPile:
-        routine = CoGain1ForEachManaGemInPile(creature, boardHex);
-        break;
-    case A::GodsGainValueOfCurrentManaGem:
-        routine = CoGodsGainValueOfCurrentManaGem(creature, boardHex);
-        break;
-    case A::Gain1ForEachCardInDeck:
-        routine = CoGain1ForEachCardInDeck(creature, boardHex);
-        break;
-    case A::Gain1ForEachEmptyAdjacentTile:
-        routine = CoGain1ForEachEmptyAdjacentTile(creature, boardHex);
-        break;
+    case A::ActivateInactivePowerCrystal: routine = CoActivateInactivePowerCrystal(creature, boardHex); break;
+    case A::GainValueOfAdjacentCreature: routine = CoGainValueOfAdjacentCreature(creature, boardHex); break;
+    case A::Gain1ForEachManaGemInPile: routine = CoGain1ForEachManaGemInPile(creature, boardHex); break;
+    case A::GodsGainValueOfCurrentManaGem: routine = CoGodsGainValueOfCurrentManaGem(creature, boardHex); break;
+    case A::Gain1ForEachCardInDeck: routine = CoGain1ForEachCardInDeck(creature, boardHex); break;
+    case A::Gain1ForEachEmptyAdjacentTile: routine = CoGain1ForEachEmptyAdjacentTile(creature, boardHex); break;
     case A::Gain2ForEachCreatureNotAdjacentToOther:
         routine = CoGain2ForEachCreatureNotAdjacentToOther(creature, boardHex);
         break;
-    case A::GainValueOfSmallestCreature:
-        routine = CoGainValueOfSmallestCreature(creature, boardHex);
-        break;
-    case A::CreatureNotAdjacentToOthersGain2:
-        routine = CoCreatureNotAdjacentToOthersGain2(creature, boardHex);
-        break;
-    case A::Lose1ForEachTileType:
-        routine = CoLose1ForEachTileType(creature, boardHex);
-        break;
-    case A::Lose1ForEachCreature:
-        routine = CoLose1ForEachCreature(creature, boardHex);
-        break;
-    case A::Gain2ForEachInactiveOutGem:
-        routine = CoGain2ForEachInactiveOutGem(creature, boardHex);
-        break;
-    case A::Gain7ForEachDestroyedCreature:
-        routine = CoGain7ForEachDestroyedCreature(creature, boardHex);
-        break;
-    case A::Value1CreaturesGain7:
-        routine = CoValue1CreaturesGain7(creature, boardHex);
-        break;
-    case A::ResetActivePowerCrystal:
-        routine = CoResetActivePowerCrystal(creature, boardHex);
-        break;
-    case A::AddRandomCardFromDraft:
-        routine = CoAddRandomCardFromDraft(creature, boardHex);
-        break;
-    case A::GainManaGemValue:
-        routine = CoGainManaGemValue(creature, boardHex);
-        break;
-    case A::LockedCardsGain3:
-        routine = CoLockedCardsGain3(creature, boardHex);
-        break;
-    case A::NextRefreshIsFree:
-        routine = CoNextRefreshIsFree(creature, boardHex);
-        break;
+    case A::GainValueOfSmallestCreature: routine = CoGainValueOfSmallestCreature(creature, boardHex); break;
+    case A::CreatureNotAdjacentToOthersGain2: routine = CoCreatureNotAdjacentToOthersGain2(creature, boardHex); break;
+    case A::Lose1ForEachTileType: routine = CoLose1ForEachTileType(creature, boardHex); break;
+    case A::Lose1ForEachCreature: routine = CoLose1ForEachCreature(creature, boardHex); break;
+    case A::Gain2ForEachInactiveOutGem: routine = CoGain2ForEachInactiveOutGem(creature, boardHex); break;
+    case A::Gain7ForEachDestroyedCreature: routine = CoGain7ForEachDestroyedCreature(creature, boardHex); break;
+    case A::Value1CreaturesGain7: routine = CoValue1CreaturesGain7(creature, boardHex); break;
+    case A::ResetActivePowerCrystal: routine = CoResetActivePowerCrystal(creature, boardHex); break;
+    case A::AddRandomCardFromDraft: routine = CoAddRandomCardFromDraft(creature, boardHex); break;
+    case A::GainManaGemValue: routine = CoGainManaGemValue(creature, boardHex); break;
+    case A::LockedCardsGain3: routine = CoLockedCardsGain3(creature, boardHex); break;
+    case A::NextRefreshIsFree: routine = CoNextRefreshIsFree(creature, boardHex); break;
     case A::MoveAdjacentCreatureToDraftAndLock:
         routine = CoMoveAdjacentCreatureToDraftAndLock(creature, boardHex);
         break;
-    case A::GainOneExtraManaGem:
-        routine = CoGainOneExtraManaGem(creature, boardHex);
-        break;
-    case A::CanPlayAnywhere:
-        routine = CoCanPlayAnywhere(creature, boardHex);
-        break;
-    case A::IncreasePowerCrystalBonus:
-        routine = CoIncreasePowerCrystalBonus(creature, boardHex);
-        break;
-    case A::AdjacenCreaturesMove:
-        routine = CoAdjacenCreaturesMove(creature, boardHex);
-        break;
-    case A::AddCurrentManaGemToPowerCrystals:
-        routine = CoAddCurrentManaGemToPowerCrystals(creature, boardHex);
-        break;
-    case A::Gain1ForEachCardMissingInDeck:
-        routine = CoGain1ForEachCardMissingInDeck(creature, boardHex);
-        break;
-    case A::LockAllCardsInDraft:
-        routine = CoLockAllCardsInDraft(creature, boardHex);
-        break;
-    case A::CurrentManaGemIsNotRemoved:
-        routine = CoCurrentManaGemIsNotRemoved(creature, boardHex);
-        break;
-    case A::OnlyOneCardNextTurnItGains5:
-        routine = CoOnlyOneCardNextTurnItGains5(creature, boardHex);
-        break;
-    case A::CantLockOrRefreshNextTurn:
-        routine = CoCantLockOrRefreshNextTurn(creature, boardHex);
-        break;
-    case A::AddManaGemValueToOuterGems:
-        routine = CoAddManaGemValueToOuterGems(creature, boardHex);
-        break;
-    case A::GainValueOfCreaturesInDraft:
-        routine = CoGainValueOfCreaturesInDraft(creature);
-        break;
-    case A::ReduceMaxEnergyOfPowerCrystals:
-        routine = CoReduceMaxEnergyOfPowerCrystals(creature, boardHex);
-        break;
-    case A::Gain1ForEachRefreshThisGame:
-        routine = CoGain1ForEachRefreshThisGame(creature, boardHex);
-        break;
+    case A::GainOneExtraManaGem: routine = CoGainOneExtraManaGem(creature, boardHex); break;
+    case A::CanPlayAnywhere: routine = CoCanPlayAnywhere(creature, boardHex); break;
+    case A::IncreasePowerCrystalBonus: routine = CoIncreasePowerCrystalBonus(creature, boardHex); break;
+    case A::AdjacenCreaturesMove: routine = CoAdjacenCreaturesMove(creature, boardHex); break;
+    case A::AddCurrentManaGemToPowerCrystals: routine = CoAddCurrentManaGemToPowerCrystals(creature, boardHex); break;
+    case A::Gain1ForEachCardMissingInDeck: routine = CoGain1ForEachCardMissingInDeck(creature, boardHex); break;
+    case A::LockAllCardsInDraft: routine = CoLockAllCardsInDraft(creature, boardHex); break;
+    case A::CurrentManaGemIsNotRemoved: routine = CoCurrentManaGemIsNotRemoved(creature, boardHex); break;
+    case A::OnlyOneCardNextTurnItGains5: routine = CoOnlyOneCardNextTurnItGains5(creature, boardHex); break;
+    case A::CantLockOrRefreshNextTurn: routine = CoCantLockOrRefreshNextTurn(creature, boardHex); break;
+    case A::AddManaGemValueToOuterGems: routine = CoAddManaGemValueToOuterGems(creature, boardHex); break;
+    case A::GainValueOfCreaturesInDraft: routine = CoGainValueOfCreaturesInDraft(creature); break;
+    case A::ReduceMaxEnergyOfPowerCrystals: routine = CoReduceMaxEnergyOfPowerCrystals(creature, boardHex); break;
+    case A::Gain1ForEachRefreshThisGame: routine = CoGain1ForEachRefreshThisGame(creature, boardHex); break;
     // Abilities that act only in the draft, or only through the trigger step or the placement
     // rules, have no routine.
     case A::None:
@@ -236,8 +136,7 @@ Co CardAbilityController::CoTriggerAbility(CardAblilty cardAblilty, Card* cardTh
     case A::GainValueWhenRefreshDraftWhileDeckEmpty:
     case A::GainWhenDraftIsRefreshed:
     case A::DraftRefreshCosts1:
-    case A::DraftGain7WhenCrystalActivates:
-        break;
+    case A::DraftGain7WhenCrystalActivates: break;
     }
     // A routine needs a god on a tile; without one there is nothing to act on.
     if (creature && (boardHex || cardAblilty == A::GainValueOfCreaturesInDraft))
@@ -251,9 +150,7 @@ Co CardAbilityController::CoNextCreatureUsesAbilityTwice(HexTile*, HexTile*) {
     co_await NextFrame();
 }
 
-Co CardAbilityController::CoCanPlayAnywhere(HexTile*, HexTile*) {
-    co_await NextFrame();
-}
+Co CardAbilityController::CoCanPlayAnywhere(HexTile*, HexTile*) { co_await NextFrame(); }
 
 // --- Summon and destroy.
 
@@ -323,8 +220,7 @@ void CardAbilityController::TakeCreatureOffBoard(HexTile* god) {
             tile->currentCreature = nullptr;
         tile->SetColliderEnabled(true);
     }
-    std::erase_if(GC->boardController->gameHexTiles,
-                  [god](const Handle<HexTile>& h) { return h.Get() == god; });
+    std::erase_if(GC->boardController->gameHexTiles, [god](const Handle<HexTile>& h) { return h.Get() == god; });
 }
 
 void CardAbilityController::DestroyCreature(HexTile* god) {

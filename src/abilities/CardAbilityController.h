@@ -50,8 +50,7 @@ public:
 
     // The dispatcher: makes `cardAblilty` the last played ability and runs its routine,
     // if it has one, then waits one frame.
-    Co CoTriggerAbility(CardAblilty cardAblilty, Card* cardThatTriggersAbility, HexTile* creature,
-                        HexTile* boardHex);
+    Co CoTriggerAbility(CardAblilty cardAblilty, Card* cardThatTriggersAbility, HexTile* creature, HexTile* boardHex);
 
     // Connects the draft, gem and crystal reaction points of the scene's controllers.
     void ConnectReactions();

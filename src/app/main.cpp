@@ -112,7 +112,7 @@ int Run(const CommandLine& line) {
     // FIXME: the preference store does not exist yet; it will keep its file under line.dataDir.
 
     Engine engine(ClockMode::Real);
-    Assets::SetRoot(EnvOr("TESSMOOR_ASSETS", TESSMOOR_ASSET_DIR));
+    Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     RegisterGameScenes(engine.scenes());
     RegisterWindowTestScene(engine.scenes());
 

@@ -253,14 +253,16 @@ Co GameController::CoNextTurn(int32_t manaCost, HexTile* lastPlacedGodIn) {
     if (uIController)
         uIController->UpdateUI();
     co_await draftController->CoRefreshDraftTiles();
-    if (gameEnd)
-        co_return;
 
+    // The deal may already have started the game over for the same reason; the sound
+    // still tells the player why the game ended, and the second start is ignored.
     if (!CheckIfCanPlaceMoreCreatures()) {
         AudioManager::PlaySoundEvent(SoundEvent::BoardFail);
         Start(CoGameOver(0));
         co_return;
     }
+    if (gameEnd)
+        co_return;
 
     refreshDraft = false;
     canLockCard = !AnyCardLocked(*draftController);

@@ -36,6 +36,8 @@ constexpr int kMaxFramesPerAction = 200000;
 
 // Above the height at which a dragged god leaves its card.
 constexpr float kLiftHeight = 250.0f;
+// Frames of finger movement per leg of a drag, and resting on the tile before letting go.
+constexpr int kDragSteps = 6;
 
 struct Move {
     Card* card = nullptr;
@@ -63,6 +65,7 @@ Result<void> SimGame::Boot() {
     Device::OverrideTickCount([this] { return tick_++; });
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
+    Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     Log::SetEnabled(true);
     Log::SetEcho(options_.log);
     Log::Clear();
@@ -137,7 +140,7 @@ bool SimGame::PlaceOne() {
     TouchDriver touch(*engine_);
     // Lift the god off its card first, as a finger does, then carry it to the tile.
     const Vec3 from = best.card->node().WorldPosition();
-    touch.DragAlong({from, from + Vec3{0, kLiftHeight, 0}, best.tile->node().WorldPosition()});
+    touch.DragAlong({from, from + Vec3{0, kLiftHeight, 0}, best.tile->node().WorldPosition()}, kDragSteps, kDragSteps);
     return true;
 }
 

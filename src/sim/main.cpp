@@ -1,6 +1,7 @@
 // tessmoor-sim: the game headless. "play" lets a bot play whole games through the same
 // input path as a player and checks the game's invariants after every turn; "weekly"
 // prints the start of a weekly day's game.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -52,16 +53,36 @@ int Weekly(const Options& options) {
 }
 } // namespace
 
+const char* const kPlayHelp =
+    "usage: tessmoor-sim play --mode normal|weekly --games N --seed S [--bot random|greedy] [--log]\n"
+    "                         [--monday YYYY-MM-DD --day D]\n"
+    "  Bots play N whole games through touches, seeds S, S+1, ...; one JSON line per game and a summary.\n"
+    "  Exits 1 with the seed and turn of the first game that breaks an invariant or does not end.\n"
+    "  --mode    normal (default) or weekly\n"
+    "  --bot     random (default) or greedy\n"
+    "  --monday  the week of a weekly game (default: this week), --day its day 1 to 6 (default 1)\n"
+    "  --log     echo the game's log to stderr\n";
+const char* const kWeeklyHelp =
+    "usage: tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n"
+    "  Prints, as one JSON object, that day's game right after the first deal: crystals, tiles,\n"
+    "  mana gems, deck, the dealt cards and the week's six card pools.\n";
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
+    if (help) {
+        const std::string command = args.empty() ? "" : args[0];
+        if (command == "play")
+            std::fputs(kPlayHelp, stdout);
+        else if (command == "weekly")
+            std::fputs(kWeeklyHelp, stdout);
+        else
+            std::printf("tessmoor-sim: the game headless\n%s%s", kPlayHelp, kWeeklyHelp);
+        return 0;
+    }
     Result<Options> options = ParseOptions(args);
     if (!options) {
-        std::fprintf(stderr,
-                     "tessmoor-sim: %s\n"
-                     "usage: tessmoor-sim play --mode normal|weekly --games N --seed S [--bot random|greedy] [--log]"
-                     " [--monday YYYY-MM-DD --day D]\n"
-                     "       tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n",
-                     options.error().c_str());
+        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s", options.error().c_str(), kPlayHelp, kWeeklyHelp);
         return 2;
     }
     return options.value().command == "play" ? Play(options.value()) : Weekly(options.value());

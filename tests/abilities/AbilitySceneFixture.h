@@ -103,8 +103,7 @@ protected:
     }
 
     // A god made by the summon step on a free tile, without its ability.
-    HexTile* PutGod(HexTile* tile, KingdomType kingdom, int32_t value,
-                    CardAblilty ability = CardAblilty::None) {
+    HexTile* PutGod(HexTile* tile, KingdomType kingdom, int32_t value, CardAblilty ability = CardAblilty::None) {
         SummonCreatureData d;
         d.cardData = Record(ability, kingdom, value);
         d.value = value;

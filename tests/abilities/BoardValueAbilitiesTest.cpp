@@ -27,12 +27,9 @@ struct BoardValueCase {
     std::vector<int32_t> farAfter;
 };
 
-std::ostream& operator<<(std::ostream& os, const BoardValueCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const BoardValueCase& c) { return os << c.name; }
 
-class BoardValueAbilityTest : public AbilitySceneFixture,
-                              public ::testing::WithParamInterface<BoardValueCase> {};
+class BoardValueAbilityTest : public AbilitySceneFixture, public ::testing::WithParamInterface<BoardValueCase> {};
 
 TEST_P(BoardValueAbilityTest, ChangesTheValuesOfTheGodsItLooksAt) {
     const BoardValueCase& c = GetParam();
@@ -75,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                        1,
                        {8, 3},
                        {}},
-        BoardValueCase{
-            "SwapOne", A::AdjacentCreaturesSwapValues, 0, {K::Fire, 1}, {{K::Water, 3}}, {}, 1, {3}, {}},
+        BoardValueCase{"SwapOne", A::AdjacentCreaturesSwapValues, 0, {K::Fire, 1}, {{K::Water, 3}}, {}, 1, {3}, {}},
         BoardValueCase{"SwapEqual",
                        A::AdjacentCreaturesSwapValues,
                        0,
@@ -188,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                        8,
                        {8, 2},
                        {0}},
-        BoardValueCase{
-            "DestroyedNone", A::Gain7ForEachDestroyedCreature, 0, {K::Fire, 1}, {}, {}, 1, {}, {}}),
+        BoardValueCase{"DestroyedNone", A::Gain7ForEachDestroyedCreature, 0, {K::Fire, 1}, {}, {}, 1, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AbilitySceneFixture, DoubleLowestPicksOneOfTheTiedLowestAtRandom) {
@@ -219,8 +214,13 @@ TEST_F(AbilitySceneFixture, RearrangeMovesEveryValueWhereAnOrderAllowsIt) {
 TEST_F(AbilitySceneFixture, RearrangeGivesUpAfter1001Shuffles) {
     Log::Clear();
     const std::vector<int32_t> r = abilities->Rearrange({4, 4, 7});
-    EXPECT_EQ(CountLogLines("Done after: 1000"), 1u);
-    EXPECT_EQ(CountLogLines("4,4,7,"), 1u);
+    // The count, then the list given, then the list returned.
+    const auto& lines = Log::Lines();
+    const auto done = std::find(lines.begin(), lines.end(), "Done after: 1000");
+    ASSERT_NE(done, lines.end());
+    ASSERT_GE(lines.end() - done, 3);
+    EXPECT_EQ(*(done + 1), "4,4,7,");
+    EXPECT_EQ(*(done + 2), std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + ",");
     EXPECT_TRUE(std::is_permutation(r.begin(), r.end(), std::vector<int32_t>{4, 4, 7}.begin()));
 }
 

@@ -108,10 +108,9 @@ TEST_F(TriggerStepTest, RandomAbilitiesLeaveTheSeededGeneratorAlone) {
     PutGod(Around(center)[1], K::Stone, 8);
     PutGod(FarTiles()[0], K::Snow, 2);
     Crystal(K::Wood)->bonusActivated = true;
-    for (A ability :
-         {A::AdjacentCreaturesSwapValues, A::DoubleLowestCreatureValue, A::GainValueOfAdjacentCreature,
-          A::GainValueOfSmallestCreature, A::Lose1ManaGemAllCreatureGain1, A::GainOneExtraManaGem,
-          A::ActivateInactivePowerCrystal, A::ResetActivePowerCrystal, A::IncreasePowerCrystalBonus}) {
+    for (A ability : {A::AdjacentCreaturesSwapValues, A::DoubleLowestCreatureValue, A::GainValueOfAdjacentCreature,
+                      A::GainValueOfSmallestCreature, A::Lose1ManaGemAllCreatureGain1, A::GainOneExtraManaGem,
+                      A::ActivateInactivePowerCrystal, A::ResetActivePowerCrystal, A::IncreasePowerCrystalBonus}) {
         const int32_t seededBefore = draft->randomSeedCalls;
         Card* card = Deal(1, Record(ability));
         HexTile* god = card->currentHexTile.Get();
@@ -138,6 +137,55 @@ TEST_F(TriggerStepTest, APlayedCardLeavesItsSlotAndACardNoSlotHoldsGoesBackToThe
     PlayAbility(A::None, center);
     EXPECT_EQ(game->lastPlayedAbility, A::None);
     EXPECT_EQ(center->currentCreature->hextileValue, 1);
+}
+
+} // namespace
+} // namespace tessmoor
+
+namespace tessmoor {
+namespace {
+
+class ManualRefreshTest : public AbilitySceneFixture {
+protected:
+    void SetUp() override { SetGems({2, 2, 2, 3}, {}); }
+    void Refresh(bool asked) {
+        game->canTap = false;
+        game->Start(game->CoRefreshDraft(asked));
+        ASSERT_TRUE(engine.RunUntil([&] { return game->canTap; }, 100000));
+    }
+};
+
+TEST_F(ManualRefreshTest, AWaitingCardGivesARandomBoardGod3AndTheCrystalsAreRecounted) {
+    HexTile* god = PutGod(center, KingdomType::Water, 4);
+    Deal(0, Record(CardAblilty::GainWhenDraftIsRefreshed), true);
+    Refresh(true);
+    EXPECT_EQ(god->hextileValue, 7);
+    EXPECT_EQ(Crystal(KingdomType::Water)->kingdomValue, 7);
+    EXPECT_EQ(game->amountOfRefreshes, 1);
+
+    Refresh(false);
+    EXPECT_EQ(god->hextileValue, 7);
+    EXPECT_EQ(game->amountOfRefreshes, 1);
+}
+
+TEST_F(ManualRefreshTest, WithNoGodOnTheBoardTheRefreshStillRecounts) {
+    Deal(0, Record(CardAblilty::GainWhenDraftIsRefreshed), true);
+    Crystal(KingdomType::Stone)->extraValue = 5;
+    Refresh(true);
+    EXPECT_EQ(Crystal(KingdomType::Stone)->kingdomValue, 5);
+}
+
+TEST_F(ManualRefreshTest, AWaitingCardGains5OnlyWhileASlotDeckIsEmpty) {
+    Card* waiting = Deal(1, Record(CardAblilty::GainValueWhenRefreshDraftWhileDeckEmpty, KingdomType::Snow, 2), true);
+    Refresh(true);
+    EXPECT_EQ(waiting->currentHexTile->hextileValue, 2);
+
+    for (const Handle<Card>& pileCard : draft->SlotDeck(2))
+        Pool().Return(pileCard->node());
+    draft->SlotDeck(2).clear();
+    Refresh(true);
+    ASSERT_EQ(SlotCard(1), waiting);
+    EXPECT_EQ(waiting->currentHexTile->hextileValue, 7);
 }
 
 } // namespace

@@ -14,8 +14,7 @@ protected:
         for (KingdomUIController* crystal : board->kingdomUIs)
             crystal->bonusActivated = true;
     }
-    KingdomUIController* Set(K kingdom, float target, bool active, int32_t bonus = 2,
-                             int32_t extraBonus = 0) {
+    KingdomUIController* Set(K kingdom, float target, bool active, int32_t bonus = 2, int32_t extraBonus = 0) {
         KingdomUIController* crystal = Crystal(kingdom);
         crystal->maxProgress = target;
         crystal->bonusActivated = active;

@@ -20,9 +20,7 @@ struct ManaGemCase {
     int32_t placedAfter; // the placed god starts at 1
 };
 
-std::ostream& operator<<(std::ostream& os, const ManaGemCase& c) {
-    return os << c.name;
-}
+std::ostream& operator<<(std::ostream& os, const ManaGemCase& c) { return os << c.name; }
 
 class ManaGemAbilityTest : public AbilitySceneFixture, public ::testing::WithParamInterface<ManaGemCase> {};
 
@@ -44,30 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 1, 3, 0, 2 become 0, 2, 0, 1; the two gems at 0 go and the pile refills the row.
         ManaGemCase{"LowerBy1", A::LowerManaGemsBy1Gain7, 0, {1, 3, 0, 2}, {4, 3}, {3, 4, 2, 1}, 0, 8},
-        ManaGemCase{
-            "LowerBy1NoGems", A::LowerManaGemsBy1Gain7, 0, {-1, -1, -1, -1}, {}, {-1, -1, -1, -1}, 0, 8},
-        ManaGemCase{"LoseTheOnlyGem",
-                    A::Lose1ManaGemAllCreatureGain1,
-                    0,
-                    {-1, -1, -1, 3},
-                    {2},
-                    {-1, -1, -1, 2},
-                    0,
-                    2},
-        ManaGemCase{
-            "LoseNoGem", A::Lose1ManaGemAllCreatureGain1, 0, {-1, -1, -1, -1}, {}, {-1, -1, -1, -1}, 0, 1},
+        ManaGemCase{"LowerBy1NoGems", A::LowerManaGemsBy1Gain7, 0, {-1, -1, -1, -1}, {}, {-1, -1, -1, -1}, 0, 8},
+        ManaGemCase{"LoseTheOnlyGem", A::Lose1ManaGemAllCreatureGain1, 0, {-1, -1, -1, 3}, {2}, {-1, -1, -1, 2}, 0, 2},
+        ManaGemCase{"LoseNoGem", A::Lose1ManaGemAllCreatureGain1, 0, {-1, -1, -1, -1}, {}, {-1, -1, -1, -1}, 0, 1},
         ManaGemCase{"Add1", A::Add1ToAllManaGems, 0, {1, -1, 3, 4}, {2}, {2, -1, 4, 5}, 1, 1},
-        ManaGemCase{
-            "PileCount", A::Gain1ForEachManaGemInPile, 0, {1, 1, 1, 1}, {2, 2, 2}, {1, 1, 1, 1}, 3, 4},
+        ManaGemCase{"PileCount", A::Gain1ForEachManaGemInPile, 0, {1, 1, 1, 1}, {2, 2, 2}, {1, 1, 1, 1}, 3, 4},
         // The placement on a tile of one type is paid after the ability, from the same gem.
-        ManaGemCase{
-            "CurrentGemToGods", A::GodsGainValueOfCurrentManaGem, 1, {1, 1, 1, 3}, {}, {1, 1, 1, 2}, 0, 4},
-        ManaGemCase{
-            "NoCurrentGem", A::GodsGainValueOfCurrentManaGem, 0, {1, 1, 1, -1}, {}, {1, 1, 1, -1}, 0, 1},
+        ManaGemCase{"CurrentGemToGods", A::GodsGainValueOfCurrentManaGem, 1, {1, 1, 1, 3}, {}, {1, 1, 1, 2}, 0, 4},
+        ManaGemCase{"NoCurrentGem", A::GodsGainValueOfCurrentManaGem, 0, {1, 1, 1, -1}, {}, {1, 1, 1, -1}, 0, 1},
         ManaGemCase{"RowValue", A::GainManaGemValue, 0, {1, 2, -1, 3}, {4}, {1, 2, -1, 3}, 1, 7},
         ManaGemCase{"RowValueNoGems", A::GainManaGemValue, 0, {-1, -1, -1, -1}, {}, {-1, -1, -1, -1}, 0, 1},
-        ManaGemCase{
-            "CurrentGemKept", A::CurrentManaGemIsNotRemoved, 3, {1, 1, 1, 2}, {}, {1, 1, 1, 2}, 0, 1}),
+        ManaGemCase{"CurrentGemKept", A::CurrentManaGemIsNotRemoved, 3, {1, 1, 1, 2}, {}, {1, 1, 1, 2}, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AbilitySceneFixture, EveryDestroyedGemGivesAWaitingCard5) {
