@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/PreferenceStore.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/Scenes.h"
 
@@ -109,7 +110,10 @@ std::string EnvOr(const char* name, const char* fallback) {
 int Run(const CommandLine& line) {
     Log::SetEnabled(line.log);
     Log::SetEcho(line.log);
-    // FIXME: the preference store does not exist yet; it will keep its file under line.dataDir.
+    if (const Result<void> opened = UsePreferenceFolder(line.dataDir); !opened) {
+        std::fprintf(stderr, "tessmoor: %s\n", opened.error().c_str());
+        return 1;
+    }
 
     Engine engine(ClockMode::Real);
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);

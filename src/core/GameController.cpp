@@ -26,6 +26,10 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
+#include "persist/GameSaveManager.h"
+#include "persist/PersistentDataManager.h"
+#include "persist/PreferenceKeys.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Tween.h"
 #include "ui/UIUtility.h"
 
@@ -97,9 +101,19 @@ Co GameController::CoStartGame() {
     if (layerManager)
         layerManager->ResetSortingOrder();
     canTap = false;
-    // FIXME: the tutorial and the restore of a saved game join here once they exist; until
-    // then the tutorial counts as shown and every start makes a new game.
+    // FIXME: the tutorial joins here once it exists; until then it counts as shown.
     ResetForNewGame();
+    if (GameSaveManager* saves = GameSaveManager::Instance()) {
+        const std::string selected = Preferences::Get().GetString(prefs::gameMode);
+        if (const auto mode = ParseEnum<GameMode>(selected); mode && ToString(*mode) == selected)
+            gameMode = *mode;
+        const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+        if (auto record = saves->RecordToRestore(gameMode, weekly ? weekly->weekdayIndex : 0)) {
+            saves->currentGameState = std::move(*record);
+            Start(saves->CoRestoreGameState());
+            co_return;
+        }
+    }
     co_await CoNewGame();
 }
 
@@ -440,7 +454,11 @@ Co GameController::CoGameOver(float delay) {
     co_await Wait(delay);
     Log::Write("Game Over");
     co_await CoScoreManaGems();
-    // FIXME: clearing the saved game and counting the game played come with the player's data.
+    if (PersistentDataManager* data = PersistentDataManager::Instance()) {
+        data->generalSaveData.gameState = std::string();
+        data->generalSaveData.totalGamesPlayed += 1;
+        data->Save();
+    }
     co_await Wait(1.0f);
     // FIXME: the result screens come with the shell; until then the game stays over.
 }
@@ -462,7 +480,8 @@ Co GameController::CoScoreManaGems() {
 }
 
 Co GameController::CoRestart() {
-    SaveRunningGame();
+    if (GameSaveManager* saves = GameSaveManager::Instance())
+        saves->ClearSavedGame();
     canTap = false;
     ObjectPool& pool = Engine::Get().scenes().Pool("Game");
     for (const Handle<HexTile>& god : boardController->gameHexTiles)
@@ -580,7 +599,8 @@ void GameController::ShakeBoard(float strength, float duration) {
 }
 
 void GameController::SaveRunningGame() {
-    // FIXME: the running game is written to the player's data once that store exists.
+    if (GameSaveManager* saves = GameSaveManager::Instance())
+        saves->SaveGameState();
 }
 
 } // namespace tessmoor

@@ -120,7 +120,7 @@ public:
     // Shakes the board anchor.
     void ShakeBoard(float strength, float duration);
 
-    // Saves the running game; the saved game comes with its own store.
+    // Saves the running game into the player's data (nothing in the tutorial).
     void SaveRunningGame();
 
 protected:

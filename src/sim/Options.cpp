@@ -20,7 +20,8 @@ std::optional<Date> ParseDate(const std::string& text) {
     auto y = ParseInt(text.substr(0, 4)), m = ParseInt(text.substr(5, 2)), d = ParseInt(text.substr(8, 2));
     if (!y || !m || !d)
         return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year{*y}, std::chrono::month{static_cast<unsigned>(*m)},
+    const std::chrono::year_month_day ymd{std::chrono::year{*y},
+                                          std::chrono::month{static_cast<unsigned>(*m)},
                                           std::chrono::day{static_cast<unsigned>(*d)}};
     if (!ymd.ok())
         return std::nullopt;
@@ -86,6 +87,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (!n || *n < 1 || *n > 6)
                 return Error{"--day must be 1 to 6, not '" + value + "'"};
             o.day = *n;
+        } else if (flag == "--data-dir") {
+            if (value.empty())
+                return Error{"--data-dir needs a folder"};
+            o.dataDir = value;
         } else {
             return Error{"unknown option " + flag};
         }

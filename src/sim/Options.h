@@ -1,11 +1,11 @@
 #pragma once
 // Command-line options of the headless program.
+#include "core/GameTypes.h"
+#include "platform/Result.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/GameTypes.h"
-#include "platform/Result.h"
 
 namespace tessmoor::sim {
 
@@ -23,6 +23,8 @@ struct Options {
     int day = 1;
     // Echo the engine's log to the error stream.
     bool log = false;
+    // The folder of the preference store; empty keeps everything in memory.
+    std::string dataDir;
 };
 
 // Reads "play ..." and "weekly ..."; a bad option is an error naming it.

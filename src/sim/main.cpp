@@ -1,14 +1,15 @@
 // tessmoor-sim: the game headless. "play" lets a bot play whole games through the same
 // input path as a player and checks the game's invariants after every turn; "weekly"
 // prints the start of a weekly day's game.
+#include "platform/PreferenceStore.h"
+#include "sim/Options.h"
+#include "sim/SimGame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "sim/Options.h"
-#include "sim/SimGame.h"
 
 using namespace tessmoor;
 using namespace tessmoor::sim;
@@ -25,8 +26,8 @@ int Play(const Options& options) {
         }
         const GameReport report = game.Play();
         if (report.failure) {
-            std::fprintf(stderr, "tessmoor-sim: invariant broken in the game of seed %d at turn %d: %s\n", seed,
-                         report.failedTurn, report.failure->c_str());
+            std::fprintf(stderr, "tessmoor-sim: invariant broken in the game of seed %d at turn %d: %s\n",
+                         seed, report.failedTurn, report.failure->c_str());
             return 3;
         }
         std::printf("%s\n", ToJsonLine(report, seed).c_str());
@@ -55,13 +56,14 @@ int Weekly(const Options& options) {
 
 const char* const kPlayHelp =
     "usage: tessmoor-sim play --mode normal|weekly --games N --seed S [--bot random|greedy] [--log]\n"
-    "                         [--monday YYYY-MM-DD --day D]\n"
+    "                         [--monday YYYY-MM-DD --day D] [--data-dir DIR]\n"
     "  Bots play N whole games through touches, seeds S, S+1, ...; one JSON line per game and a summary.\n"
     "  Exits 1 with the seed and turn of the first game that breaks an invariant or does not end.\n"
     "  --mode    normal (default) or weekly\n"
     "  --bot     random (default) or greedy\n"
     "  --monday  the week of a weekly game (default: this week), --day its day 1 to 6 (default 1)\n"
-    "  --log     echo the game's log to stderr\n";
+    "  --log     echo the game's log to stderr\n"
+    "  --data-dir DIR  keep the preference store in DIR (default: in memory)\n";
 const char* const kWeeklyHelp =
     "usage: tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n"
     "  Prints, as one JSON object, that day's game right after the first deal: crystals, tiles,\n"
@@ -85,5 +87,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tessmoor-sim: %s\n%s%s", options.error().c_str(), kPlayHelp, kWeeklyHelp);
         return 2;
     }
+    if (!options.value().dataDir.empty())
+        if (const Result<void> opened = UsePreferenceFolder(options.value().dataDir); !opened) {
+            std::fprintf(stderr, "tessmoor-sim: %s\n", opened.error().c_str());
+            return 1;
+        }
     return options.value().command == "play" ? Play(options.value()) : Weekly(options.value());
 }
