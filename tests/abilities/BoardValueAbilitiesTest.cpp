@@ -214,8 +214,13 @@ TEST_F(AbilitySceneFixture, RearrangeMovesEveryValueWhereAnOrderAllowsIt) {
 TEST_F(AbilitySceneFixture, RearrangeGivesUpAfter1001Shuffles) {
     Log::Clear();
     const std::vector<int32_t> r = abilities->Rearrange({4, 4, 7});
-    EXPECT_EQ(CountLogLines("Done after: 1000"), 1u);
-    EXPECT_EQ(CountLogLines("4,4,7,"), 1u);
+    // The count, then the list given, then the list returned.
+    const auto& lines = Log::Lines();
+    const auto done = std::find(lines.begin(), lines.end(), "Done after: 1000");
+    ASSERT_NE(done, lines.end());
+    ASSERT_GE(lines.end() - done, 3);
+    EXPECT_EQ(*(done + 1), "4,4,7,");
+    EXPECT_EQ(*(done + 2), std::to_string(r[0]) + "," + std::to_string(r[1]) + "," + std::to_string(r[2]) + ",");
     EXPECT_TRUE(std::is_permutation(r.begin(), r.end(), std::vector<int32_t>{4, 4, 7}.begin()));
 }
 

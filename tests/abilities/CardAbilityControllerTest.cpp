@@ -141,3 +141,52 @@ TEST_F(TriggerStepTest, APlayedCardLeavesItsSlotAndACardNoSlotHoldsGoesBackToThe
 
 } // namespace
 } // namespace tessmoor
+
+namespace tessmoor {
+namespace {
+
+class ManualRefreshTest : public AbilitySceneFixture {
+protected:
+    void SetUp() override { SetGems({2, 2, 2, 3}, {}); }
+    void Refresh(bool asked) {
+        game->canTap = false;
+        game->Start(game->CoRefreshDraft(asked));
+        ASSERT_TRUE(engine.RunUntil([&] { return game->canTap; }, 100000));
+    }
+};
+
+TEST_F(ManualRefreshTest, AWaitingCardGivesARandomBoardGod3AndTheCrystalsAreRecounted) {
+    HexTile* god = PutGod(center, KingdomType::Water, 4);
+    Deal(0, Record(CardAblilty::GainWhenDraftIsRefreshed), true);
+    Refresh(true);
+    EXPECT_EQ(god->hextileValue, 7);
+    EXPECT_EQ(Crystal(KingdomType::Water)->kingdomValue, 7);
+    EXPECT_EQ(game->amountOfRefreshes, 1);
+
+    Refresh(false);
+    EXPECT_EQ(god->hextileValue, 7);
+    EXPECT_EQ(game->amountOfRefreshes, 1);
+}
+
+TEST_F(ManualRefreshTest, WithNoGodOnTheBoardTheRefreshStillRecounts) {
+    Deal(0, Record(CardAblilty::GainWhenDraftIsRefreshed), true);
+    Crystal(KingdomType::Stone)->extraValue = 5;
+    Refresh(true);
+    EXPECT_EQ(Crystal(KingdomType::Stone)->kingdomValue, 5);
+}
+
+TEST_F(ManualRefreshTest, AWaitingCardGains5OnlyWhileASlotDeckIsEmpty) {
+    Card* waiting = Deal(1, Record(CardAblilty::GainValueWhenRefreshDraftWhileDeckEmpty, KingdomType::Snow, 2), true);
+    Refresh(true);
+    EXPECT_EQ(waiting->currentHexTile->hextileValue, 2);
+
+    for (const Handle<Card>& pileCard : draft->SlotDeck(2))
+        Pool().Return(pileCard->node());
+    draft->SlotDeck(2).clear();
+    Refresh(true);
+    ASSERT_EQ(SlotCard(1), waiting);
+    EXPECT_EQ(waiting->currentHexTile->hextileValue, 7);
+}
+
+} // namespace
+} // namespace tessmoor
