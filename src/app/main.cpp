@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/PreferenceStore.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/Scenes.h"
 #include "weekly/InternetUtility.h"
@@ -118,13 +119,16 @@ std::string EnvOr(const char* name, const char* fallback) {
 int Run(const CommandLine& line) {
     Log::SetEnabled(line.log);
     Log::SetEcho(line.log);
-    // FIXME: the preference store does not exist yet; it will keep its file under line.dataDir.
+    if (const Result<void> opened = UsePreferenceFolder(line.dataDir); !opened) {
+        std::fprintf(stderr, "tessmoor: %s\n", opened.error().c_str());
+        return 1;
+    }
 
     if (!line.server.empty())
         InternetUtility::SetBaseAddress(line.server);
 
     Engine engine(ClockMode::Real);
-    Assets::SetRoot(EnvOr("TESSMOOR_ASSETS", TESSMOOR_ASSET_DIR));
+    Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     RegisterGameScenes(engine.scenes());
     RegisterWindowTestScene(engine.scenes());
 

@@ -22,14 +22,8 @@ void AudioEngine::Fire(std::string_view eventPath) {
         s.player(s.fired.back());
 }
 
-void AudioEngine::SetPlayer(Player player) {
-    State().player = std::move(player);
-}
-const std::vector<std::string>& AudioEngine::Fired() {
-    return State().fired;
-}
-void AudioEngine::ClearFired() {
-    State().fired.clear();
-}
+void AudioEngine::SetPlayer(Player player) { State().player = std::move(player); }
+const std::vector<std::string>& AudioEngine::Fired() { return State().fired; }
+void AudioEngine::ClearFired() { State().fired.clear(); }
 
 } // namespace tessmoor

@@ -1,11 +1,11 @@
 #include "platform/Co.h"
 
+#include <cassert>
+#include <string>
+
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-
-#include <cassert>
-#include <string>
 
 namespace tessmoor {
 namespace {
@@ -141,13 +141,9 @@ void WaitSeconds::await_suspend(Co::HandleType h) const {
     engine.scheduler().AddTimer(engine.time().time + static_cast<double>(seconds), EntryFor(h));
 }
 
-void WaitNextFrame::await_suspend(Co::HandleType h) const {
-    Engine::Get().scheduler().AddNextFrame(EntryFor(h));
-}
+void WaitNextFrame::await_suspend(Co::HandleType h) const { Engine::Get().scheduler().AddNextFrame(EntryFor(h)); }
 
-void WaitEndOfFrame::await_suspend(Co::HandleType h) const {
-    Engine::Get().scheduler().AddEndOfFrame(EntryFor(h));
-}
+void WaitEndOfFrame::await_suspend(Co::HandleType h) const { Engine::Get().scheduler().AddEndOfFrame(EntryFor(h)); }
 
 void WaitUntilTrue::await_suspend(Co::HandleType h) const {
     Engine::Get().scheduler().AddPoll(predicate, EntryFor(h), &error);

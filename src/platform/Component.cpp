@@ -36,9 +36,7 @@ void Component::StopAllSequences() {
         root->ReleaseWaiters();
 }
 
-std::size_t Component::RunningSequenceCount() const {
-    return sequences_.size();
-}
+std::size_t Component::RunningSequenceCount() const { return sequences_.size(); }
 
 void Component::ForgetSequence(SequenceRoot* root) {
     auto it = std::find_if(sequences_.begin(), sequences_.end(),

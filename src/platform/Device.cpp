@@ -20,9 +20,7 @@ Device::Date Device::LocalToday() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void Device::OverrideTickCount(std::function<std::int32_t()> source) {
-    Override() = std::move(source);
-}
+void Device::OverrideTickCount(std::function<std::int32_t()> source) { Override() = std::move(source); }
 
 std::int32_t Device::TickCountMilliseconds() {
     if (Override())

@@ -30,34 +30,21 @@ float Evaluate(Ease ease, float t) {
     if (t >= 1)
         return 1;
     switch (ease) {
-    case Ease::Linear:
-        return t;
-    case Ease::InQuad:
-        return t * t;
-    case Ease::OutQuad:
-        return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad:
-        return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-    case Ease::InCubic:
-        return t * t * t;
-    case Ease::OutCubic:
-        return 1 - std::pow(1 - t, 3.0f);
-    case Ease::InOutCubic:
-        return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-    case Ease::InSine:
-        return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine:
-        return std::sin(t * kPi / 2);
-    case Ease::InOutSine:
-        return -(std::cos(kPi * t) - 1) / 2;
-    case Ease::InExpo:
-        return std::pow(2.0f, 10 * t - 10);
-    case Ease::OutExpo:
-        return 1 - std::pow(2.0f, -10 * t);
+    case Ease::Linear: return t;
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
+    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+    case Ease::OutSine: return std::sin(t * kPi / 2);
+    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::InExpo: return std::pow(2.0f, 10 * t - 10);
+    case Ease::OutExpo: return 1 - std::pow(2.0f, -10 * t);
     case Ease::InOutExpo:
         return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
-    case Ease::InBack:
-        return (kBack + 1) * t * t * t - kBack * t * t;
+    case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
     case Ease::OutBack: {
         const float u = t - 1;
         return 1 + (kBack + 1) * u * u * u + kBack * u * u;
@@ -67,8 +54,7 @@ float Evaluate(Ease ease, float t) {
         return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c + 1) * 2 * t - c)) / 2
                         : (std::pow(2 * t - 2, 2.0f) * ((c + 1) * (t * 2 - 2) + c) + 2) / 2;
     }
-    case Ease::OutBounce:
-        return OutBounce(t);
+    case Ease::OutBounce: return OutBounce(t);
     case Ease::OutElastic: {
         constexpr float c = (2 * kPi) / 3;
         return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c) + 1;

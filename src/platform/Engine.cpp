@@ -1,11 +1,11 @@
 #include "platform/Engine.h"
 
-#include "platform/Component.h"
-#include "platform/Node.h"
-
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+
+#include "platform/Component.h"
+#include "platform/Node.h"
 
 namespace tessmoor {
 
@@ -54,9 +54,7 @@ Engine& Engine::Get() {
     return *current_;
 }
 
-bool Engine::Exists() {
-    return current_ != nullptr;
-}
+bool Engine::Exists() { return current_ != nullptr; }
 
 double Engine::NextFrameTime() const {
     if (mode_ == ClockMode::Real) {
@@ -83,17 +81,11 @@ double Engine::NextFrameTime() const {
     return std::max(*due, time_.time);
 }
 
-float Engine::NextDeltaTime() const {
-    return static_cast<float>(NextFrameTime() - time_.time);
-}
+float Engine::NextDeltaTime() const { return static_cast<float>(NextFrameTime() - time_.time); }
 
-void Engine::RunFrame() {
-    StepTo(NextFrameTime());
-}
+void Engine::RunFrame() { StepTo(NextFrameTime()); }
 
-void Engine::RunFrame(float deltaTime) {
-    StepTo(time_.time + static_cast<double>(deltaTime));
-}
+void Engine::RunFrame(float deltaTime) { StepTo(time_.time + static_cast<double>(deltaTime)); }
 
 void Engine::StepTo(double newTime) {
     lastRealTime_ = RealSeconds();
@@ -161,9 +153,7 @@ void Engine::UnregisterComponent(Component* component) {
     }
 }
 
-std::size_t Engine::LiveComponentCount() const {
-    return liveComponents_;
-}
+std::size_t Engine::LiveComponentCount() const { return liveComponents_; }
 
 bool Engine::HasStartablePending() const {
     return std::any_of(pendingStart_.begin(), pendingStart_.end(), [](const Component* c) {
@@ -196,7 +186,7 @@ void Engine::UpdateComponents(float deltaTime) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled && !c->destroyed_ && c->node().ActiveInHierarchy())
+        if (c && !c->updatesNothing_ && c->started_ && c->enabled && !c->destroyed_ && c->node().ActiveInHierarchy())
             c->Update(deltaTime);
     }
     // Close the gaps left by components that died.

@@ -24,8 +24,6 @@ float EngineRandom::Range(float minInclusive, float maxInclusive) {
     return d(Generator());
 }
 
-void EngineRandom::SeedForTesting(std::uint32_t seed) {
-    Generator().seed(seed);
-}
+void EngineRandom::SeedForTesting(std::uint32_t seed) { Generator().seed(seed); }
 
 } // namespace tessmoor

@@ -15,15 +15,9 @@ LogState& State() {
 }
 } // namespace
 
-void Log::SetEnabled(bool enabled) {
-    State().enabled = enabled;
-}
-bool Log::Enabled() {
-    return State().enabled;
-}
-void Log::SetEcho(bool echo) {
-    State().echo = echo;
-}
+void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
+bool Log::Enabled() { return State().enabled; }
+void Log::SetEcho(bool echo) { State().echo = echo; }
 
 void Log::Write(std::string_view line) {
     LogState& s = State();
@@ -40,9 +34,7 @@ void Log::Error(std::string_view line) {
     std::fprintf(stderr, "error: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-const std::vector<std::string>& Log::Lines() {
-    return State().lines;
-}
+const std::vector<std::string>& Log::Lines() { return State().lines; }
 
 bool Log::Contains(std::string_view fragment) {
     for (const std::string& line : State().lines)
@@ -51,8 +43,6 @@ bool Log::Contains(std::string_view fragment) {
     return false;
 }
 
-void Log::Clear() {
-    State().lines.clear();
-}
+void Log::Clear() { State().lines.clear(); }
 
 } // namespace tessmoor

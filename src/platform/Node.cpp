@@ -1,10 +1,10 @@
 #include "platform/Node.h"
 
-#include "platform/Engine.h"
-#include "platform/ObjectPool.h"
-
 #include <algorithm>
 #include <cassert>
+
+#include "platform/Engine.h"
+#include "platform/ObjectPool.h"
 
 namespace tessmoor {
 
@@ -39,19 +39,19 @@ Node::~Node() {
 }
 
 bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n != nullptr; n = n->parent_)
-        if (!n->active_)
-            return false;
-    return true;
+    if (activeKnownAt_ != hierarchyGeneration_) {
+        activeInHierarchy_ = active_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
+        activeKnownAt_ = hierarchyGeneration_;
+    }
+    return activeInHierarchy_;
 }
 
-Node& Node::CreateChild(std::string name) {
-    return AdoptChild(std::make_unique<Node>(std::move(name)));
-}
+Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<Node>(std::move(name))); }
 
 Node& Node::AdoptChild(std::unique_ptr<Node> child) {
     assert(child && child->parent_ == nullptr && "a node has one parent");
     child->parent_ = this;
+    ++hierarchyGeneration_;
     children_.push_back(std::move(child));
     return *children_.back();
 }
@@ -59,12 +59,12 @@ Node& Node::AdoptChild(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::DetachFromParent() {
     assert(parent_ != nullptr && "only a child can be detached");
     auto& siblings = parent_->children_;
-    auto it =
-        std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
     assert(it != siblings.end());
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    ++hierarchyGeneration_;
     return self;
 }
 
@@ -105,9 +105,7 @@ int Node::SiblingIndex() const {
     return 0;
 }
 
-Affine2 Node::LocalMatrix() const {
-    return Affine2::Compose(localPosition, localRotation, localScale);
-}
+Affine2 Node::LocalMatrix() const { return Affine2::Compose(localPosition, localRotation, localScale); }
 
 Affine2 Node::WorldMatrix() const {
     Affine2 m = LocalMatrix();

@@ -1,30 +1,25 @@
 #include "platform/ObjectPool.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 
-#include <algorithm>
-#include <cassert>
-
 namespace tessmoor {
 
-ObjectPool::ObjectPool(std::string name)
-    : name_(std::move(name)), storage_(std::make_unique<Node>("Pool " + name_)) {
+ObjectPool::ObjectPool(std::string name) : name_(std::move(name)), storage_(std::make_unique<Node>("Pool " + name_)) {
     storage_->SetActive(false);
 }
 
-ObjectPool::~ObjectPool() {
-    Clear();
-}
+ObjectPool::~ObjectPool() { Clear(); }
 
 void ObjectPool::RegisterTemplate(const std::string& templateName, Builder builder) {
     templates_[templateName] = std::move(builder);
 }
 
-bool ObjectPool::HasTemplate(const std::string& templateName) const {
-    return templates_.count(templateName) != 0;
-}
+bool ObjectPool::HasTemplate(const std::string& templateName) const { return templates_.count(templateName) != 0; }
 
 Node& ObjectPool::Take(const std::string& templateName, Node& parent) {
     for (Slot& slot : slots_) {
@@ -89,18 +84,14 @@ bool ObjectPool::IsTaken(const Node& node) const {
 }
 
 std::size_t ObjectPool::TakenCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.taken; }));
+    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.taken; }));
 }
 
-std::size_t ObjectPool::FreeCount() const {
-    return slots_.size() - TakenCount();
-}
+std::size_t ObjectPool::FreeCount() const { return slots_.size() - TakenCount(); }
 
 std::size_t ObjectPool::TakenCount(const std::string& templateName) const {
-    return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [&](const Slot& s) {
-        return s.taken && s.templateName == templateName;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        slots_.begin(), slots_.end(), [&](const Slot& s) { return s.taken && s.templateName == templateName; }));
 }
 
 void ObjectPool::Forget(Node& node) {

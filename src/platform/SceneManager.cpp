@@ -1,29 +1,23 @@
 #include "platform/SceneManager.h"
 
+#include <cassert>
+#include <utility>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
-
-#include <cassert>
-#include <utility>
 
 namespace tessmoor {
 
 SceneManager::SceneManager()
     : sceneRoot_(std::make_unique<Node>("SceneRoot")), persistentRoot_(std::make_unique<Node>("AppRoot")) {}
 
-SceneManager::~SceneManager() {
-    DestroyAll();
-}
+SceneManager::~SceneManager() { DestroyAll(); }
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) {
-    builders_[name] = std::move(builder);
-}
+void SceneManager::RegisterScene(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
 
-bool SceneManager::HasScene(const std::string& name) const {
-    return builders_.count(name) != 0;
-}
+bool SceneManager::HasScene(const std::string& name) const { return builders_.count(name) != 0; }
 
 void SceneManager::LoadScene(const std::string& name) {
     assert(HasScene(name) && "no such scene");
@@ -94,9 +88,7 @@ int SceneManager::AddLoadedListener(LoadedListener listener) {
     return id;
 }
 
-void SceneManager::RemoveLoadedListener(int id) {
-    listeners_.erase(id);
-}
+void SceneManager::RemoveLoadedListener(int id) { listeners_.erase(id); }
 
 void SceneManager::DestroyAll() {
     // Fresh roots take the old ones' place first, so that OnDestroy may still look at them.

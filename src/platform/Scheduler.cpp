@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/Co.h"
+
 namespace tessmoor {
 namespace {
 // The heap's order: the earliest wake-up first, then the wait that began first. A closure
@@ -20,13 +22,9 @@ void Scheduler::AddTimer(double wakeTime, Entry entry) {
     std::push_heap(timers_.begin(), timers_.end(), Later);
 }
 
-void Scheduler::AddNextFrame(Entry entry) {
-    nextFrame_.push_back({currentFrame_, std::move(entry)});
-}
+void Scheduler::AddNextFrame(Entry entry) { nextFrame_.push_back({currentFrame_, std::move(entry)}); }
 
-void Scheduler::AddEndOfFrame(Entry entry) {
-    endOfFrame_.push_back({currentFrame_, std::move(entry)});
-}
+void Scheduler::AddEndOfFrame(Entry entry) { endOfFrame_.push_back({currentFrame_, std::move(entry)}); }
 
 void Scheduler::AddPoll(std::function<bool()> predicate, Entry entry, std::exception_ptr* error) {
     polls_.push_back({std::move(predicate), std::move(entry), currentFrame_, error});

@@ -1,10 +1,10 @@
 #include "platform/Tween.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/EngineRandom.h"
 #include "platform/Node.h"
-
-#include <algorithm>
 
 namespace tessmoor {
 
@@ -73,8 +73,7 @@ void TweenManager::Update(float deltaTime) {
             if (s->begin)
                 s->begin();
         }
-        const float progress =
-            s->duration <= 0 ? 1.0f : std::min(1.0f, (s->elapsed - s->delay) / s->duration);
+        const float progress = s->duration <= 0 ? 1.0f : std::min(1.0f, (s->elapsed - s->delay) / s->duration);
         if (s->apply)
             s->apply(s->applyLinear ? progress : Evaluate(s->ease, progress));
         if (s->onUpdate && !s->killed)
@@ -140,8 +139,7 @@ std::shared_ptr<TweenState> NodeTween(Node& node, float duration) {
 }
 
 // A field tween of a node: `read` gives the field's start value, `write` sets a value.
-template <class T, class Read, class Write>
-Tween FieldTween(Node& node, T to, float duration, Read read, Write write) {
+template <class T, class Read, class Write> Tween FieldTween(Node& node, T to, float duration, Read read, Write write) {
     auto s = NodeTween(node, duration);
     auto from = std::make_shared<T>();
     Handle<Node> h(&node);
@@ -158,8 +156,7 @@ Tween FieldTween(Node& node, T to, float duration, Read read, Write write) {
 
 // Offsets of a shake: `vibrato` random points whose size falls to zero, then back home.
 template <class Write, class Read>
-Tween ShakeTween(Node& node, float duration, float strength, int vibrato, Read read, Write write,
-                 bool uniform) {
+Tween ShakeTween(Node& node, float duration, float strength, int vibrato, Read read, Write write, bool uniform) {
     auto s = NodeTween(node, duration);
     auto start = std::make_shared<Vec3>();
     auto points = std::make_shared<std::vector<Vec3>>();
@@ -183,8 +180,7 @@ Tween ShakeTween(Node& node, float duration, float strength, int vibrato, Read r
             return;
         const float scaled = t * static_cast<float>(points->size() - 1);
         const std::size_t i = std::min(points->size() - 2, static_cast<std::size_t>(scaled));
-        const Vec3 offset =
-            t >= 1 ? Vec3{} : Lerp((*points)[i], (*points)[i + 1], scaled - static_cast<float>(i));
+        const Vec3 offset = t >= 1 ? Vec3{} : Lerp((*points)[i], (*points)[i + 1], scaled - static_cast<float>(i));
         write(*n, *start + offset);
     };
     return Engine::Get().tweens().Add(std::move(s));
@@ -193,8 +189,7 @@ Tween ShakeTween(Node& node, float duration, float strength, int vibrato, Read r
 
 Tween DoLocalMove(Node& node, Vec3 to, float duration) {
     return FieldTween(
-        node, to, duration, [](Node& n) { return n.localPosition; },
-        [](Node& n, Vec3 v) { n.localPosition = v; });
+        node, to, duration, [](Node& n) { return n.localPosition; }, [](Node& n, Vec3 v) { n.localPosition = v; });
 }
 
 Tween DoMove(Node& node, Vec3 worldTo, float duration) {
@@ -208,9 +203,7 @@ Tween DoScale(Node& node, Vec3 to, float duration) {
         node, to, duration, [](Node& n) { return n.localScale; }, [](Node& n, Vec3 v) { n.localScale = v; });
 }
 
-Tween DoScale(Node& node, float to, float duration) {
-    return DoScale(node, Vec3{to, to, to}, duration);
-}
+Tween DoScale(Node& node, float to, float duration) { return DoScale(node, Vec3{to, to, to}, duration); }
 
 Tween DoLocalRotate(Node& node, float degrees, float duration) {
     return FieldTween(
@@ -258,18 +251,11 @@ Tween DoShakeScale(Node& node, float duration, float strength, int vibrato) {
 
 Tween DoShakeRotation(Node& node, float duration, float strength, int vibrato) {
     return ShakeTween(
-        node, duration, strength, vibrato,
-        [](Node& n) {
-            return Vec3{n.localRotation, 0, 0};
-        },
+        node, duration, strength, vibrato, [](Node& n) { return Vec3{n.localRotation, 0, 0}; },
         [](Node& n, Vec3 v) { n.localRotation = v.x; }, true);
 }
 
-int KillTweens(const Object& target) {
-    return Engine::Get().tweens().KillByTarget(target);
-}
-void KillAllTweens() {
-    Engine::Get().tweens().KillAll();
-}
+int KillTweens(const Object& target) { return Engine::Get().tweens().KillByTarget(target); }
+void KillAllTweens() { Engine::Get().tweens().KillAll(); }
 
 } // namespace tessmoor

@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "abilities/CardAbilityController.h"
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -17,6 +18,8 @@
 #include "core/Shuffle.h"
 #include "core/view/Effects.h"
 #include "core/view/UIController.h"
+#include "persist/GameSaveManager.h"
+#include "persist/PersistentDataManager.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -69,6 +72,9 @@ private:
             Fail(data->loadError);
             co_return;
         }
+        // The player's data (and with it the saved game) is loaded before any game starts.
+        PersistentDataManager* persistent = PersistentDataManager::Instance();
+        co_await WaitUntil([persistent] { return persistent->isInit; });
         const NextGameSettings& next = Settings();
         WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
         const std::array<int, 3> monday = next.monday.value_or(ThisMonday());
@@ -84,6 +90,10 @@ void BuildSplashScene(Node& root) {
         root.CreateChild("GameDataManager").AddComponent<GameDataManager>();
     if (!WeeklyChallengeManager::Instance())
         root.CreateChild("WeeklyChallengeManager").AddComponent<WeeklyChallengeManager>();
+    if (!PersistentDataManager::Instance())
+        root.CreateChild("PersistentDataManager").AddComponent<PersistentDataManager>();
+    if (!GameSaveManager::Instance())
+        root.CreateChild("GameSaveManager").AddComponent<GameSaveManager>();
     app.AddComponent<SplashController>();
 }
 
@@ -133,6 +143,11 @@ void BuildGameScene(Node& root) {
     InteractionController& interaction = root.CreateChild("Interaction").AddComponent<InteractionController>();
     interaction.GC = &gc;
     gc.interactionController = &interaction;
+
+    CardAbilityController& abilities = controllerNode.AddComponent<CardAbilityController>();
+    abilities.GC = &gc;
+    gc.cardAbilityController = &abilities;
+    abilities.ConnectReactions();
 
     ui.lockButton->AddComponent<Button>().onClick = [&gc] { gc.Lock(); };
     ui.refreshButton->AddComponent<Button>().onClick = [&gc] { gc.Refresh(); };

@@ -49,6 +49,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         o.mode = GameMode::weekly;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--log") {
+            o.log = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return Error{"option " + flag + " needs a value"};
         const std::string& value = args[++i];
@@ -83,6 +87,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (!n || *n < 1 || *n > 6)
                 return Error{"--day must be 1 to 6, not '" + value + "'"};
             o.day = *n;
+        } else if (flag == "--data-dir") {
+            if (value.empty())
+                return Error{"--data-dir needs a folder"};
+            o.dataDir = value;
         } else if (flag == "--server") {
             if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
                 return Error{"--server must be an http:// or https:// address, not '" + value + "'"};

@@ -21,6 +21,10 @@ struct Options {
     std::string bot = "random";
     std::optional<Date> monday;
     int day = 1;
+    // Echo the engine's log to the error stream.
+    bool log = false;
+    // The folder of the preference store; empty keeps everything in memory.
+    std::string dataDir;
     // A weekly game's week and day come from this web service, which also gets its score.
     std::optional<std::string> server;
 };

@@ -1,5 +1,8 @@
 #include "core/view/Effects.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <cmath>
 
 #include "core/Feedback.h"
@@ -82,15 +85,15 @@ Co PathTrailController::CoMovePathBetweenPositons(Vec3 start, Vec3 end, KingdomT
     const Vec3 p2 = middle + across * static_cast<float>(EngineRandom::Range(-60, 60));
     const Vec3 p3 = Lerp(middle, end, 0.5f) + across * (-side * EngineRandom::Range(50.0f, 200.0f));
     const Vec3 points[] = {start, start, p1, p2, p3, end, end};
-    // Seven control points give four Catmull-Rom segments: start-p1, p1-p2, p2-p3, p3-end.
-    constexpr int kSegments = 4;
+    // A Catmull-Rom spline through n points has n - 3 segments.
+    constexpr int kSegments = static_cast<int>(std::size(points)) - 3;
 
     Handle<Node> self(&node());
     const float flight = EngineRandom::Range(0.35f, 0.5f);
     DoValue(&node(), 0, 1, flight, [self, points, colors](float t) {
         if (!self)
             return;
-        const float scaled = std::min(t, 0.9999f) * kSegments;
+        const float scaled = std::clamp(t, 0.0f, 0.9999f) * kSegments;
         const int i = static_cast<int>(scaled);
         const float local = scaled - static_cast<float>(i);
         self->SetWorldPosition(CatmullRom(points[i], points[i + 1], points[i + 2], points[i + 3], local));
