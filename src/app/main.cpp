@@ -126,6 +126,9 @@ int Run(const CommandLine& line) {
 
     if (!line.server.empty())
         InternetUtility::SetBaseAddress(line.server);
+    NextGameSettings next;
+    next.useWebService = true;
+    SetNextGame(next);
 
     Engine engine(ClockMode::Real);
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);

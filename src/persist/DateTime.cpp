@@ -97,7 +97,7 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
     return v;
 }
 
-DateTime LocalDateTime(system_clock::time_point moment) {
+DateTime LocalDateTimeAt(system_clock::time_point moment) {
     const int32_t offset = CurrentLocalOffsetMinutes(moment);
     const auto local = moment + minutes{offset};
     const auto day = floor<days>(local);

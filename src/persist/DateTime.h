@@ -32,7 +32,7 @@ std::string FormatDateTime(const DateTime& value);
 std::optional<DateTime> ParseDateTime(std::string_view text);
 
 // The local date-time of a moment, with the local offset of that moment.
-DateTime LocalDateTime(std::chrono::system_clock::time_point moment);
+DateTime LocalDateTimeAt(std::chrono::system_clock::time_point moment);
 // The moment a date-time names; one without an offset is taken in the current local offset.
 std::chrono::system_clock::time_point ToTimePoint(const DateTime& value);
 
