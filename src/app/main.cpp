@@ -1,5 +1,5 @@
 // The game in a desktop window:
-//   tessmoor [--data-dir DIR] [--log] [--size WxH] [--screenshot FILE --after SECONDS]
+//   tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--screenshot FILE --after SECONDS]
 // Assets come from the build's asset folder unless TESSMOOR_ASSETS names another; the
 // font is DejaVu Sans from Debian's fonts-dejavu-core unless TESSMOOR_FONT names another.
 #include "app/TouchReplay.h"
@@ -11,6 +11,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/Scenes.h"
+#include "weekly/InternetUtility.h"
 
 #include <charconv>
 #include <cstdio>
@@ -26,6 +27,8 @@ constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 
 struct CommandLine {
     std::string dataDir;
+    // The web service's base address; the local service on loopback unless given.
+    std::string server;
     bool log = false;
     WindowSize size;
     std::string screenshot;
@@ -36,7 +39,7 @@ struct CommandLine {
 };
 
 void PrintUsage() {
-    std::fprintf(stderr, "usage: tessmoor [--data-dir DIR] [--log] [--size WxH] "
+    std::fprintf(stderr, "usage: tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] "
                          "[--screenshot FILE --after SECONDS]\n");
 }
 
@@ -73,6 +76,12 @@ Result<CommandLine> Parse(int argc, char** argv) {
             line.testScene = true;
         } else if (arg == "--test-touches") {
             line.testTouches = true;
+        } else if (arg == "--server") {
+            const char* v = value();
+            const std::string_view url = v ? v : "";
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+                return Error{"--server needs an http:// or https:// address"};
+            line.server = url;
         } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size") {
             const char* v = value();
             if (!v)
@@ -114,6 +123,9 @@ int Run(const CommandLine& line) {
         std::fprintf(stderr, "tessmoor: %s\n", opened.error().c_str());
         return 1;
     }
+
+    if (!line.server.empty())
+        InternetUtility::SetBaseAddress(line.server);
 
     Engine engine(ClockMode::Real);
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);

@@ -91,10 +91,18 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (value.empty())
                 return Error{"--data-dir needs a folder"};
             o.dataDir = value;
+        } else if (flag == "--server") {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                return Error{"--server must be an http:// or https:// address, not '" + value + "'"};
+            o.server = value;
         } else {
             return Error{"unknown option " + flag};
         }
     }
+    if (o.server && (o.command != "play" || o.mode != GameMode::weekly))
+        return Error{"--server goes with play --mode weekly"};
+    if (o.server && o.monday)
+        return Error{"--server takes the week and day from the service: leave out --monday and --day"};
     if (o.command == "weekly" && !o.monday)
         return Error{"weekly needs --monday YYYY-MM-DD and --day D"};
     return o;

@@ -25,6 +25,8 @@ struct Options {
     bool log = false;
     // The folder of the preference store; empty keeps everything in memory.
     std::string dataDir;
+    // A weekly game's week and day come from this web service, which also gets its score.
+    std::optional<std::string> server;
 };
 
 // Reads "play ..." and "weekly ..."; a bad option is an error naming it.

@@ -181,10 +181,12 @@ bool SimGame::TryLock() {
 }
 
 void SimGame::CollectAbilities(GameReport& report) {
-    static const std::string prefix = "Card Ability: ";
+    // Each god that comes onto the board (placed, summoned or moved in from the draft)
+    // triggers the ability of its card once; a copy card counts as CopyLastPlayedAbility.
+    static const std::string marker = " triggers ability: ";
     for (const std::string& line : Log::Lines())
-        if (line.rfind(prefix, 0) == 0)
-            report.abilities[line.substr(prefix.size())] += 1;
+        if (const std::size_t at = line.find(marker); at != std::string::npos)
+            report.abilities[line.substr(at + marker.size())] += 1;
     Log::Clear();
 }
 
