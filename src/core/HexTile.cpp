@@ -35,9 +35,7 @@ void HexTile::MoveToLayer(int layer) {
     }
 }
 
-void HexTile::OnReturnedToPool() {
-    currentBoardHex = nullptr;
-}
+void HexTile::OnReturnedToPool() { currentBoardHex = nullptr; }
 
 HexTile& BuildHexTile(Node& node) {
     node.SetTag(HexTile::kGodTag);
