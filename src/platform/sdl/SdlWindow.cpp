@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlInput.h"
@@ -82,6 +83,12 @@ void SdlWindow::FitCameraToWindow() {
     logicalSize_ = logical;
     pixelSize_ = pixels;
     fit_ = FitCanvas(static_cast<float>(logical.width), static_cast<float>(logical.height));
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0 || !(dpi > 0))
+        dpi = 96; // what desktop displays report when they report nothing
+    // The density of the real pixels, which a high-DPI window has more of than logical ones.
+    dpi *= static_cast<float>(pixels.width) / static_cast<float>(logical.width);
+    Device::SetScreen({pixels.width, pixels.height, dpi});
     Camera& camera = engine_.camera();
     camera.SetScreenSize(static_cast<float>(logical.width), static_cast<float>(logical.height));
     camera.SetOrthographicHeight(fit_.orthographicHeight);
