@@ -148,15 +148,24 @@ Vec2 TextMeasure::PreferredSize(std::string_view text, float fontSize, float wra
             ++lines;
             continue;
         }
-        const float add = run.kind == TextRun::Kind::Sprite
-                              ? fontSize * run.scale
-                              : advance * run.scale * static_cast<float>(run.text.size());
-        if (wrapWidth > 0 && width + add > wrapWidth && width > 0) {
-            widest = std::max(widest, width);
-            width = 0;
-            ++lines;
+        // Words break onto a new line as a whole; spaces at a break vanish.
+        auto place = [&](float add, bool space) {
+            if (wrapWidth > 0 && width + add > wrapWidth && width > 0) {
+                if (space)
+                    return;
+                widest = std::max(widest, width);
+                width = 0;
+                ++lines;
+            }
+            width += add;
+        };
+        if (run.kind == TextRun::Kind::Sprite) {
+            place(fontSize * run.scale, false);
+            continue;
         }
-        width += add;
+        ForEachWord(run.text, [&](std::string_view word, bool space) {
+            place(advance * run.scale * static_cast<float>(word.size()), space);
+        });
     }
     widest = std::max(widest, width);
     return {wrapWidth > 0 ? std::min(widest, wrapWidth) : widest, lines * 1.17f * fontSize};

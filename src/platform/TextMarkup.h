@@ -26,6 +26,20 @@ struct TextRun {
 
 std::vector<TextRun> ParseTextMarkup(std::string_view text);
 
+// Calls `piece(text, isSpace)` for each word and each stretch of spaces of `text`, in order:
+// the units lines break between.
+template <class Piece> void ForEachWord(std::string_view text, Piece&& piece) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const bool space = text[i] == ' ';
+        std::size_t j = i;
+        while (j < text.size() && (text[j] == ' ') == space)
+            ++j;
+        piece(text.substr(i, j - i), space);
+        i = j;
+    }
+}
+
 // The text without its markup, as a reader sees it (icons as nothing).
 std::string PlainText(std::string_view text);
 

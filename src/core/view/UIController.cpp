@@ -202,9 +202,9 @@ void UIController::ApplyLayout(float offset, bool isTablet) {
         if (p.node == ScoreUI)
             shift.y = half;
         else if (p.node == GameBoard || p.node == GodsAnchor)
-            shift.y = offset * 0.3f;
+            shift.y = offset * 0.15f;
         else if (p.node == DraftArea || p.node == deckUI)
-            shift.y = -offset * 0.08f;
+            shift.y = -offset * 0.15f;
         else if (p.node == ManaUI)
             shift.y = offset > 0 ? -half + 25 : 0;
         else if (p.node == manaBar || p.node == buttonFrameL || p.node == buttonFrameR)
@@ -217,7 +217,7 @@ void UIController::ApplyLayout(float offset, bool isTablet) {
             if (p.node != frame)
                 continue;
             // Its top follows the draft, its bottom the mana bar.
-            const float top = p.base.y + p.baseSize.y / 2 - offset * 0.08f;
+            const float top = p.base.y + p.baseSize.y / 2 - offset * 0.15f;
             const float bottom = p.base.y - p.baseSize.y / 2 - (offset > 0 ? half - 30 : 0);
             frame->localPosition.y = (top + bottom) / 2;
             frame->drawable.size.y = top - bottom;

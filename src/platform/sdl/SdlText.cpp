@@ -105,19 +105,13 @@ std::vector<SdlText::Line> SdlText::Layout(const std::vector<TextRun>& runs, int
         TTF_Font* font = FontAt(size);
         if (!font)
             continue;
-        std::size_t i = 0;
-        while (i < run.text.size()) {
-            const bool space = run.text[i] == ' ';
-            std::size_t j = i;
-            while (j < run.text.size() && (run.text[j] == ' ') == space)
-                ++j;
-            Piece piece{&run, run.text.substr(i, j - i), size, 0, space};
+        ForEachWord(run.text, [&](std::string_view word, bool space) {
+            Piece piece{&run, std::string(word), size, 0, space};
             int w = 0, h = 0;
             TTF_SizeUTF8(font, piece.text.c_str(), &w, &h);
             piece.width = w;
             add(std::move(piece));
-            i = j;
-        }
+        });
     }
     for (Line& line : lines) {
         int ascent = 0, height = 0;
