@@ -113,6 +113,10 @@ bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && !event.key.repeat) {
         const SDL_Keycode key = event.key.keysym.sym;
         const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F12) {
+            screenshotRequested_ = true;
+            return true;
+        }
         if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
             ToggleFullScreen();
             return true;
@@ -127,6 +131,15 @@ void SdlWindow::RenderFrame() {
         Seconds() - runStart_ >= options_.screenshotAfter) {
         screenshotTaken_ = true;
         screenshotResult_ = renderer_->SaveScreenshot(options_.screenshotPath);
+    }
+    if (screenshotRequested_) {
+        screenshotRequested_ = false;
+        const std::string path = "tessmoor-" + std::to_string(++screenshotCount_) + ".png";
+        const Result<void> saved = renderer_->SaveScreenshot(path);
+        if (saved)
+            Log::Write("Screenshot saved: " + path);
+        else
+            Log::Error(saved.error());
     }
     renderer_->Present();
 }
