@@ -468,10 +468,10 @@ class WholeGame(unittest.TestCase):
         run_xdotool("mousemove", "--window", self.window, x0, y0)
         time.sleep(0.05)
         run_xdotool("mousedown", "1")
-        for k in range(1, 7):
+        for k in range(1, 5):
             time.sleep(0.03)
-            run_xdotool("mousemove", "--window", self.window, x0 + (x1 - x0) * k // 6, y0 + (y1 - y0) * k // 6)
-        time.sleep(0.1)
+            run_xdotool("mousemove", "--window", self.window, x0 + (x1 - x0) * k // 4, y0 + (y1 - y0) * k // 4)
+        time.sleep(0.08)
         run_xdotool("mouseup", "1")
 
     def test_a_whole_game_is_played_and_the_next_one_starts(self):
@@ -480,17 +480,20 @@ class WholeGame(unittest.TestCase):
         time.sleep(4)
         placed, deadline = 0, time.time() + 240
         free = list(self.tiles)
+        refreshes = 0
         while time.time() < deadline and self.wait_for(r"^Game Over$", 0, 0) is None:
             moved = False
-            # Abilities move and destroy gods, so once the tiles believed free are used up
-            # every tile is tried again.
+            # Abilities move, summon and destroy gods: when the tiles believed free take
+            # nothing even after refreshes, every tile is tried again.
+            candidates = free if refreshes < 3 else self.tiles
             for slot_x in self.SLOTS_X:
-                for tile in (free or self.tiles):
+                for tile in candidates:
                     start = len(self.lines)
                     self.drag((slot_x, self.DRAFT_Y), tile[1])
-                    if self.wait_for(r"^Move To Board$", start, 0.35) is not None:
+                    if self.wait_for(r"^Move To Board$", start, 0.3) is not None:
                         placed += 1
                         moved = True
+                        refreshes = 0
                         if tile in free:
                             free.remove(tile)
                         # The god lands, its ability runs, the turn passes and the draft is dealt.
@@ -501,13 +504,15 @@ class WholeGame(unittest.TestCase):
                 if moved or self.wait_for(r"^Game Over$", 0, 0) is not None:
                     break
             if not moved:
-                # Nothing fits any more: the player asks for new cards with the refresh button.
-                if not free:
-                    x, y = world_to_pixel(self.SIZE[0], self.SIZE[1], 638, -975)
-                    subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"],
-                                   check=True, timeout=10)
-                    time.sleep(2)
-                free = []
+                # Nothing fits: the player pays for new cards with the refresh button.
+                refreshes += 1
+                x, y = world_to_pixel(self.SIZE[0], self.SIZE[1], 638, -975)
+                subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"],
+                               check=True, timeout=10)
+                time.sleep(2.5)
+                if refreshes > 3:
+                    free = [t for t in self.tiles]
+                    refreshes = 0
         over = self.wait_for(r"^Game Over$", 0, 5)
         if over is None:
             # A picture of how the game got stuck, for whoever reads the failure.

@@ -1,7 +1,6 @@
 // Known states of the game scene drawn off screen by the real renderer, and facts about
 // the pixels: what the player must be able to see, not whole-image equality.
 #include "core/DraftSceneFixture.h"
-
 #include "core/view/CardUI.h"
 #include "core/view/HexTileUI.h"
 #include "platform/sdl/CanvasFit.h"
@@ -41,14 +40,13 @@ protected:
         TTF_Quit();
     }
 
-    void Render() {
-        renderer_->Draw(engine, fit_.viewLeft, fit_.viewWidth);
-    }
+    void Render() { renderer_->Draw(engine, fit_.viewLeft, fit_.viewWidth); }
     Rgb At(Vec3 world) {
         const Vec2 p = engine.camera().WorldToScreen(world);
         const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
         EXPECT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << x << "," << y;
-        const auto* row = static_cast<const Uint8*>(target_->pixels) + std::clamp(y, 0, kHeight - 1) * target_->pitch;
+        const auto* row =
+            static_cast<const Uint8*>(target_->pixels) + std::clamp(y, 0, kHeight - 1) * target_->pitch;
         const Uint8* px = row + 4 * std::clamp(x, 0, kWidth - 1);
         return {px[0], px[1], px[2]};
     }
@@ -72,8 +70,9 @@ TEST_F(OffscreenRenderTest, HighlightedTileIsTintedBlue) {
     for (Vec3 offset : {Vec3{0, 60}, Vec3{0, 120}, Vec3{-100, 30}}) {
         const Rgb a = At(lit->node().WorldPosition() + offset);
         const Rgb b = At(plain->node().WorldPosition() + offset);
-        EXPECT_GT((a.b - a.r) - (b.b - b.r), 25) << "lit " << a.r << "," << a.g << "," << a.b << " plain " << b.r
-                                                  << "," << b.g << "," << b.b << " at " << offset.x << "," << offset.y;
+        EXPECT_GT((a.b - a.r) - (b.b - b.r), 25)
+            << "lit " << a.r << "," << a.g << "," << a.b << " plain " << b.r << "," << b.g << "," << b.b
+            << " at " << offset.x << "," << offset.y;
     }
     // The plain tile is the pale slate of the board, not a stand-in shape.
     const Rgb b = At(plain->node().WorldPosition() + Vec3{0, 60});
@@ -134,7 +133,8 @@ TEST_F(OffscreenRenderTest, TextMarkupChangesWhatIsDrawn) {
     EXPECT_LE(wrapped.x, 200);
     EXPECT_GE(wrapped.y, one.y * 3);
     // Shrinking to fit keeps the text inside its box.
-    const SdlText::Rendered* fitted = text.Get("Gains 1 for each free adjacent tile.", 40, TextAlign::Center, 200, 60);
+    const SdlText::Rendered* fitted =
+        text.Get("Gains 1 for each free adjacent tile.", 40, TextAlign::Center, 200, 60);
     ASSERT_NE(fitted, nullptr);
     EXPECT_LE(fitted->height, 60);
     EXPECT_LT(fitted->pixelSize, 40);

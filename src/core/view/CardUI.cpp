@@ -117,6 +117,7 @@ void CardUI::ResetLook() {
     for (Node* part : {cardShadow, selectionHighlight, lockOverlay, lockIcon}) {
         KillTweens(*part);
     }
+    SetBuried(false);
     root.localScale = {1, 1, 1};
     root.localRotation = 0;
     SetAlpha(root, 1);
@@ -150,12 +151,30 @@ void CardUI::UpdateCardDesc(CardAblilty ability) {
     abilityDescText->drawable.text = AbilityText(ability, gc ? gc->amountOfRefreshes : 0);
 }
 
+void CardUI::SetBuried(bool buried) {
+    if (buried == buried_)
+        return;
+    buried_ = buried;
+    // Only face-down pile cards are ever buried.
+    cardBack->SetActive(!buried);
+    cardShadow->SetActive(!buried);
+}
+
+void CardUI::ShowFace(bool shown) {
+    // The back covers the face whole: a face-down card does not draw its face at all.
+    for (Node* part :
+         {cardBg, godBg, cardBgL, cardBgR, cardIcon, cardAffinityIcon, cardFrame, abilityDescText})
+        part->SetActive(shown);
+}
+
 void CardUI::ShowBack() {
-    cardBack->SetActive(true);
+    ShowFace(false);
+    cardBack->SetActive(!buried_);
     cardShadow->sortingOrder = currentLayer + 8;
 }
 
 void CardUI::HideBack() {
+    ShowFace(true);
     cardBack->SetActive(false);
     cardShadow->sortingOrder = currentLayer - 1;
 }

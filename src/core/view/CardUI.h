@@ -72,6 +72,9 @@ public:
 
     void ShowBack();
     void HideBack();
+    // A face-down card deep in its pile, under others that hide it whole, draws nothing.
+    void SetBuried(bool buried);
+    bool IsBuried() const { return buried_; }
     // The shadow's opacity and its offset from the card.
     void SetShadow(float alpha, Vec3 offset);
 
@@ -89,7 +92,9 @@ public:
     void MoveToLayer(int layer, bool withGod);
 
 private:
+    void ShowFace(bool shown);
     Vec3 restingShadowOffset_{10, -10};
+    bool buried_ = false;
 };
 
 } // namespace tessmoor

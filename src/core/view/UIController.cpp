@@ -7,6 +7,7 @@
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
 #include "core/KingdomUIController.h"
+#include "core/view/CardUI.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -18,6 +19,7 @@
 namespace tessmoor {
 namespace {
 constexpr int kHudLayer = 390;
+constexpr std::size_t kVisiblePileCards = 3;
 
 Node& MakeText(Node& parent, const std::string& name, Vec3 position, float size, const std::string& text) {
     Node& n = parent.CreateChild(name);
@@ -97,6 +99,11 @@ void UIController::UpdateDeckDisplayAmount() {
     Node* texts[3] = {deck0Text, deck1Text, deck2Text};
     for (int k = 0; k < 3; ++k) {
         texts[k]->drawable.text = std::to_string(draft->DeckCounterAmount(k));
+        // Only the top cards of a pile can be seen; the ones below them are not drawn.
+        const auto& pile = draft->SlotDeck(k);
+        for (std::size_t i = 0; i < pile.size(); ++i)
+            if (Card* card = pile[i].Get())
+                card->cardUI->SetBuried(i + kVisiblePileCards < pile.size());
     }
 }
 

@@ -90,6 +90,7 @@ void SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth) {
     const PixelMapping mapping{&camera, static_cast<float>(out.width) / camera.ScreenWidth(),
                                static_cast<float>(out.height) / camera.ScreenHeight()};
 
+    stats_ = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kBandColor.r, kBandColor.g, kBandColor.b, 255);
     SDL_RenderClear(renderer_);
@@ -120,10 +121,38 @@ float SdlRenderer::PixelsPerLocal(const Affine2& world, const PixelMapping& mapp
 
 void SdlRenderer::DrawQuad(SDL_Texture* texture, const Affine2& world, const Vec2 (&corners)[4],
                            SDL_Color color, const PixelMapping& mapping) {
+    Vec2 px[4];
+    for (int i = 0; i < 4; ++i)
+        px[i] = mapping.ToPixels(world, corners[i]);
+    // A rectangle, however turned, is a plain copy: far cheaper than triangles, above all
+    // for the software renderer.
+    const Vec2 across{px[1].x - px[0].x, px[1].y - px[0].y}, down{px[3].x - px[0].x, px[3].y - px[0].y};
+    const float w = std::sqrt(across.x * across.x + across.y * across.y);
+    const float h = std::sqrt(down.x * down.x + down.y * down.y);
+    ++stats_.quads;
+    stats_.pixels += static_cast<double>(w) * h;
+    const float dot = across.x * down.x + across.y * down.y;
+    // The corners run clockwise on screen for an unmirrored quad.
+    const float turn = across.x * down.y - across.y * down.x;
+    if (w > 0 && h > 0 && std::fabs(dot) < 1e-3f * w * h && turn > 0) {
+        const float cx = (px[0].x + px[2].x) / 2, cy = (px[0].y + px[2].y) / 2;
+        const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+        const double angle = std::atan2(across.y, across.x) * 180.0 / M_PI;
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        const int failed = std::fabs(angle) < 0.01 ? SDL_RenderCopyF(renderer_, texture, nullptr, &dst)
+                                                   : SDL_RenderCopyExF(renderer_, texture, nullptr, &dst,
+                                                                       angle, nullptr, SDL_FLIP_NONE);
+        if (failed != 0)
+            ReportOnce(std::string("art cannot be drawn: ") + SDL_GetError());
+        return;
+    }
     const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     SDL_Vertex quad[4];
     for (int i = 0; i < 4; ++i)
-        quad[i] = Vertex(mapping.ToPixels(world, corners[i]), color, uvs[i]);
+        quad[i] = Vertex(px[i], color, uvs[i]);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
     const int order[6] = {0, 1, 2, 0, 2, 3};
     if (SDL_RenderGeometry(renderer_, texture, quad, 4, order, 6) != 0)
         ReportOnce(std::string("art cannot be drawn: ") + SDL_GetError());
@@ -207,13 +236,7 @@ void SdlRenderer::DrawText(const Node& node, const PixelMapping& mapping) {
     else if (d.align == TextAlign::Right)
         x0 = d.size.x / 2 - w;
     const Vec2 corners[4] = {{x0, h / 2}, {x0 + w, h / 2}, {x0 + w, -h / 2}, {x0, -h / 2}};
-    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    SDL_Vertex quad[4];
-    for (int i = 0; i < 4; ++i)
-        quad[i] = Vertex(mapping.ToPixels(world, corners[i]), color, uvs[i]);
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    if (SDL_RenderGeometry(renderer_, text->texture, quad, 4, order, 6) != 0)
-        ReportOnce(std::string("text cannot be drawn: ") + SDL_GetError());
+    DrawQuad(text->texture, world, corners, color, mapping);
 }
 
 void SdlRenderer::FillConvex(const std::vector<Vec2>& points, SDL_Color color) {

@@ -45,6 +45,13 @@ public:
     void Present();
 
     SpriteCache& Sprites() { return *sprites_; }
+    SDL_Renderer* Native() const { return renderer_; }
+    // What the last frame drew: quads and the real pixels they covered.
+    struct FrameStats {
+        int quads = 0;
+        double pixels = 0;
+    };
+    FrameStats LastFrame() const { return stats_; }
     SdlText& Texts() { return *text_; }
 
     static constexpr SDL_Color kBandColor{12, 12, 16, 255};
@@ -81,6 +88,7 @@ private:
     std::vector<Vec2> pixels_;
     bool reported_ = false;
     std::set<std::string> missingArt_;
+    FrameStats stats_;
 };
 
 } // namespace tessmoor
