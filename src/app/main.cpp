@@ -112,6 +112,24 @@ Result<CommandLine> Parse(int argc, char** argv) {
     return line;
 }
 
+// Writes "First frame of the game scene" to the log in the frame after the game scene's
+// first frame was drawn: the start-up benchmark (bench/startup.py) times the process up to
+// that line.
+class FirstGameFrameNotice : public Component {
+public:
+    void Update(float) override {
+        if (framesInGame_ < 0 || Engine::Get().scenes().ActiveSceneName() != kGameScene)
+            return;
+        if (++framesInGame_ == 2) {
+            framesInGame_ = -1;
+            Log::Write("First frame of the game scene");
+        }
+    }
+
+private:
+    int framesInGame_ = 0;
+};
+
 // Starts a new game in the game scene a while after the last one ended, until the result
 // screen takes over that job.
 class NextGameAfterGameEnd : public Component {
@@ -171,6 +189,7 @@ int Run(const CommandLine& line) {
         engine.scenes().SceneRoot().AddComponent<TouchReplay>();
     if (!line.testScene)
         engine.scenes().PersistentRoot().CreateChild("NextGame").AddComponent<NextGameAfterGameEnd>();
+    engine.scenes().PersistentRoot().CreateChild("FirstGameFrame").AddComponent<FirstGameFrameNotice>();
     const Result<void> ran = window.value()->Run();
     if (!ran) {
         std::fprintf(stderr, "tessmoor: %s\n", ran.error().c_str());
