@@ -434,8 +434,10 @@ class WholeGame(unittest.TestCase):
                                      text=True)
         self.lines, self.cond = [], threading.Condition()
         threading.Thread(target=self._read_log, daemon=True).start()
-        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^Tessmoor$"], capture_output=True,
-                               text=True, timeout=20)
+        # This program's own window: another test's may still be closing.
+        self.assertIsNotNone(self.wait_for(r"Scene loaded: GameScene", 0, 30), self.lines[-20:])
+        found = subprocess.run(["xdotool", "search", "--sync", "--pid", str(self.proc.pid), "--name", "^Tessmoor$"],
+                               capture_output=True, text=True, timeout=20)
         self.window = found.stdout.split()[0]
 
     def tearDown(self):
@@ -475,7 +477,6 @@ class WholeGame(unittest.TestCase):
         run_xdotool("mouseup", "1")
 
     def test_a_whole_game_is_played_and_the_next_one_starts(self):
-        self.assertIsNotNone(self.wait_for(r"Scene loaded: GameScene", 0, 20), self.lines[-20:])
         # The board's intro and the first deal.
         time.sleep(4)
         placed, deadline = 0, time.time() + 240

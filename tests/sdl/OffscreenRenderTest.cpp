@@ -132,6 +132,13 @@ TEST_F(OffscreenRenderTest, TextMarkupChangesWhatIsDrawn) {
     const Vec2 wrapped = text.MeasurePixels("Gains 1 for each free adjacent tile.", 40, 200);
     EXPECT_LE(wrapped.x, 200);
     EXPECT_GE(wrapped.y, one.y * 3);
+    // An icon and the text that touches it stay on one line: "a" alone, then the rest.
+    const std::string icon = "<sprite=\"kingdomIcons\" index=3 tint=1>";
+    const Vec2 glued = text.MeasurePixels("a bbbb" + icon + "-cc", 40, 0);
+    const Vec2 word = text.MeasurePixels("bbbb" + icon + "-cc", 40, 0);
+    const Vec2 wrapped2 = text.MeasurePixels("a bbbb" + icon + "-cc", 40, static_cast<int>(glued.x) - 4);
+    EXPECT_FLOAT_EQ(wrapped2.y, one.y * 2);
+    EXPECT_FLOAT_EQ(wrapped2.x, word.x);
     // Shrinking to fit keeps the text inside its box.
     const SdlText::Rendered* fitted =
         text.Get("Gains 1 for each free adjacent tile.", 40, TextAlign::Center, 200, 60);

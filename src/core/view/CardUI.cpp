@@ -69,8 +69,8 @@ void CardUI::BuildParts() {
     valueText = &MakePart(root, "ValueText", DrawKind::Text, {120, 80});
     valueText->localPosition = {-130, 200};
     valueText->drawable.fontSize = 56;
-    abilityDescText = &MakePart(root, "AbilityText", DrawKind::Text, {320, 180});
-    abilityDescText->localPosition = {0, -160};
+    abilityDescText = &MakePart(root, "AbilityText", DrawKind::Text, {320, 166});
+    abilityDescText->localPosition = {0, -156};
     abilityDescText->drawable.fontSize = 38;
     abilityDescText->drawable.wrap = true;
     abilityDescText->drawable.shrinkToFit = true;

@@ -81,13 +81,30 @@ std::vector<SdlText::Line> SdlText::Layout(const std::vector<TextRun>& runs, int
         if (wrapPixels > 0 && line->width + piece.width > wrapPixels && !line->pieces.empty()) {
             if (piece.space)
                 return; // a space at a break is dropped
-            // Trailing spaces do not count towards the line's width.
-            while (!line->pieces.empty() && line->pieces.back().space) {
-                line->width -= line->pieces.back().width;
-                line->pieces.pop_back();
+            // Lines break at spaces only: the pieces of the word this one ends (an icon
+            // and the text that touches it) move to the next line together.
+            std::size_t wordStart = line->pieces.size();
+            while (wordStart > 0 && !line->pieces[wordStart - 1].space)
+                --wordStart;
+            std::vector<Piece> word;
+            if (wordStart > 0) {
+                word.assign(
+                    std::make_move_iterator(line->pieces.begin() + static_cast<std::ptrdiff_t>(wordStart)),
+                    std::make_move_iterator(line->pieces.end()));
+                line->pieces.resize(wordStart);
             }
+            // Trailing spaces do not count towards the line's width.
+            while (!line->pieces.empty() && line->pieces.back().space)
+                line->pieces.pop_back();
+            line->width = 0;
+            for (const Piece& p : line->pieces)
+                line->width += p.width;
             lines.emplace_back();
             line = &lines.back();
+            for (Piece& p : word) {
+                line->width += p.width;
+                line->pieces.push_back(std::move(p));
+            }
         }
         line->width += piece.width;
         line->pieces.push_back(std::move(piece));
