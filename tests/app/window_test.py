@@ -464,6 +464,8 @@ class WholeGame(unittest.TestCase):
                 self.cond.wait(left)
 
     def drag(self, start, end):
+        if self.proc.poll() is not None:
+            self.fail("the program ended with %s; log: %s" % (self.proc.returncode, "\n".join(self.lines[-40:])))
         x0, y0 = world_to_pixel(self.SIZE[0], self.SIZE[1], *start)
         x1, y1 = world_to_pixel(self.SIZE[0], self.SIZE[1], *end)
         run_xdotool = lambda *a: subprocess.run(["xdotool"] + [str(v) for v in a], check=True, timeout=10)

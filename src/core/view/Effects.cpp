@@ -86,13 +86,14 @@ Co PathTrailController::CoMovePathBetweenPositons(Vec3 start, Vec3 end, KingdomT
     const Vec3 p2 = middle + across * static_cast<float>(EngineRandom::Range(-60, 60));
     const Vec3 p3 = Lerp(middle, end, 0.5f) + across * (-side * EngineRandom::Range(50.0f, 200.0f));
     const Vec3 points[] = {start, start, p1, p2, p3, end, end};
-    constexpr int kSegments = 5;
+    // Four pieces: start to the first point, to the middle, to the third point, to the end.
+    constexpr int kSegments = 4;
 
     Handle<Node> self(&node());
     const float flight = EngineRandom::Range(0.35f, 0.5f);
     auto curve = [points](float t) {
-        const float scaled = std::clamp(t, 0.0f, 0.9999f) * kSegments;
-        const int i = static_cast<int>(scaled);
+        const float scaled = std::clamp(t, 0.0f, 1.0f) * kSegments;
+        const int i = std::min(static_cast<int>(scaled), kSegments - 1);
         const float local = scaled - static_cast<float>(i);
         return CatmullRom(points[i], points[i + 1], points[i + 2], points[i + 3], local);
     };

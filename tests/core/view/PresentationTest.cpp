@@ -165,3 +165,34 @@ TEST(DeviceType, TabletsAreWideAndLarge) {
 
 } // namespace
 } // namespace tessmoor
+
+namespace tessmoor {
+namespace {
+
+TEST_F(PresentationTest, TrailFliesFromStartToEndAlongItsCurve) {
+    RegisterEffectTemplates(Pool());
+    const Vec3 from{-400, -500}, to{300, 900};
+    Node& trail = Pool().Take(kTrailTemplate, engine.scenes().SceneRoot());
+    auto* path = trail.GetComponent<PathTrailController>();
+    path->Start(path->CoMovePathBetweenPositons(from, to, KingdomType::Fire, false));
+    engine.RunFrame(1.0f / 64);
+    float farthestOff = 0;
+    for (int frame = 0; frame < 40; ++frame) { // 0.625 s: longer than the longest flight
+        engine.RunFrame(1.0f / 64);
+        const Vec3 at = trail.WorldPosition();
+        // Never beyond the box of the two ends and the sideways pushes.
+        ASSERT_GT(at.x, -400 - 260);
+        ASSERT_LT(at.x, 300 + 260);
+        ASSERT_GT(at.y, -500 - 1);
+        ASSERT_LT(at.y, 900 + 1);
+        farthestOff = std::max(
+            farthestOff, std::fabs(at.x - (from.x + (to.x - from.x) * (at.y - from.y) / (to.y - from.y))));
+    }
+    EXPECT_NEAR(trail.WorldPosition().x, to.x, 0.01f);
+    EXPECT_NEAR(trail.WorldPosition().y, to.y, 0.01f);
+    // The flight is mostly vertical, so the curve bends sideways on the way.
+    EXPECT_GT(farthestOff, 20);
+}
+
+} // namespace
+} // namespace tessmoor
