@@ -87,8 +87,8 @@ void Build(Node& root) {
     Node& tile = Sprite(root, "Tile", "boardTileEmpty", {-400, 600}, {300, 346}, {0.85f, 0.20f, 0.15f, 1});
     tile.SetTag("hexTile");
     tile.collider = Collider2D{ColliderShape::Circle, {}, 140};
-    Sprite(root, "Crystal", "crystalFire", {400, 600}, {260, 360}, {0.15f, 0.35f, 0.90f, 1});
-    Node& card = Sprite(root, "Card", "cardBack", {-400, -250}, {300, 420}, {0.95f, 0.80f, 0.10f, 1});
+    Sprite(root, "Crystal", "crystalTestShape", {400, 600}, {260, 360}, {0.15f, 0.35f, 0.90f, 1});
+    Node& card = Sprite(root, "Card", "cardTestShape", {-400, -250}, {300, 420}, {0.95f, 0.80f, 0.10f, 1});
     card.SetTag("card");
     card.collider = Collider2D{ColliderShape::Box, {300, 420}};
     Sprite(root, "Gem", "managemItem", {400, -250}, {200, 200}, {0.60f, 0.20f, 0.70f, 1});

@@ -1,11 +1,16 @@
 // The game in a desktop window:
-//   tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--screenshot FILE --after SECONDS]
+//   tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--language English|German]
+//            [--screenshot FILE --after SECONDS]
+// Until the menus exist the window opens straight into a normal game and starts a new one
+// a few seconds after a game has ended.
 // Assets come from the build's asset folder unless TESSMOOR_ASSETS names another; the
 // font is DejaVu Sans from Debian's fonts-dejavu-core unless TESSMOOR_FONT names another.
 #include "app/TouchReplay.h"
 #include "app/WindowTestScene.h"
+#include "core/GameController.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
@@ -33,13 +38,14 @@ struct CommandLine {
     WindowSize size;
     std::string screenshot;
     std::optional<double> after;
+    std::string language;
     // Not shown in the usage: the window tests' own scene, and a scripted finger on it.
     bool testScene = false;
     bool testTouches = false;
 };
 
 void PrintUsage() {
-    std::fprintf(stderr, "usage: tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] "
+    std::fprintf(stderr, "usage: tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--language English|German] "
                          "[--screenshot FILE --after SECONDS]\n");
 }
 
@@ -82,12 +88,17 @@ Result<CommandLine> Parse(int argc, char** argv) {
             if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
                 return Error{"--server needs an http:// or https:// address"};
             line.server = url;
-        } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size") {
+        } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size" ||
+                   arg == "--language") {
             const char* v = value();
             if (!v)
                 return Error{std::string(arg) + " needs a value"};
             if (arg == "--data-dir") {
                 line.dataDir = v;
+            } else if (arg == "--language") {
+                line.language = v;
+                if (line.language != "English" && line.language != "German")
+                    return Error{std::string("--language needs English or German, not '") + v + "'"};
             } else if (arg == "--screenshot") {
                 line.screenshot = v;
             } else if (arg == "--after") {
@@ -111,6 +122,47 @@ Result<CommandLine> Parse(int argc, char** argv) {
     return line;
 }
 
+// Writes "First frame of the game scene" to the log in the frame after the game scene's
+// first frame was drawn: the start-up benchmark (bench/startup.py) times the process up to
+// that line.
+class FirstGameFrameNotice : public Component {
+public:
+    void Update(float) override {
+        if (framesInGame_ < 0 || Engine::Get().scenes().ActiveSceneName() != kGameScene)
+            return;
+        if (++framesInGame_ == 2) {
+            framesInGame_ = -1;
+            Log::Write("First frame of the game scene");
+        }
+    }
+
+private:
+    int framesInGame_ = 0;
+};
+
+// Starts a new game in the game scene a while after the last one ended, until the result
+// screen takes over that job.
+class NextGameAfterGameEnd : public Component {
+public:
+    static constexpr float kShowFinalScoreSeconds = 5;
+    void Update(float deltaTime) override {
+        GameController* gc = GameController::Instance();
+        if (!gc || !gc->gameEnd) {
+            endedFor_ = 0;
+            return;
+        }
+        endedFor_ += deltaTime;
+        if (endedFor_ >= kShowFinalScoreSeconds) {
+            endedFor_ = 0;
+            Log::Write("New game after a score of " + std::to_string(gc->score));
+            Engine::Get().scenes().LoadScene(kGameScene);
+        }
+    }
+
+private:
+    float endedFor_ = 0;
+};
+
 std::string EnvOr(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
@@ -132,6 +184,12 @@ int Run(const CommandLine& line) {
 
     Engine engine(ClockMode::Real);
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
+    if (Result<bool> texts = Localization::Load(); !texts) {
+        std::fprintf(stderr, "tessmoor: %s\n", texts.error().c_str());
+        return 1;
+    }
+    Localization::SetCurrentLanguage(
+        !line.language.empty() ? line.language : Localization::LanguageForLocale(EnvOr("LANG", "")));
     RegisterGameScenes(engine.scenes());
     RegisterWindowTestScene(engine.scenes());
 
@@ -148,6 +206,9 @@ int Run(const CommandLine& line) {
     engine.scenes().LoadSceneNow(line.testScene ? std::string(kWindowTestScene) : std::string(kSplashScene));
     if (line.testTouches)
         engine.scenes().SceneRoot().AddComponent<TouchReplay>();
+    if (!line.testScene)
+        engine.scenes().PersistentRoot().CreateChild("NextGame").AddComponent<NextGameAfterGameEnd>();
+    engine.scenes().PersistentRoot().CreateChild("FirstGameFrame").AddComponent<FirstGameFrameNotice>();
     const Result<void> ran = window.value()->Run();
     if (!ran) {
         std::fprintf(stderr, "tessmoor: %s\n", ran.error().c_str());

@@ -15,6 +15,7 @@
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/Tween.h"
+#include "ui/LayerManager.h"
 #include "weekly/WeeklyChallengeManager.h"
 
 #include <algorithm>
@@ -416,6 +417,10 @@ Co DraftController::CoDisplayCardInDraftSlot(int draftSlotIndex) {
         std::erase(pile, top);
     }
     UpdateDeckCounters();
+    // The card now lies on the pile's next card: it takes its place above that card's back.
+    if (GameController* game = Game(); game != nullptr && game->layerManager != nullptr) {
+        game->layerManager->ResetSortingOrder();
+    }
     DoLocalMove(cardNode, restingPlace, flipSeconds);
     DoScale(cardNode, 1.0f, flipSeconds);
     DoLocalRotate(cardNode, 0, flipSeconds);

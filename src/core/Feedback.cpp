@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
+#include "platform/Tween.h"
 
 namespace tessmoor {
 
@@ -49,7 +50,12 @@ Node& SpawnParticle(const std::string& particleName, Vec3 worldPosition, Node& p
     particle.localRotation = 0;
     particle.color = {};
     particle.SetWorldPosition(worldPosition);
-    particle.GetComponent<PoolAfterSeconds>()->Arm();
+    auto* lifetime = particle.GetComponent<PoolAfterSeconds>();
+    lifetime->Arm();
+    // The burst opens up and fades out within its lifetime.
+    particle.localScale = {0.45f, 0.45f, 1};
+    DoScale(particle, 1.25f, lifetime->time * 0.9f).SetEase(Ease::OutQuad);
+    DoFade(particle, 0, lifetime->time * 0.9f).SetEase(Ease::InQuad);
     return particle;
 }
 

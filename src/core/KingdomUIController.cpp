@@ -4,6 +4,7 @@
 #include "core/BoardController.h"
 #include "core/GameController.h"
 #include "core/HexTile.h"
+#include "core/view/Effects.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/Tween.h"
@@ -11,8 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace tessmoor {
@@ -87,6 +88,12 @@ void KingdomUIController::BuildParts() {
     crystalGlow->drawable.sprite = "crystalGlow";
     crystalGlow->drawable.size = kGlowSize;
     crystalGlow->color.a = 0;
+    // A flickering light inside the glow: it shows only while the glow does.
+    Node& light = Part(*crystalGlow, "crystalLight", DrawKind::Sprite);
+    light.drawable.sprite = "crystalGlow";
+    light.drawable.size = {kGlowSize.x * 0.7f, kGlowSize.y * 0.7f};
+    light.AddComponent<Flicker>();
+    light.sortingOrder = kLayer;
     bg = &Part(root, "bg", DrawKind::Sprite);
     bg->drawable.size = kCrystalSize;
     valueIcon = &Part(root, "valueIcon", DrawKind::Sprite);
@@ -223,7 +230,8 @@ void KingdomUIController::ShowProgress() {
     // Halves round to even, as the percentage is shown and logged.
     const int percentage = static_cast<int>(std::nearbyint(currentProgress * 100.0f / maxProgress));
     Log::Write("Percentage: " + std::to_string(percentage));
-    const float opacity = static_cast<float>(percentage) / (kingdomType == KingdomType::Snow ? 200.0f : 100.0f);
+    const float opacity =
+        static_cast<float>(percentage) / (kingdomType == KingdomType::Snow ? 200.0f : 100.0f);
     DoFade(*crystalGlow, opacity, 0.2f);
 }
 

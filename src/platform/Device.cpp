@@ -6,6 +6,11 @@
 namespace tessmoor {
 
 namespace {
+Device::Screen& ScreenState() {
+    static Device::Screen screen;
+    return screen;
+}
+
 std::function<std::int32_t()>& Override() {
     static std::function<std::int32_t()> source;
     return source;
@@ -20,7 +25,9 @@ Device::Date Device::LocalToday() {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void Device::OverrideTickCount(std::function<std::int32_t()> source) { Override() = std::move(source); }
+void Device::OverrideTickCount(std::function<std::int32_t()> source) {
+    Override() = std::move(source);
+}
 
 std::int32_t Device::TickCountMilliseconds() {
     if (Override())
@@ -29,6 +36,13 @@ std::int32_t Device::TickCountMilliseconds() {
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count();
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(ms));
+}
+
+Device::Screen Device::CurrentScreen() {
+    return ScreenState();
+}
+void Device::SetScreen(Screen screen) {
+    ScreenState() = screen;
 }
 
 } // namespace tessmoor

@@ -17,6 +17,16 @@ public:
     // Replaces the tick count (the headless simulator makes its runs reproducible with
     // it); an empty function restores the system's.
     static void OverrideTickCount(std::function<std::int32_t()> source);
+
+    // The screen the game is shown on, in real pixels, and its density. The window
+    // backend keeps them current; headless they describe the reference canvas on a phone.
+    struct Screen {
+        int width = 1536;
+        int height = 2272;
+        float dpi = 400;
+    };
+    static Screen CurrentScreen();
+    static void SetScreen(Screen screen);
 };
 
 } // namespace tessmoor

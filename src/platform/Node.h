@@ -5,6 +5,9 @@
 //
 // Positions are in world units of the reference canvas (1536 x 2272, origin at its
 // centre, y up). Rotation is in degrees about the view axis.
+#include "platform/Math.h"
+#include "platform/Object.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,26 +15,29 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Object.h"
-
 namespace tessmoor {
 
 class Component;
 class ObjectPool;
 class SequenceRoot;
 
-enum class DrawKind { None, Sprite, Text };
+enum class DrawKind { None, Sprite, Text, Animation };
 enum class TextAlign { Left, Center, Right };
 
 // What a node draws. The backend decides how; rules never read it.
 struct Drawable {
     DrawKind kind = DrawKind::None;
-    std::string sprite;   // sprite name in the art
-    Vec2 size{100, 100};  // drawn size in local units
-    std::string text;     // for DrawKind::Text, may hold inline markup
+    std::string sprite;  // sprite name in the art
+    Vec2 size{100, 100}; // drawn size in local units
+    std::string text;    // for DrawKind::Text, may hold inline markup
     float fontSize = 48;
     TextAlign align = TextAlign::Center;
+    // Texts: break lines to fit `size.x`; shrink the font until the text fits `size`.
+    bool wrap = false;
+    bool shrinkToFit = false;
+    // DrawKind::Animation: the animation of the skeleton `sprite` shown, and how far into it.
+    std::string animation;
+    float animationTime = 0;
     bool fillAmountUsed = false;
     float fillAmount = 1;
 };

@@ -1,8 +1,5 @@
 #include "shell/Scenes.h"
 
-#include <array>
-#include <chrono>
-
 #include "abilities/CardAbilityController.h"
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
@@ -31,6 +28,9 @@
 #include "ui/LayerManager.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/InternetUtility.h"
+
+#include <array>
+#include <chrono>
 
 namespace tessmoor {
 namespace {
@@ -139,7 +139,11 @@ void BuildGameScene(Node& root) {
     draftLayout.draftPosition = {0, -545};
     DraftController& draft = BuildDraft(root, draftLayout);
     ManaBarLayout manaLayout;
-    manaLayout.barPosition = {0, -945};
+    manaLayout.barPosition = {0, -975};
+    manaLayout.placePositions = {Vec3{-270, 0}, Vec3{-110, 0}, Vec3{50, 0}};
+    manaLayout.castleSlot = {300, 10};
+    manaLayout.pileTextPosition = {-430, -78};
+    manaLayout.bagGemPositions = {Vec3{-475, 10}, Vec3{-445, 10}, Vec3{-415, 10}, Vec3{-385, 10}};
     ManaGemController& mana = BuildManaBar(root, manaLayout);
 
     GameController& gc = controllerNode.AddComponent<GameController>();
@@ -152,11 +156,15 @@ void BuildGameScene(Node& root) {
     gc.manaGemController = &mana;
     UIController& ui = UIController::Build(root, gc);
     ui.manaBar = &mana.node();
+    ui.GameBoard = &gameAnchor;
+    ui.GodsAnchor = gc.HexTileAnchor;
+    ui.DraftArea = &draft.node();
 
     LayerManager& layers = controllerNode.AddComponent<LayerManager>();
     layers.GC = &gc;
     gc.layerManager = &layers;
-    InteractionController& interaction = root.CreateChild("Interaction").AddComponent<InteractionController>();
+    InteractionController& interaction =
+        root.CreateChild("Interaction").AddComponent<InteractionController>();
     interaction.GC = &gc;
     gc.interactionController = &interaction;
 
@@ -167,12 +175,19 @@ void BuildGameScene(Node& root) {
 
     ui.lockButton->AddComponent<Button>().onClick = [&gc] { gc.Lock(); };
     ui.refreshButton->AddComponent<Button>().onClick = [&gc] { gc.Refresh(); };
+    ui.pauseButton->AddComponent<Button>().onClick = [&ui] { ui.Pause(); };
 }
 } // namespace
 
-void SetNextGame(const NextGameSettings& settings) { Settings() = settings; }
-const NextGameSettings& NextGame() { return Settings(); }
-const std::optional<std::string>& StartupError() { return Failure(); }
+void SetNextGame(const NextGameSettings& settings) {
+    Settings() = settings;
+}
+const NextGameSettings& NextGame() {
+    return Settings();
+}
+const std::optional<std::string>& StartupError() {
+    return Failure();
+}
 
 void RegisterGameScenes(SceneManager& scenes) {
     // Seeded shuffles are counted only while the game scene is active.

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Physics2D.h"
+#include "platform/Tween.h"
 
 namespace tessmoor {
 
@@ -11,6 +12,22 @@ bool Button::IsUnder(float screenX, float screenY) const {
     Engine& engine = Engine::Get();
     auto hit = Physics2D::Raycast(engine.camera().ScreenToWorld({screenX, screenY}));
     return hit && hit->node == &node();
+}
+
+void Button::ShowPressed(bool pressed) {
+    if (!pressLook)
+        return;
+    if (!restKnown_) {
+        rest_ = node().localPosition;
+        restKnown_ = true;
+    }
+    if (pressed) {
+        DoLocalMove(node(), rest_ - Vec3{0, 10, 0}, 0.2f);
+        DoScale(node(), 0.98f, 0.2f);
+    } else {
+        DoLocalMove(node(), rest_, 0.2f).SetEase(Ease::OutBack);
+        DoScale(node(), 1.0f, 0.2f).SetEase(Ease::OutBack);
+    }
 }
 
 void Button::Update(float /*deltaTime*/) {
@@ -34,9 +51,12 @@ void Button::Update(float /*deltaTime*/) {
     if (down && IsUnder(at.x, at.y)) {
         pressed_ = true;
         AudioManager::PlaySoundEvent(SoundEvent::ButtonClick);
+        ShowPressed(true);
     }
     if (up) {
         const bool release = pressed_ && IsUnder(at.x, at.y);
+        if (pressed_)
+            ShowPressed(false);
         pressed_ = false;
         if (release && onClick)
             onClick();

@@ -2,9 +2,10 @@
 // A pressable control: a node with a collider that calls its handler when a touch (or
 // the mouse) goes down and comes up on it. It reads the same input as the board, so a
 // bot presses it exactly as a player does.
-#include <functional>
-
 #include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <functional>
 
 namespace tessmoor {
 
@@ -12,12 +13,17 @@ class Button : public Component {
 public:
     std::function<void()> onClick;
     bool interactable = true;
+    // The pressed look: down by 10 and to 0.98 while held, back with a little overshoot.
+    bool pressLook = true;
 
     void Update(float deltaTime) override;
 
 private:
     bool IsUnder(float screenX, float screenY) const;
+    void ShowPressed(bool pressed);
     bool pressed_ = false;
+    bool restKnown_ = false;
+    Vec3 rest_{};
 };
 
 } // namespace tessmoor

@@ -1,11 +1,14 @@
 #include "ui/UIUtility.h"
 
-#include <algorithm>
-#include <string>
-
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/EngineRandom.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace tessmoor {
 namespace {
@@ -48,7 +51,9 @@ Color UIUtility::HexToColor(std::string_view hex) {
     return c;
 }
 
-bool UIUtility::CanShake() { return canShake; }
+bool UIUtility::CanShake() {
+    return canShake;
+}
 
 Co UIUtility::CoShake(float magnitude, float duration, Node& anker) {
     if (!canShake)
@@ -74,8 +79,8 @@ Co UIUtility::CoShake(float magnitude, float duration, Node& anker) {
         t += Engine::Get().time().deltaTime;
         const float damping = 1.0f - std::clamp((t / duration) * 4.0f - 3.0f, 0.0f, 1.0f);
         const float r1 = EngineRandom::Range(0.0f, 1.0f), r2 = EngineRandom::Range(0.0f, 1.0f);
-        anchor->localPosition = {p.x + (2 * r1 - 1) * damping * magnitude, p.y + (2 * r2 - 1) * damping * magnitude,
-                                 p.z};
+        anchor->localPosition = {p.x + (2 * r1 - 1) * damping * magnitude,
+                                 p.y + (2 * r2 - 1) * damping * magnitude, p.z};
     }
 }
 
@@ -83,6 +88,40 @@ void UIUtility::ToggleButtons(bool active, std::string_view tag) {
     SceneManager& scenes = Engine::Get().scenes();
     Toggle(scenes.SceneRoot(), active, tag);
     Toggle(scenes.PersistentRoot(), active, tag);
+}
+
+float UIUtility::GetScreenRatio() {
+    const Device::Screen screen = Device::CurrentScreen();
+    return screen.width > 0 ? static_cast<float>(screen.height) / static_cast<float>(screen.width) : 0;
+}
+
+float UIUtility::GetScreenOffset() {
+    if (!Engine::Exists())
+        return 0;
+    return std::max(0.0f, Engine::Get().camera().OrthographicHeight() - GetScreenHeight());
+}
+
+float UIUtility::DeviceDiagonalSizeInInches(int widthPixels, int heightPixels, float dpi) {
+    if (!(dpi > 0))
+        return 0;
+    const float w = static_cast<float>(widthPixels) / dpi, h = static_cast<float>(heightPixels) / dpi;
+    return std::sqrt(w * w + h * h);
+}
+
+UIUtility::DeviceType UIUtility::DeviceTypeOf(int widthPixels, int heightPixels, float dpi) {
+    const int longSide = std::max(widthPixels, heightPixels),
+              shortSide = std::max(1, std::min(widthPixels, heightPixels));
+    const int aspect = longSide / shortSide;
+    const float diagonal = DeviceDiagonalSizeInInches(widthPixels, heightPixels, dpi);
+    const bool tablet = aspect < 2 && diagonal > 6.5f;
+    Log::Write("DEVICE TYPE: " + std::to_string(aspect) + " diagonal Size: " + std::to_string(diagonal) +
+               " -> isTablet: " + (tablet ? "True" : "False"));
+    return tablet ? DeviceType::Tablet : DeviceType::Phone;
+}
+
+UIUtility::DeviceType UIUtility::GetDeviceType() {
+    const Device::Screen screen = Device::CurrentScreen();
+    return DeviceTypeOf(screen.width, screen.height, screen.dpi);
 }
 
 } // namespace tessmoor

@@ -1,10 +1,10 @@
 #pragma once
 // Shared UI operations: hex colours, the shake of an anchor, and switching the touch
 // targets of tagged controls.
-#include <string_view>
-
 #include "platform/Co.h"
 #include "platform/Math.h"
+
+#include <string_view>
 
 namespace tessmoor {
 
@@ -14,6 +14,19 @@ class UIUtility {
 public:
     // The reference height of every screen layout.
     static constexpr float GetScreenHeight() { return 2272; }
+
+    // Screen height / width of the screen in use.
+    static float GetScreenRatio();
+    // The extra world height of a screen taller than the canvas' shape: what the camera
+    // shows beyond 2272 units, never negative.
+    static float GetScreenOffset();
+
+    enum class DeviceType { Tablet = 0, Phone = 1 };
+    // A tablet has a long side under twice its short side (in whole multiples) and a
+    // diagonal above 6.5 inches.
+    static DeviceType GetDeviceType();
+    static DeviceType DeviceTypeOf(int widthPixels, int heightPixels, float dpi);
+    static float DeviceDiagonalSizeInInches(int widthPixels, int heightPixels, float dpi);
 
     // "#RRGGBB", "0xRRGGBB" or with a fourth pair for alpha; other lengths give alpha 1.
     static Color HexToColor(std::string_view hex);

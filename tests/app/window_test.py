@@ -405,6 +405,131 @@ class Touches(unittest.TestCase):
         self.assertFalse([l for l in lines if l.startswith("clicked at")], lines)
 
 
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+
+class WholeGame(unittest.TestCase):
+    """A whole normal game played with the mouse: drags from draft cards onto board tiles
+    until the game ends, then the next game starts by itself. Tiles are tried cheapest
+    first, by the number of crystals that point at them in the shipped board layout."""
+
+    SIZE = (600, 900)
+    DRAFT_Y = -545
+    SLOTS_X = (-450, 0, 450)
+
+    @classmethod
+    def setUpClass(cls):
+        import json
+        with open(os.path.join(ASSETS, "data", "BoardLayout.json")) as f:
+            board = json.load(f)["board"]
+        kinds = {}
+        for crystal in board["crystals"]:
+            for x, y in crystal["targets"]:
+                kinds[(x, y)] = kinds.get((x, y), 0) + 1
+        tiles = [((t["x"], t["y"]), t["position"]) for t in board["tiles"]]
+        cls.tiles = sorted(tiles, key=lambda t: kinds.get(t[0], 0))
+
+    def setUp(self):
+        self.proc = subprocess.Popen([BINARY, "--log", "--size", "%dx%d" % self.SIZE], stderr=subprocess.PIPE,
+                                     text=True)
+        self.lines, self.cond = [], threading.Condition()
+        threading.Thread(target=self._read_log, daemon=True).start()
+        # This program's own window: another test's may still be closing.
+        self.assertIsNotNone(self.wait_for(r"Scene loaded: GameScene", 0, 30), self.lines[-20:])
+        found = subprocess.run(["xdotool", "search", "--sync", "--pid", str(self.proc.pid), "--name", "^Tessmoor$"],
+                               capture_output=True, text=True, timeout=20)
+        self.window = found.stdout.split()[0]
+
+    def tearDown(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            self.proc.wait(timeout=10)
+
+    def _read_log(self):
+        for line in self.proc.stderr:
+            with self.cond:
+                self.lines.append(line.rstrip("\n"))
+                self.cond.notify_all()
+
+    def wait_for(self, pattern, after, timeout):
+        deadline = time.time() + timeout
+        with self.cond:
+            while True:
+                for i in range(after, len(self.lines)):
+                    if re.search(pattern, self.lines[i]):
+                        return i
+                left = deadline - time.time()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+
+    def drag(self, start, end):
+        if self.proc.poll() is not None:
+            self.fail("the program ended with %s; log: %s" % (self.proc.returncode, "\n".join(self.lines[-40:])))
+        x0, y0 = world_to_pixel(self.SIZE[0], self.SIZE[1], *start)
+        x1, y1 = world_to_pixel(self.SIZE[0], self.SIZE[1], *end)
+        run_xdotool = lambda *a: subprocess.run(["xdotool"] + [str(v) for v in a], check=True, timeout=10)
+        run_xdotool("mousemove", "--window", self.window, x0, y0)
+        time.sleep(0.05)
+        run_xdotool("mousedown", "1")
+        for k in range(1, 5):
+            time.sleep(0.03)
+            run_xdotool("mousemove", "--window", self.window, x0 + (x1 - x0) * k // 4, y0 + (y1 - y0) * k // 4)
+        time.sleep(0.08)
+        run_xdotool("mouseup", "1")
+
+    def test_a_whole_game_is_played_and_the_next_one_starts(self):
+        # The board's intro and the first deal.
+        time.sleep(4)
+        placed, deadline = 0, time.time() + 240
+        free = list(self.tiles)
+        refreshes = 0
+        while time.time() < deadline and self.wait_for(r"^Game Over$", 0, 0) is None:
+            moved = False
+            # Abilities move, summon and destroy gods: when the tiles believed free take
+            # nothing even after refreshes, every tile is tried again.
+            candidates = free if refreshes < 3 else self.tiles
+            for slot_x in self.SLOTS_X:
+                for tile in candidates:
+                    start = len(self.lines)
+                    self.drag((slot_x, self.DRAFT_Y), tile[1])
+                    if self.wait_for(r"^Move To Board$", start, 0.3) is not None:
+                        placed += 1
+                        moved = True
+                        refreshes = 0
+                        if tile in free:
+                            free.remove(tile)
+                        # The god lands, its ability runs, the turn passes and the draft is dealt.
+                        dealt = self.wait_for(r"^(Create Draft|Game Over)$", start, 8)
+                        if dealt is not None and self.lines[dealt] == "Create Draft":
+                            time.sleep(1.3)
+                        break
+                if moved or self.wait_for(r"^Game Over$", 0, 0) is not None:
+                    break
+            if not moved:
+                # Nothing fits: the player pays for new cards with the refresh button.
+                refreshes += 1
+                x, y = world_to_pixel(self.SIZE[0], self.SIZE[1], 638, -975)
+                subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"],
+                               check=True, timeout=10)
+                time.sleep(2.5)
+                if refreshes > 3:
+                    free = [t for t in self.tiles]
+                    refreshes = 0
+        over = self.wait_for(r"^Game Over$", 0, 5)
+        if over is None:
+            # A picture of how the game got stuck, for whoever reads the failure.
+            subprocess.run(["xdotool", "key", "--window", self.window, "F12"], timeout=10)
+            time.sleep(1)
+        self.assertIsNotNone(over, "no game over after %d placements; log: %s" % (placed, self.lines[-30:]))
+        self.assertGreaterEqual(placed, 5, "placements made with the mouse")
+        again = self.wait_for(r"^New game after a score of (\d+)$", over, 20)
+        self.assertIsNotNone(again, self.lines[-20:])
+        score = int(re.search(r"(\d+)$", self.lines[again]).group(1))
+        self.assertGreater(score, 0)
+        self.assertIsNotNone(self.wait_for(r"Scene loaded: GameScene", again, 10), "the next game's scene")
+
+
 class ErrorExits(unittest.TestCase):
     def test_failures_are_reported_not_crashed(self):
         no_display = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}

@@ -2,10 +2,14 @@
 
 #include "audio/AudioManager.h"
 #include "core/Card.h"
+#include "core/GameController.h"
 #include "core/HexTile.h"
+#include "core/view/Palette.h"
 #include "platform/EngineRandom.h"
+#include "platform/Localization.h"
 #include "platform/Node.h"
 #include "platform/Tween.h"
+#include "shell/TextUtility.h"
 
 #include <string>
 
@@ -18,6 +22,11 @@ constexpr float kSelectedScale = 1.05f;
 constexpr float kRestingShadowAlpha = 0.5f;
 constexpr Vec3 kRestingShadowOffset{10, -10};
 constexpr int kGodLayerOffset = 5;
+constexpr Vec2 kBandHalfSize{186, 70};
+constexpr float kBandY = 221;
+constexpr Vec2 kGodPanelSize{338, 226};
+constexpr Vec3 kGodPanelPlace{0, 68};
+constexpr Vec2 kIconSize{58, 58};
 
 Node& MakePart(Node& parent, const std::string& name, DrawKind kind, Vec2 size) {
     Node& part = parent.CreateChild(name);
@@ -39,15 +48,32 @@ void CardUI::BuildParts() {
     cardShadow->color = {0, 0, 0, kRestingShadowAlpha};
     cardBg = &MakePart(root, "Background", DrawKind::Sprite, kCardSize);
     cardBg->drawable.sprite = "cardBg";
+    godBg = &MakePart(root, "GodBackground", DrawKind::Sprite, kGodPanelSize);
+    godBg->drawable.sprite = "cardGodBg";
+    godBg->localPosition = kGodPanelPlace;
+    godBgGradient = &MakePart(*godBg, "GodBackgroundGradient", DrawKind::Sprite, kGodPanelSize);
+    godBgGradient->drawable.sprite = "cardGodBgGradient";
+    cardBgL = &MakePart(root, "BackgroundLeft", DrawKind::Sprite, kBandHalfSize);
+    cardBgL->drawable.sprite = "cardBgL";
+    cardBgL->localPosition = {-kBandHalfSize.x / 2 + 3, kBandY};
+    cardBgR = &MakePart(root, "BackgroundRight", DrawKind::Sprite, kBandHalfSize);
+    cardBgR->drawable.sprite = "cardBgR";
+    cardBgR->localPosition = {kBandHalfSize.x / 2 - 3, kBandY};
+    cardIcon = &MakePart(root, "Icon", DrawKind::Sprite, kIconSize);
+    cardIcon->localPosition = {-140, kBandY + 2};
+    cardAffinityIcon = &MakePart(root, "AffinityIcon", DrawKind::Sprite, kIconSize);
+    cardAffinityIcon->localPosition = {140, kBandY + 2};
     cardFrame = &MakePart(root, "Frame", DrawKind::Sprite, kCardSize);
     godAnchor = &root.CreateChild("GodAnchor");
     godAnchor->localPosition = kGodAnchorPosition;
     valueText = &MakePart(root, "ValueText", DrawKind::Text, {120, 80});
     valueText->localPosition = {-130, 200};
     valueText->drawable.fontSize = 56;
-    abilityDescText = &MakePart(root, "AbilityText", DrawKind::Text, {330, 170});
-    abilityDescText->localPosition = {0, -150};
-    abilityDescText->drawable.fontSize = 34;
+    abilityDescText = &MakePart(root, "AbilityText", DrawKind::Text, {320, 166});
+    abilityDescText->localPosition = {0, -156};
+    abilityDescText->drawable.fontSize = 38;
+    abilityDescText->drawable.wrap = true;
+    abilityDescText->drawable.shrinkToFit = true;
     selectionHighlight = &MakePart(root, "Highlight", DrawKind::Sprite, {kCardSize.x + 30, kCardSize.y + 30});
     selectionHighlight->drawable.sprite = "cardHighlight";
     cardBack = &MakePart(root, "Back", DrawKind::Sprite, kCardSize);
@@ -65,9 +91,21 @@ void CardUI::BuildParts() {
 void CardUI::Setup(const Card& shown) {
     ResetLook();
     const std::string kingdom{ToString(shown.kingdomType)};
+    const KingdomPalette& colors = PaletteOf(shown.kingdomType);
     cardFrame->drawable.sprite = "cardFrame" + kingdom;
-    cardBg->drawable.sprite = "cardBg" + kingdom;
+    cardBg->color = colors.cardBackground;
+    cardBgL->color = colors.cardLeftBackground;
+    cardBgR->color = PaletteOf(shown.kingdomAffinity).rightBackground;
+    godBg->color = colors.cardLeftBackground;
+    godBgGradient->color = colors.cardIconTint;
+    cardIcon->drawable.sprite = kingdom + "IconSmall";
+    cardIcon->color = colors.cardIconTint;
+    cardAffinityIcon->drawable.sprite = std::string{ToString(shown.kingdomAffinity)} + "IconSmall";
+    cardAffinityIcon->color = colors.affinityIconTint;
+    abilityDescText->color = colors.abilityText;
+    // The god on the card shows the value; the card's own text stays for the headless views.
     valueText->drawable.text = std::to_string(shown.cardValue);
+    valueText->SetActive(false);
     UpdateCardDesc(shown.cardAblilty);
     HideBack();
     SetTouchable(true);
@@ -79,6 +117,7 @@ void CardUI::ResetLook() {
     for (Node* part : {cardShadow, selectionHighlight, lockOverlay, lockIcon}) {
         KillTweens(*part);
     }
+    SetBuried(false);
     root.localScale = {1, 1, 1};
     root.localRotation = 0;
     SetAlpha(root, 1);
@@ -94,16 +133,48 @@ void CardUI::SetTouchable(bool touchable) {
     }
 }
 
+std::string CardUI::AbilityText(CardAblilty ability, int32_t refreshes) {
+    std::string text = TextUtility::GetTextWithIcons(Localization::Get(ToString(ability)), true);
+    if (ability == CardAblilty::Gain1ForEachRefreshThisGame) {
+        const std::string count = std::to_string(refreshes);
+        std::string replaced;
+        for (char c : text)
+            replaced += c == '#' ? count : std::string(1, c);
+        text = std::move(replaced);
+    }
+    return text;
+}
+
 void CardUI::UpdateCardDesc(CardAblilty ability) {
-    abilityDescText->drawable.text = std::string{ToString(ability)};
+    // Outside the game scene no refresh has happened.
+    const GameController* gc = GameController::Instance();
+    abilityDescText->drawable.text = AbilityText(ability, gc ? gc->amountOfRefreshes : 0);
+}
+
+void CardUI::SetBuried(bool buried) {
+    if (buried == buried_)
+        return;
+    buried_ = buried;
+    // Only face-down pile cards are ever buried.
+    cardBack->SetActive(!buried);
+    cardShadow->SetActive(!buried);
+}
+
+void CardUI::ShowFace(bool shown) {
+    // The back covers the face whole: a face-down card does not draw its face at all.
+    for (Node* part :
+         {cardBg, godBg, cardBgL, cardBgR, cardIcon, cardAffinityIcon, cardFrame, abilityDescText})
+        part->SetActive(shown);
 }
 
 void CardUI::ShowBack() {
-    cardBack->SetActive(true);
+    ShowFace(false);
+    cardBack->SetActive(!buried_);
     cardShadow->sortingOrder = currentLayer + 8;
 }
 
 void CardUI::HideBack() {
+    ShowFace(true);
     cardBack->SetActive(false);
     cardShadow->sortingOrder = currentLayer - 1;
 }
@@ -143,6 +214,12 @@ void CardUI::MoveToLayer(int layer, bool withGod) {
     currentLayer = layer;
     node().sortingOrder = layer;
     cardBg->sortingOrder = layer + 1;
+    godBg->sortingOrder = layer + 2;
+    godBgGradient->sortingOrder = layer + 2;
+    cardBgL->sortingOrder = layer + 3;
+    cardBgR->sortingOrder = layer + 3;
+    cardIcon->sortingOrder = layer + 4;
+    cardAffinityIcon->sortingOrder = layer + 4;
     valueText->sortingOrder = layer + 3;
     abilityDescText->sortingOrder = layer + 3;
     cardFrame->sortingOrder = layer + 5;

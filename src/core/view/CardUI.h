@@ -3,12 +3,21 @@
 // card template is built and set up afresh each time the card is dealt, so nothing of its last
 // use shows. The look follows the card's fields; it decides nothing about the game.
 //
-// Drawing order of the parts, relative to the card's layer: shadow -1, background +1, frame +5,
-// ability and value text +3, highlight +6, back +9 (the shadow just below the back while the
-// back shows), lock overlay +12, lock icon +13. The god riding on the card draws from +5.
+// Drawing order of the parts, relative to the card's layer: shadow -1, background +1, god
+// background +2, left and right backgrounds +3, ability text +3, icons +4, frame +5,
+// highlight +6, back +9 (the shadow just below the back while the back shows), lock overlay
+// +12, lock icon +13. The god riding on the card draws from +5.
+//
+// The card's face: a band along the top, its left half in the kingdom's colour with the
+// kingdom's icon, its right half in the affinity's colour with the affinity's icon; the god
+// on a panel shaded from the kingdom's icon colour to its left background; the ability text
+// below it in the kingdom's text colour.
 #include "core/GameTypes.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
+
+#include <cstdint>
+#include <string>
 
 namespace tessmoor {
 
@@ -27,6 +36,12 @@ public:
     Card* card = nullptr;
     Node* cardShadow = nullptr;
     Node* cardBg = nullptr;
+    Node* cardBgL = nullptr;
+    Node* cardBgR = nullptr;
+    Node* godBg = nullptr;
+    Node* godBgGradient = nullptr;
+    Node* cardIcon = nullptr;
+    Node* cardAffinityIcon = nullptr;
     Node* cardFrame = nullptr;
     Node* cardBack = nullptr;
     Node* valueText = nullptr;
@@ -49,11 +64,17 @@ public:
     void ResetLook();
     // Turns the card's touch collider on or off.
     void SetTouchable(bool touchable);
-    // Shows the ability's text; the term is the ability's member name.
+    // Shows the ability's text in the current language: the term is the ability's member
+    // name, with kingdom icons, and for Gain1ForEachRefreshThisGame the refreshes so far.
     void UpdateCardDesc(CardAblilty ability);
+    // The text UpdateCardDesc shows for `ability` with `refreshes` so far.
+    static std::string AbilityText(CardAblilty ability, int32_t refreshes);
 
     void ShowBack();
     void HideBack();
+    // A face-down card deep in its pile, under others that hide it whole, draws nothing.
+    void SetBuried(bool buried);
+    bool IsBuried() const { return buried_; }
     // The shadow's opacity and its offset from the card.
     void SetShadow(float alpha, Vec3 offset);
 
@@ -71,7 +92,9 @@ public:
     void MoveToLayer(int layer, bool withGod);
 
 private:
+    void ShowFace(bool shown);
     Vec3 restingShadowOffset_{10, -10};
+    bool buried_ = false;
 };
 
 } // namespace tessmoor

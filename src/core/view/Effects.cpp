@@ -1,10 +1,5 @@
 #include "core/view/Effects.h"
 
-#include <algorithm>
-#include <iterator>
-
-#include <cmath>
-
 #include "core/Feedback.h"
 #include "core/view/Palette.h"
 #include "platform/Engine.h"
@@ -14,8 +9,14 @@
 #include "platform/Tween.h"
 #include "ui/UIUtility.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tessmoor {
 namespace {
+constexpr int kTrailGhosts = 10;
+constexpr float kTrailGhostStep = 0.03f;
+
 ObjectPool& GamePool() {
     ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
     if (!pool.HasTemplate(kFloaterTemplate))
@@ -85,20 +86,36 @@ Co PathTrailController::CoMovePathBetweenPositons(Vec3 start, Vec3 end, KingdomT
     const Vec3 p2 = middle + across * static_cast<float>(EngineRandom::Range(-60, 60));
     const Vec3 p3 = Lerp(middle, end, 0.5f) + across * (-side * EngineRandom::Range(50.0f, 200.0f));
     const Vec3 points[] = {start, start, p1, p2, p3, end, end};
-    // A Catmull-Rom spline through n points has n - 3 segments.
-    constexpr int kSegments = static_cast<int>(std::size(points)) - 3;
+    // Four pieces: start to the first point, to the middle, to the third point, to the end.
+    constexpr int kSegments = 4;
 
     Handle<Node> self(&node());
     const float flight = EngineRandom::Range(0.35f, 0.5f);
-    DoValue(&node(), 0, 1, flight, [self, points, colors](float t) {
+    auto curve = [points](float t) {
+        const float scaled = std::clamp(t, 0.0f, 1.0f) * kSegments;
+        const int i = std::min(static_cast<int>(scaled), kSegments - 1);
+        const float local = scaled - static_cast<float>(i);
+        return CatmullRom(points[i], points[i + 1], points[i + 2], points[i + 3], local);
+    };
+    DoValue(&node(), 0, 1, flight, [self, curve, colors](float t) {
         if (!self)
             return;
-        const float scaled = std::clamp(t, 0.0f, 0.9999f) * kSegments;
-        const int i = static_cast<int>(scaled);
-        const float local = scaled - static_cast<float>(i);
-        self->SetWorldPosition(CatmullRom(points[i], points[i + 1], points[i + 2], points[i + 3], local));
+        self->SetWorldPosition(curve(t));
         self->color = Lerp(colors.start, colors.end, t);
+        // The tail: each ghost a little further back along the curve, smaller and fainter.
+        int k = 1;
+        for (const auto& ghost : self->Children()) {
+            const float back = std::max(0.0f, t - kTrailGhostStep * static_cast<float>(k));
+            ghost->SetWorldPosition(curve(back));
+            ghost->color = Lerp(colors.start, colors.end, back);
+            ghost->color.a = 1.0f - 0.085f * static_cast<float>(k);
+            ++k;
+        }
     }).SetEase(Ease::InOutSine);
+    Handle<Node> fading(&node());
+    co_await Wait(flight);
+    if (fading)
+        DoFade(*fading, 0, 1.0f - flight);
     co_await Wait(1.0f);
     Engine::Get().scenes().Pool(kGamePool).Return(node());
 }
@@ -124,8 +141,16 @@ void RegisterEffectTemplates(ObjectPool& pool) {
         root.AddComponent<PathTrailController>();
         root.drawable.kind = DrawKind::Sprite;
         root.drawable.sprite = "trail";
-        root.drawable.size = {40, 40};
+        root.drawable.size = {56, 56};
         root.sortingOrder = 340;
+        for (int k = 1; k <= kTrailGhosts; ++k) {
+            Node& ghost = root.CreateChild("ghost");
+            ghost.drawable.kind = DrawKind::Sprite;
+            ghost.drawable.sprite = "trail";
+            const float size = 56.0f * (1.0f - 0.07f * static_cast<float>(k));
+            ghost.drawable.size = {size, size};
+            ghost.sortingOrder = 339;
+        }
     });
 }
 
@@ -178,7 +203,9 @@ void StartFloat(Node& node) {
     node.AddComponent<FloatMotion>().Begin(anchor);
 }
 
-void FloatMotion::Begin(Node& anchor) { Start(CoFloat(Handle<Node>(&anchor))); }
+void FloatMotion::Begin(Node& anchor) {
+    Start(CoFloat(Handle<Node>(&anchor)));
+}
 
 Co FloatMotion::CoFloat(Handle<Node> anchor) {
     const float period = EngineRandom::Range(0, 2) == 0 ? 4.0f : 5.0f;
@@ -189,6 +216,23 @@ Co FloatMotion::CoFloat(Handle<Node> anchor) {
         DoLocalMove(*anchor, home + Vec3{0, down ? -d : d, 0}, period).SetEase(Ease::InOutSine);
         down = !down;
         co_await Wait(period);
+    }
+}
+
+void Flicker::OnStart() {
+    Start(CoFlicker());
+}
+
+Co Flicker::CoFlicker() {
+    // Without limits of its own a light keeps to a gentle range.
+    const float lowA = hasMinMax ? minLow : 0.45f, lowB = hasMinMax ? minHigh : 0.8f;
+    const float highA = hasMinMax ? maxLow : 0.5f, highB = hasMinMax ? maxHigh : 0.7f;
+    while (true) {
+        const float t = EngineRandom::Range(0.45f, 0.8f);
+        DoFade(node(), EngineRandom::Range(lowA, lowB), t);
+        co_await Wait(t + 0.01f);
+        DoFade(node(), EngineRandom::Range(highA, highB), t);
+        co_await Wait(t);
     }
 }
 

@@ -2,12 +2,12 @@
 // The game scene's passing effects, as pooled scene objects: floaters that rise and fade,
 // trails that fly along a smooth curve, the bounce of a tile, and the idle floating of
 // tiles and crystals. They change no game state.
-#include <string>
-
 #include "core/GameTypes.h"
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
+
+#include <string>
 
 namespace tessmoor {
 
@@ -49,6 +49,18 @@ public:
 
 private:
     Co CoFloat(Handle<Node> anchor);
+};
+
+// A light that flickers: it fades to a random low opacity, then to a random high one,
+// each over a random 0.45 to 0.8 s, for as long as it lives.
+class Flicker : public Component {
+public:
+    bool hasMinMax = false;
+    float minLow = 0.45f, minHigh = 0.8f, maxLow = 0.5f, maxHigh = 0.7f;
+    void OnStart() override;
+
+private:
+    Co CoFlicker();
 };
 
 void RegisterEffectTemplates(ObjectPool& pool);

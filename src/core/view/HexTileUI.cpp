@@ -1,12 +1,14 @@
 #include "core/view/HexTileUI.h"
 
 #include "core/GameController.h"
-#include "ui/LayerManager.h"
-
 #include "platform/Engine.h"
 #include "platform/EngineRandom.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/SkeletonAnimation.h"
 #include "platform/Tween.h"
+#include "ui/LayerManager.h"
+#include "ui/UIUtility.h"
 
 #include <algorithm>
 #include <string>
@@ -26,8 +28,12 @@ constexpr Vec2 kShadowSize{200, 80};
 constexpr Vec3 kShadowPlace{0, -90};
 constexpr Vec2 kGodIconSize{52, 52};
 constexpr Vec3 kGodIconPlace{-62, -100};
-constexpr Vec3 kValuePlace{0, -100};
-constexpr float kValueFontSize = 56;
+constexpr Vec3 kValuePlace{74, -84};
+constexpr Vec2 kValueBgSize{84, 84};
+constexpr float kValueFontSize = 54;
+constexpr Vec3 kFigurePlace{0, 14};
+// The kingdom icons of a tile at rest; the highlight turns them light.
+constexpr const char* kIconRestColor = "#2B3046";
 
 Node& SpritePart(Node& parent, const char* name, Vec2 size) {
     Node& part = parent.CreateChild(name);
@@ -55,7 +61,11 @@ void HexTileUI::BuildParts() {
     boardHex = &SpritePart(root, "boardHex", kHexSize);
     boardHexHighlight = &SpritePart(root, "boardHexHighlight", kHexSize);
     boardHexHighlight->color.a = 0;
-    godFigure = &SpritePart(root, "godFigure", kFigureSize);
+    godFigure = &root.CreateChild("godFigure");
+    godFigure->drawable.size = kFigureSize;
+    godFigure->localPosition = kFigurePlace;
+    godFigure->AddComponent<SkeletonAnimation>();
+    currentGodAnimation = godFigure;
 
     // Up to one icon per kingdom, in rows of three from the bottom of the hexagon.
     Node& slots = root.CreateChild("kingdomIconSlots");
@@ -76,6 +86,9 @@ void HexTileUI::BuildParts() {
         kingdomIcons.push_back(std::move(icons));
     }
 
+    hexTileValueBg = &SpritePart(root, "hexTileValueBg", kValueBgSize);
+    hexTileValueBg->drawable.sprite = "crystalValueBadge";
+    hexTileValueBg->localPosition = kValuePlace;
     hexTileIcon = &SpritePart(root, "hexTileIcon", kGodIconSize);
     hexTileIcon->localPosition = kGodIconPlace;
     valueText = &root.CreateChild("valueText");
@@ -95,6 +108,7 @@ void HexTileUI::SetupBoardTile(const std::vector<KingdomType>& kingdomTypes) {
     hexTileShadow->SetActive(false);
     godFigure->SetActive(false);
     hexTileIcon->SetActive(false);
+    hexTileValueBg->SetActive(false);
     valueText->SetActive(false);
 
     const std::size_t shown = std::min(kingdomTypes.size(), kingdomIconSlots.size());
@@ -104,6 +118,7 @@ void HexTileUI::SetupBoardTile(const std::vector<KingdomType>& kingdomTypes) {
     if (shown > 0) {
         for (std::size_t i = 0; i < shown; ++i) {
             kingdomIcons[shown - 1][i]->drawable.sprite = KingdomIconSprite(kingdomTypes[i]);
+            kingdomIcons[shown - 1][i]->color = UIUtility::HexToColor(kIconRestColor);
         }
     }
 }
@@ -114,15 +129,50 @@ void HexTileUI::SetupGod(KingdomType kingdom, GodName look, int32_t value) {
     for (Node* group : kingdomIconSlots) {
         group->SetActive(false);
     }
-    godFigure->drawable.sprite = std::string{ToString(look)};
     godFigure->SetActive(true);
     hexTileShadow->SetActive(true);
     hexTileIcon->drawable.sprite = KingdomIconSprite(kingdom);
     // A white icon would vanish on the pale snow figure.
     hexTileIcon->color = kingdom == KingdomType::Snow ? Color{0, 0, 0, 1} : Color{1, 1, 1, 1};
-    hexTileIcon->SetActive(true);
+    // The figure shows the kingdom; the icon is only the set-up's.
+    hexTileIcon->SetActive(false);
+    hexTileValueBg->SetActive(true);
     valueText->SetActive(true);
     SetValue(value);
+    Log::Write("Type: " + std::string{ToString(kingdom)});
+    if (!hasGodAnimation || currentGodAnimationGodType != kingdom ||
+        godFigure->GetComponent<SkeletonAnimation>()->CurrentAnimation() != GodIdleAnimation(kingdom, look))
+        SetupGodAnimation(kingdom, look);
+}
+
+std::string HexTileUI::GodAnimationTemplate(KingdomType kingdom) {
+    return kingdom == KingdomType::Wood ? "ForrestGodsAnimation"
+                                        : std::string{ToString(kingdom)} + "GodsAnimation";
+}
+
+std::string HexTileUI::GodIdleAnimation(KingdomType kingdom, GodName look) {
+    const std::string lookName{ToString(look)};
+    const std::string kingdomName{ToString(kingdom)};
+    if (lookName.find(kingdomName) != std::string::npos)
+        return lookName + "Idle";
+    return kingdomName + "0Idle";
+}
+
+void HexTileUI::SetupGodAnimation(KingdomType kingdom, GodName look) {
+    Log::Write("Setup god animation");
+    if (!canDisplayGodAnimation)
+        return;
+    auto* player = godFigure->GetComponent<SkeletonAnimation>();
+    player->SetSkeleton(GodAnimationTemplate(kingdom));
+    player->SetAnimation(GodIdleAnimation(kingdom, look), true, kIdleSeconds);
+    // The gods of one board do not breathe in step.
+    player->trackTime = EngineRandom::Range(0.0f, kIdleSeconds * 0.999f);
+    godFigure->drawable.animationTime = player->trackTime;
+    currentGodAnimationGodType = kingdom;
+    hasGodAnimation = true;
+    // A new figure takes its place in the board's drawing order.
+    if (GameController* gc = GameController::Instance(); gc && gc->layerManager)
+        gc->layerManager->ResetSortingOrder();
 }
 
 void HexTileUI::SetValue(int32_t value) {
@@ -165,7 +215,9 @@ void HexTileUI::FadeIcons(float alpha, float seconds) {
             DoFade(*icon, alpha, seconds);
 }
 
-void HexTileUI::MoveShadow(Vec3 offset, float seconds) { DoLocalMove(*hexTileShadow, offset, seconds); }
+void HexTileUI::MoveShadow(Vec3 offset, float seconds) {
+    DoLocalMove(*hexTileShadow, offset, seconds);
+}
 
 void HexTileUI::ToggleDrag(bool isActive, float speed) {
     if (isActive) {
@@ -193,6 +245,7 @@ void HexTileUI::MoveToLayer(int layer) {
             icon->sortingOrder = layer + 3;
         }
     }
+    hexTileValueBg->sortingOrder = layer + 4;
     hexTileIcon->sortingOrder = layer + 5;
     valueText->sortingOrder = layer + 6;
 }

@@ -5,7 +5,8 @@
 //   hexTileShadow      the god's shadow (gods only)
 //   boardHex           the hexagon, sprite "boardTile0" .. "boardTile2" (board tiles only)
 //   boardHexHighlight  the hexagon's highlight, shown by fading its alpha
-//   godFigure          the god's figure, sprite named by its look (gods only)
+//   godFigure          the god's animated figure (currentGodAnimation), gods only
+//   hexTileValueBg     the badge behind the god's value
 //   kingdomIconSlots   one icon group per number of kingdom types: group k - 1 has k icons
 //   hexTileIcon        the god's kingdom icon (gods only)
 //   valueText          the god's value (gods only)
@@ -18,6 +19,7 @@
 #include "platform/Math.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tessmoor {
@@ -38,11 +40,25 @@ public:
     Node* boardHex = nullptr;
     Node* boardHexHighlight = nullptr;
     Node* godFigure = nullptr;
+    Node* hexTileValueBg = nullptr;
     Node* hexTileIcon = nullptr;
     Node* valueText = nullptr;
     std::vector<Node*> kingdomIconSlots;
     std::vector<std::vector<Node*>> kingdomIcons; // kingdomIcons[k - 1] belong to group k - 1
     int currentLayer = kDefaultLayer;
+
+    // The god's animated figure and the kingdom it was made for.
+    Node* currentGodAnimation = nullptr;
+    KingdomType currentGodAnimationGodType = KingdomType::Fire;
+    bool hasGodAnimation = false;
+    bool canDisplayGodAnimation = true;
+
+    static constexpr float kIdleSeconds = 3.0f;
+    // The figure's skeleton for a kingdom ("ForrestGodsAnimation" for Wood).
+    static std::string GodAnimationTemplate(KingdomType kingdom);
+    // The idle loop a god plays: its look's, or look 0 of its kingdom when an ability gave
+    // it a kingdom its look does not belong to.
+    static std::string GodIdleAnimation(KingdomType kingdom, GodName look);
 
     // Makes the parts and the touch collider; called once when the tile is made.
     void BuildParts();
@@ -52,6 +68,9 @@ public:
     // A god: its figure, kingdom icon and value.
     void SetupGod(KingdomType kingdom, GodName look, int32_t value);
     void SetValue(int32_t value);
+    // Makes the animated figure for the god's kingdom and look and starts its idle loop at a
+    // random point.
+    void SetupGodAnimation(KingdomType kingdom, GodName look);
 
     // Fades the hexagon's highlight in or out; at once for 0 seconds.
     void ShowHighlight(float seconds = 0);

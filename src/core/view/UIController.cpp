@@ -1,8 +1,5 @@
 #include "core/view/UIController.h"
 
-#include <cmath>
-#include <string>
-
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
@@ -10,32 +7,47 @@
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
 #include "core/KingdomUIController.h"
+#include "core/view/CardUI.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "ui/UIUtility.h"
 
+#include <cmath>
+#include <string>
+
 namespace tessmoor {
 namespace {
+constexpr int kHudLayer = 390;
+constexpr std::size_t kVisiblePileCards = 3;
+
 Node& MakeText(Node& parent, const std::string& name, Vec3 position, float size, const std::string& text) {
     Node& n = parent.CreateChild(name);
     n.localPosition = position;
     n.drawable.kind = DrawKind::Text;
     n.drawable.fontSize = size;
     n.drawable.text = text;
-    n.sortingOrder = 400;
+    n.sortingOrder = kHudLayer + 10;
     return n;
 }
 
-Node& MakeButton(Node& parent, const std::string& name, const std::string& sprite, Vec3 position) {
+Node& MakeSprite(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
+                 int layer) {
     Node& n = parent.CreateChild(name);
     n.localPosition = position;
     n.drawable.kind = DrawKind::Sprite;
     n.drawable.sprite = sprite;
-    n.drawable.size = {200, 200};
-    n.sortingOrder = 390;
+    n.drawable.size = size;
+    n.sortingOrder = layer;
+    return n;
+}
+
+// A round button: a dark base with the touch area, a coloured face and an icon on top.
+Node& MakeButton(Node& parent, const std::string& name, Vec3 position, float diameter) {
+    Node& n = MakeSprite(parent, name, "buttonBase", position, {diameter, diameter}, kHudLayer);
     n.SetTag("button");
     n.collider = Collider2D{};
-    n.collider->size = {200, 200};
+    n.collider->size = {diameter, diameter};
     return n;
 }
 } // namespace
@@ -56,10 +68,11 @@ void UIController::UpdateUI(bool isRestart) {
         shownScore = 0;
         scoreText->drawable.text = "0";
     } else {
-        scoreCount_ = DoValue(this, static_cast<float>(from), static_cast<float>(newScore), 1.0f, [this](float v) {
-                          shownScore = static_cast<int32_t>(std::lround(v));
-                          scoreText->drawable.text = std::to_string(shownScore);
-                      }).SetEase(Ease::OutQuad);
+        scoreCount_ =
+            DoValue(this, static_cast<float>(from), static_cast<float>(newScore), 1.0f, [this](float v) {
+                shownScore = static_cast<int32_t>(std::lround(v));
+                scoreText->drawable.text = std::to_string(shownScore);
+            }).SetEase(Ease::OutQuad);
     }
     turnText->drawable.text = std::to_string(GC->turn) + "/" + std::to_string(GC->maxTurns);
     GC->score = newScore;
@@ -86,6 +99,11 @@ void UIController::UpdateDeckDisplayAmount() {
     Node* texts[3] = {deck0Text, deck1Text, deck2Text};
     for (int k = 0; k < 3; ++k) {
         texts[k]->drawable.text = std::to_string(draft->DeckCounterAmount(k));
+        // Only the top cards of a pile can be seen; the ones below them are not drawn.
+        const auto& pile = draft->SlotDeck(k);
+        for (std::size_t i = 0; i < pile.size(); ++i)
+            if (Card* card = pile[i].Get())
+                card->cardUI->SetBuried(i + kVisiblePileCards < pile.size());
     }
 }
 
@@ -105,29 +123,128 @@ void UIController::CheckIfCardWasUnlockedFromDrag() {
     }
 }
 
-Vec3 UIController::ScorePosition() const { return scoreText->WorldPosition(); }
+Vec3 UIController::ScorePosition() const {
+    return scoreText->WorldPosition();
+}
+
+void UIController::Pause() {
+    // The pause menu belongs to the shell; until it exists the button only keeps its gate.
+    if (!GC || (!GC->isTutorial && !GC->canTap))
+        return;
+    Log::Write("Pause");
+}
 
 UIController& UIController::Build(Node& parent, GameController& gc) {
     Node& hud = parent.CreateChild("HUD");
     UIController& ui = hud.AddComponent<UIController>();
     ui.GC = &gc;
-    ui.scoreText = &MakeText(hud, "scoreText", {0, 1000}, 110, "0");
-    ui.turnText = &MakeText(hud, "turnText", {560, 1000}, 60, "1/12");
-    ui.lockButton = &MakeButton(hud, "lockButton", "lockButton", {-640, -945});
-    ui.lockButtonBG1 = &ui.lockButton->CreateChild("lockButtonBG1");
-    ui.lockButtonBG2 = &ui.lockButton->CreateChild("lockButtonBG2");
-    ui.lockIcon = &ui.lockButton->CreateChild("lockIcon");
-    ui.lockIcon->drawable.kind = DrawKind::Sprite;
-    ui.lockIcon->drawable.sprite = "lockIconOpen";
-    ui.lockIcon->sortingOrder = 395;
-    ui.refreshButton = &MakeButton(hud, "refreshButton", "refreshButton", {640, -945});
-    ui.refeshText = &MakeText(*ui.refreshButton, "refeshText", {0, -130}, 50, "-1");
-    ui.pauseButton = &MakeButton(hud, "pauseButton", "pauseButton", {-640, 1030});
-    ui.deck0Text = &MakeText(hud, "deck0Text", {-450, -835}, 44, "0");
-    ui.deck1Text = &MakeText(hud, "deck1Text", {0, -835}, 44, "0");
-    ui.deck2Text = &MakeText(hud, "deck2Text", {450, -835}, 44, "0");
+
+    ui.ScoreUI = &MakeSprite(hud, "ScoreUI", "panelLight", {0, 1052}, {440, 170}, kHudLayer);
+    MakeText(*ui.ScoreUI, "scoreCaption", {0, 44}, 34, Localization::Get("game.score")).color =
+        UIUtility::HexToColor("#B9C4F0");
+    ui.scoreText = &MakeText(*ui.ScoreUI, "scoreText", {0, -18}, 96, "0");
+    Node& turnUI = MakeSprite(*ui.ScoreUI, "turnUI", "panelLight", {600, 0}, {230, 150}, kHudLayer);
+    MakeText(turnUI, "turnCaption", {0, 38}, 30, Localization::Get("game.turn")).color =
+        UIUtility::HexToColor("#B9C4F0");
+    ui.turnText = &MakeText(turnUI, "turnText", {0, -16}, 58, "1/12");
+    ui.pauseButton = &MakeButton(*ui.ScoreUI, "pauseButton", {-610, 0}, 130);
+    MakeSprite(*ui.pauseButton, "pauseFace", "buttonFace", {}, {112, 112}, kHudLayer + 1).color =
+        UIUtility::HexToColor("#5F63CC");
+    MakeSprite(*ui.pauseButton, "pauseIcon", "pauseIcon", {}, {70, 70}, kHudLayer + 3);
+
+    // The table under the draft and the mana bar, and the frames of the two buttons.
+    ui.frame = &MakeSprite(hud, "frame", "panel", {0, -705}, {1500, 830}, 1);
+    ui.buttonFrameL = &MakeSprite(hud, "buttonFrameL", "panelLight", {-638, -975}, {232, 232}, 2);
+    ui.buttonFrameR = &MakeSprite(hud, "buttonFrameR", "panelLight", {638, -975}, {232, 232}, 2);
+
+    ui.lockButton = &MakeButton(*ui.buttonFrameL, "lockButton", {}, 190);
+    ui.lockButtonBG1 =
+        &MakeSprite(*ui.lockButton, "lockButtonBG1", "buttonFace", {}, {166, 166}, kHudLayer + 1);
+    ui.lockButtonBG2 =
+        &MakeSprite(*ui.lockButton, "lockButtonBG2", "buttonFace", {0, 4}, {118, 118}, kHudLayer + 2);
+    ui.lockIcon = &MakeSprite(*ui.lockButton, "lockIcon", "lockIconOpen", {0, 4}, {88, 102}, kHudLayer + 3);
+    ui.refreshButton = &MakeButton(*ui.buttonFrameR, "refreshButton", {}, 190);
+    MakeSprite(*ui.refreshButton, "refreshFace", "buttonFace", {}, {166, 166}, kHudLayer + 1).color =
+        UIUtility::HexToColor("#5F63CC");
+    MakeSprite(*ui.refreshButton, "refreshIcon", "refreshIcon", {0, 8}, {112, 112}, kHudLayer + 3);
+    Node& price = MakeSprite(*ui.refreshButton, "refreshPrice", "badge", {0, -78}, {96, 58}, kHudLayer + 4);
+    ui.refeshText = &MakeText(price, "refeshText", {0, 0}, 40, "-1");
+    ui.refeshText->sortingOrder = kHudLayer + 12;
+
+    ui.deckUI = &hud.CreateChild("deckUI");
+    ui.deckUI->localPosition = {0, -828};
+    Node* texts[3] = {};
+    const float slotX[3] = {-450, 0, 450};
+    for (int k = 0; k < 3; ++k) {
+        Node& badge =
+            MakeSprite(*ui.deckUI, "deckBadge" + std::to_string(k), "badge", {slotX[k], 0}, {110, 56}, 3);
+        texts[k] = &MakeText(badge, "deck" + std::to_string(k) + "Text", {0, 0}, 38, "0");
+    }
+    ui.deck0Text = texts[0];
+    ui.deck1Text = texts[1];
+    ui.deck2Text = texts[2];
+    ui.UpdateLockButtonUI();
     gc.uIController = &ui;
     return ui;
+}
+
+void UIController::RememberBase() {
+    bases_.clear();
+    for (Node* n : {GameBoard, GodsAnchor, DraftArea, deckUI, ManaUI, manaBar, ScoreUI, frame, buttonFrameL,
+                    buttonFrameR})
+        if (n)
+            bases_.push_back({n, n->localPosition, n->drawable.size});
+}
+
+void UIController::ApplyLayout(float offset, bool isTablet) {
+    if (bases_.empty())
+        RememberBase();
+    appliedOffset = offset;
+    appliedTablet = isTablet;
+    // Tall screens: the score rises to the top edge, the mana bar sinks to the bottom one,
+    // the board and the draft share the height between them, and the table stretches.
+    const float half = offset / 2;
+    for (const Placed& p : bases_) {
+        Vec3 shift{};
+        if (p.node == ScoreUI)
+            shift.y = half;
+        else if (p.node == GameBoard || p.node == GodsAnchor)
+            shift.y = offset * 0.15f;
+        else if (p.node == DraftArea || p.node == deckUI)
+            shift.y = -offset * 0.15f;
+        else if (p.node == ManaUI)
+            shift.y = offset > 0 ? -half + 25 : 0;
+        else if (p.node == manaBar || p.node == buttonFrameL || p.node == buttonFrameR)
+            shift.y = offset > 0 ? -half + 30 : 0;
+        p.node->localPosition = p.base + shift;
+        p.node->drawable.size = p.baseSize;
+    }
+    if (frame) {
+        for (const Placed& p : bases_) {
+            if (p.node != frame)
+                continue;
+            // Its top follows the draft, its bottom the mana bar.
+            const float top = p.base.y + p.baseSize.y / 2 - offset * 0.15f;
+            const float bottom = p.base.y - p.baseSize.y / 2 - (offset > 0 ? half - 30 : 0);
+            frame->localPosition.y = (top + bottom) / 2;
+            frame->drawable.size.y = top - bottom;
+        }
+    }
+    if (isTablet) {
+        for (Node* n : {frame, buttonFrameL, buttonFrameR})
+            if (n)
+                n->drawable.size.x += 150;
+    }
+}
+
+void UIController::OnStart() {
+    ApplyLayout(UIUtility::GetScreenOffset(), UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet);
+}
+
+void UIController::Update(float) {
+    const float offset = UIUtility::GetScreenOffset();
+    if (std::fabs(offset - appliedOffset) > 0.5f)
+        ApplyLayout(offset, UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet);
 }
 
 } // namespace tessmoor

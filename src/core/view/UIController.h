@@ -2,11 +2,12 @@
 // The HUD of the game scene: the score counting up, the turn, the refresh price, the lock
 // and refresh buttons and their looks, the deck counters and the pause button. UpdateUI
 // also computes the score, which the game controller keeps.
-#include <cstdint>
-
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Tween.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace tessmoor {
 
@@ -31,6 +32,17 @@ public:
     Node* deck2Text = nullptr;
     Node* manaBar = nullptr;
 
+    // Layout objects, moved as a whole on tall screens and widened on tablets.
+    Node* GameBoard = nullptr;  // the board with its crystals
+    Node* GodsAnchor = nullptr; // the gods standing on the board follow it
+    Node* DraftArea = nullptr;
+    Node* deckUI = nullptr;
+    Node* ManaUI = nullptr;
+    Node* ScoreUI = nullptr;
+    Node* frame = nullptr;
+    Node* buttonFrameL = nullptr;
+    Node* buttonFrameR = nullptr;
+
     // The number the score text shows right now (it counts up towards the score).
     int32_t shownScore = 0;
 
@@ -45,10 +57,30 @@ public:
     void CheckIfCardWasUnlockedFromDrag();
     Vec3 ScorePosition() const;
 
+    void Pause();
+
     // Builds the HUD's nodes under `parent` at their places on the reference canvas.
     static UIController& Build(Node& parent, GameController& gc);
 
+    // Places the layout objects for a screen `offset` units taller than the canvas and,
+    // on tablets, widens the frames. Positions are taken from where the objects stood
+    // when the layout was first applied.
+    void ApplyLayout(float offset, bool isTablet);
+    // Re-applies the layout when the window's shape changed.
+    void Update(float deltaTime) override;
+    void OnStart() override;
+
+    float appliedOffset = -1;
+    bool appliedTablet = false;
+
 private:
+    struct Placed {
+        Node* node;
+        Vec3 base;
+        Vec2 baseSize;
+    };
+    void RememberBase();
+    std::vector<Placed> bases_;
     Tween scoreCount_;
 };
 

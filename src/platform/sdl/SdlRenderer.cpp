@@ -5,6 +5,7 @@
 #include "platform/Node.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/PlaceholderShapes.h"
+#include "platform/sdl/art/GodArt.h"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -45,16 +46,34 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(SDL_Window* window, con
         renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer)
         return Error{std::string("cannot create a renderer: ") + SDL_GetError()};
+    return Finish(renderer, fontPath);
+}
+
+Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* target,
+                                                                  const std::string& fontPath) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    if (!renderer)
+        return Error{std::string("cannot create an off-screen renderer: ") + SDL_GetError()};
+    return Finish(renderer, fontPath);
+}
+
+Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer,
+                                                         const std::string& fontPath) {
     std::unique_ptr<SdlRenderer> self(new SdlRenderer(renderer));
     auto text = SdlText::Open(renderer, fontPath);
     if (!text)
         return Error{text.error()};
     self->text_ = std::move(text).value();
+    self->sprites_ = std::make_unique<SpriteCache>(renderer);
+    TextMeasure::Install(self->text_.get());
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return self;
 }
 
 SdlRenderer::~SdlRenderer() {
+    TextMeasure::Install(nullptr);
+    sprites_.reset();
     text_.reset();
     SDL_DestroyRenderer(renderer_);
 }
@@ -71,6 +90,7 @@ void SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth) {
     const PixelMapping mapping{&camera, static_cast<float>(out.width) / camera.ScreenWidth(),
                                static_cast<float>(out.height) / camera.ScreenHeight()};
 
+    stats_ = {};
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kBandColor.r, kBandColor.g, kBandColor.b, 255);
     SDL_RenderClear(renderer_);
@@ -84,18 +104,105 @@ void SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth) {
     for (const Node* node : CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot())) {
         if (node->drawable.kind == DrawKind::Sprite)
             DrawSprite(*node, mapping);
+        else if (node->drawable.kind == DrawKind::Animation)
+            DrawAnimation(*node, mapping);
         else
             DrawText(*node, mapping);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
+    sprites_->EndFrame();
+}
+
+float SdlRenderer::PixelsPerLocal(const Affine2& world, const PixelMapping& mapping) {
+    return std::sqrt(std::fabs(world.Determinant())) * mapping.camera->PixelsPerUnit() *
+           std::max(mapping.scaleX, mapping.scaleY);
+}
+
+void SdlRenderer::DrawQuad(SDL_Texture* texture, const Affine2& world, const Vec2 (&corners)[4],
+                           SDL_Color color, const PixelMapping& mapping) {
+    Vec2 px[4];
+    for (int i = 0; i < 4; ++i)
+        px[i] = mapping.ToPixels(world, corners[i]);
+    // A rectangle, however turned, is a plain copy: far cheaper than triangles, above all
+    // for the software renderer.
+    const Vec2 across{px[1].x - px[0].x, px[1].y - px[0].y}, down{px[3].x - px[0].x, px[3].y - px[0].y};
+    const float w = std::sqrt(across.x * across.x + across.y * across.y);
+    const float h = std::sqrt(down.x * down.x + down.y * down.y);
+    ++stats_.quads;
+    stats_.pixels += static_cast<double>(w) * h;
+    const float dot = across.x * down.x + across.y * down.y;
+    // The corners run clockwise on screen for an unmirrored quad.
+    const float turn = across.x * down.y - across.y * down.x;
+    if (w > 0 && h > 0 && std::fabs(dot) < 1e-3f * w * h && turn > 0) {
+        const float cx = (px[0].x + px[2].x) / 2, cy = (px[0].y + px[2].y) / 2;
+        const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+        const double angle = std::atan2(across.y, across.x) * 180.0 / M_PI;
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        const int failed = std::fabs(angle) < 0.01 ? SDL_RenderCopyF(renderer_, texture, nullptr, &dst)
+                                                   : SDL_RenderCopyExF(renderer_, texture, nullptr, &dst,
+                                                                       angle, nullptr, SDL_FLIP_NONE);
+        if (failed != 0)
+            ReportOnce(std::string("art cannot be drawn: ") + SDL_GetError());
+        return;
+    }
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex quad[4];
+    for (int i = 0; i < 4; ++i)
+        quad[i] = Vertex(px[i], color, uvs[i]);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    if (SDL_RenderGeometry(renderer_, texture, quad, 4, order, 6) != 0)
+        ReportOnce(std::string("art cannot be drawn: ") + SDL_GetError());
+}
+
+void SdlRenderer::DrawAnimation(const Node& node, const PixelMapping& mapping) {
+    const SDL_Color color = ToSdl(node.WorldColor());
+    const auto look = art::ParseIdleAnimation(node.drawable.animation);
+    if (color.a == 0 || !look)
+        return;
+    const Affine2 world = node.WorldMatrix();
+    const float density = PixelsPerLocal(world, mapping);
+    const Vec2 size = node.drawable.size;
+    // The poses are in the figure's design box, y down; the node's box is centred, y up.
+    const float fx = size.x / 220.0f, fy = size.y / 220.0f;
+    for (const art::PartPose& pose : art::IdlePose(*look, node.drawable.animationTime)) {
+        const SpriteCache::Texture* texture = sprites_->GodPart(*look, pose.part, size, density);
+        if (!texture)
+            continue;
+        const double r = pose.rotationDegrees * M_PI / 180, cs = std::cos(r), sn = std::sin(r);
+        const Vec2 box[4] = {{0, 0}, {220, 0}, {220, 220}, {0, 220}};
+        Vec2 corners[4];
+        for (int i = 0; i < 4; ++i) {
+            const double dx = (box[i].x - pose.pivotX) * pose.scaleX,
+                         dy = (box[i].y - pose.pivotY) * pose.scaleY;
+            const double px = pose.pivotX + cs * dx - sn * dy + pose.shiftX;
+            const double py = pose.pivotY + sn * dx + cs * dy + pose.shiftY;
+            corners[i] = {static_cast<float>(px) * fx - size.x / 2, size.y / 2 - static_cast<float>(py) * fy};
+        }
+        DrawQuad(texture->texture, world, corners, color, mapping);
+    }
 }
 
 void SdlRenderer::DrawSprite(const Node& node, const PixelMapping& mapping) {
     const SDL_Color color = ToSdl(node.WorldColor());
-    if (color.a == 0)
+    // A sprite part not given its sprite yet (a face part of a face-down card) shows nothing.
+    if (color.a == 0 || node.drawable.sprite.empty())
         return;
     const Affine2 world = node.WorldMatrix();
+    const Vec2 size = node.drawable.size;
+    if (const SpriteCache::Texture* art =
+            sprites_->Sprite(node.drawable.sprite, size, PixelsPerLocal(world, mapping))) {
+        const float hx = std::fabs(size.x) / 2, hy = std::fabs(size.y) / 2;
+        const Vec2 corners[4] = {{-hx, hy}, {hx, hy}, {hx, -hy}, {-hx, -hy}};
+        DrawQuad(art->texture, world, corners, color, mapping);
+        return;
+    }
+    if (missingArt_.insert(node.drawable.sprite).second)
+        Log::Write("No art for sprite \"" + node.drawable.sprite + "\" (" + node.Name() +
+                   "): drawn as a shape");
     const PlaceholderShape shape = ShapeForSprite(node.drawable.sprite);
     pixels_.clear();
     for (Vec2 local : ShapeOutline(shape, node.drawable.size))
@@ -112,11 +219,15 @@ void SdlRenderer::DrawText(const Node& node, const PixelMapping& mapping) {
     // Real pixels per local unit along the text's height.
     const float pixelsPerLocal = VerticalScale(world) * mapping.camera->PixelsPerUnit() * mapping.scaleY;
     const int pixelSize = static_cast<int>(std::lround(d.fontSize * pixelsPerLocal));
-    const SdlText::Rendered* text = text_->Get(d.text, std::min(pixelSize, 1024), d.align);
+    const int wrap = d.wrap ? static_cast<int>(std::lround(d.size.x * pixelsPerLocal)) : 0;
+    const int fit = d.shrinkToFit ? static_cast<int>(std::lround(d.size.y * pixelsPerLocal)) : 0;
+    const SdlText::Rendered* text = text_->Get(d.text, std::min(pixelSize, 1024), d.align, wrap, fit);
     if (!text)
         return;
-    // The texture was rendered at `pixelSize`; its size in local units follows from it.
-    const float localPerTexel = d.fontSize / static_cast<float>(std::min(pixelSize, 1024));
+    // The texture was rendered at the density of the node (or at the 1024 cap); its size in
+    // local units follows from it.
+    const float localPerTexel =
+        pixelSize > 1024 ? d.fontSize / 1024.0f : 1.0f / std::max(pixelsPerLocal, 1e-6f);
     const float w = static_cast<float>(text->width) * localPerTexel;
     const float h = static_cast<float>(text->height) * localPerTexel;
     float x0 = -w / 2;
@@ -125,13 +236,7 @@ void SdlRenderer::DrawText(const Node& node, const PixelMapping& mapping) {
     else if (d.align == TextAlign::Right)
         x0 = d.size.x / 2 - w;
     const Vec2 corners[4] = {{x0, h / 2}, {x0 + w, h / 2}, {x0 + w, -h / 2}, {x0, -h / 2}};
-    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    SDL_Vertex quad[4];
-    for (int i = 0; i < 4; ++i)
-        quad[i] = Vertex(mapping.ToPixels(world, corners[i]), color, uvs[i]);
-    const int order[6] = {0, 1, 2, 0, 2, 3};
-    if (SDL_RenderGeometry(renderer_, text->texture, quad, 4, order, 6) != 0)
-        ReportOnce(std::string("text cannot be drawn: ") + SDL_GetError());
+    DrawQuad(text->texture, world, corners, color, mapping);
 }
 
 void SdlRenderer::FillConvex(const std::vector<Vec2>& points, SDL_Color color) {

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlInput.h"
@@ -82,6 +83,12 @@ void SdlWindow::FitCameraToWindow() {
     logicalSize_ = logical;
     pixelSize_ = pixels;
     fit_ = FitCanvas(static_cast<float>(logical.width), static_cast<float>(logical.height));
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) != 0 || !(dpi > 0))
+        dpi = 96; // what desktop displays report when they report nothing
+    // The density of the real pixels, which a high-DPI window has more of than logical ones.
+    dpi *= static_cast<float>(pixels.width) / static_cast<float>(logical.width);
+    Device::SetScreen({pixels.width, pixels.height, dpi});
     Camera& camera = engine_.camera();
     camera.SetScreenSize(static_cast<float>(logical.width), static_cast<float>(logical.height));
     camera.SetOrthographicHeight(fit_.orthographicHeight);
@@ -106,6 +113,10 @@ bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && !event.key.repeat) {
         const SDL_Keycode key = event.key.keysym.sym;
         const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F12) {
+            screenshotRequested_ = true;
+            return true;
+        }
         if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
             ToggleFullScreen();
             return true;
@@ -120,6 +131,15 @@ void SdlWindow::RenderFrame() {
         Seconds() - runStart_ >= options_.screenshotAfter) {
         screenshotTaken_ = true;
         screenshotResult_ = renderer_->SaveScreenshot(options_.screenshotPath);
+    }
+    if (screenshotRequested_) {
+        screenshotRequested_ = false;
+        const std::string path = "tessmoor-" + std::to_string(++screenshotCount_) + ".png";
+        const Result<void> saved = renderer_->SaveScreenshot(path);
+        if (saved)
+            Log::Write("Screenshot saved: " + path);
+        else
+            Log::Error(saved.error());
     }
     renderer_->Present();
 }

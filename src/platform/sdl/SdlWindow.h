@@ -2,8 +2,8 @@
 // The desktop window: a resizable, high-DPI aware SDL2 window that runs the engine's
 // frames on the real clock, capped at the engine's target frame rate, keeps the camera
 // fitted to the window's shape (CanvasFit.h) and draws each frame with SdlRenderer.
-// F11 or Alt+Enter switches between a window and full screen; closing the window ends
-// the loop.
+// F11 or Alt+Enter switches between a window and full screen; F12 saves a screenshot;
+// closing the window ends the loop.
 #include "platform/Result.h"
 #include "platform/sdl/CanvasFit.h"
 
@@ -61,6 +61,9 @@ private:
     double runStart_ = 0;
     bool quit_ = false;
     bool screenshotTaken_ = false;
+    // F12: a picture of the next frame in the working folder.
+    bool screenshotRequested_ = false;
+    int screenshotCount_ = 0;
     Result<void> screenshotResult_;
 };
 

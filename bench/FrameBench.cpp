@@ -1,0 +1,193 @@
+// One frame of a busy game scene, its update and its drawing measured apart: a full board
+// of animated gods on their tiles, the crystals, the three draft cards on their piles, the
+// mana bar, and a steady stream of trails and floaters in flight. Drawing goes through the
+// real renderer: into a hidden window with the renderer the game would get when there is a
+// display (run under xvfb-run for Mesa's GL), else into an off-screen surface with SDL's
+// software renderer. Each drawn frame ends with a read-back of one pixel, so the work the
+// renderer queued is inside the time. The label names the renderer.
+#include "core/BoardController.h"
+#include "core/BoardLayout.h"
+#include "core/Card.h"
+#include "core/DraftController.h"
+#include "core/Feedback.h"
+#include "core/GameController.h"
+#include "core/GameDataManager.h"
+#include "core/HexTile.h"
+#include "core/ManaGemController.h"
+#include "core/ManaGemItemController.h"
+#include "core/SceneNames.h"
+#include "core/view/Effects.h"
+#include "core/view/HexTileUI.h"
+#include "core/view/UIController.h"
+#include "platform/Assets.h"
+#include "platform/Engine.h"
+#include "platform/EngineRandom.h"
+#include "platform/Localization.h"
+#include "platform/Node.h"
+#include "platform/ObjectPool.h"
+#include "platform/sdl/CanvasFit.h"
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace tessmoor {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kEffectsInFlight = 24;
+
+// The scene, built once per benchmark run.
+struct BusyScene {
+    Engine engine;
+    GameController* game = nullptr;
+    BoardController* board = nullptr;
+    DraftController* draft = nullptr;
+    Node* anchor = nullptr;
+
+    BusyScene() {
+        EngineRandom::SeedForTesting(7);
+        Assets::SetRoot(TESSMOOR_ASSET_DIR);
+        (void)Localization::Load();
+        engine.scenes().RegisterScene(kGameScene, [](Node&) {});
+        engine.scenes().LoadSceneNow(kGameScene);
+        auto* data =
+            &engine.scenes().PersistentRoot().CreateChild("GameData").AddComponent<GameDataManager>();
+        engine.RunUntil([&] { return data->dataIsLoaded; }, 100);
+        Node& root = engine.scenes().SceneRoot();
+        ObjectPool& pool = engine.scenes().Pool(kGamePool);
+        RegisterCardTemplates(pool);
+        RegisterHexTileTemplates(pool);
+        RegisterFeedbackTemplates(pool);
+        RegisterEffectTemplates(pool);
+        RegisterManaGemTemplates(pool);
+        game = &root.CreateChild("GameController").AddComponent<GameController>();
+        anchor = &root.CreateChild("GameAnchor");
+        game->gameAnchor = anchor;
+        auto layout = LoadBoardLayout();
+        board = &BuildBoard(root, layout.value());
+        board->Setup();
+        game->boardController = board;
+        game->manaGemController = &BuildManaBar(root);
+        DraftLayout draftLayout;
+        draftLayout.draftPosition = {0, -545};
+        draft = &BuildDraft(root, draftLayout);
+        game->draftController = draft;
+        UIController& ui = UIController::Build(root, *game);
+        ui.manaBar = &game->manaGemController->node();
+        game->uIController = &ui;
+        draft->SetupRandomSeed();
+        draft->SetupDraftDecks(true);
+        RunToEnd(draft->CoGenerateVisibleCardDecks(false));
+        RunToEnd(draft->CoCreateDraft());
+        // Every tile carries a god.
+        int k = 0;
+        for (HexTile* tile : board->gridHexTiles) {
+            Node& god = pool.Take(HexTile::kTemplateName, root);
+            god.GetComponent<HexTile>()->Setup(false);
+            god.SetWorldPosition(tile->node().WorldPosition());
+            const auto kingdom = static_cast<KingdomType>(k % kingdomTypeCount);
+            const auto look = static_cast<GodName>((k * 7) % 36);
+            god.GetComponent<HexTileUI>()->SetupGod(kingdom, look, 3 + k);
+            god.GetComponent<HexTileUI>()->MoveToLayer(60 + k);
+            ++k;
+        }
+    }
+
+    void RunToEnd(Co sequence) {
+        draft->Start(std::move(sequence));
+        engine.RunUntil([&] { return draft->RunningSequenceCount() == 0; }, 10000);
+    }
+
+    // Keeps trails and floaters flying between the board and the crystals.
+    void TopUpEffects() {
+        ObjectPool& pool = engine.scenes().Pool(kGamePool);
+        const auto& tiles = board->gridHexTiles;
+        while (pool.TakenCount(kTrailTemplate) < kEffectsInFlight / 2) {
+            const Vec3 from =
+                tiles[static_cast<size_t>(EngineRandom::Range(0, static_cast<int>(tiles.size())))]
+                    ->node()
+                    .WorldPosition();
+            SpawnTrail(from, {0, 1050, 0}, static_cast<KingdomType>(EngineRandom::Range(0, 6)), *anchor);
+        }
+        while (pool.TakenCount(kFloaterTemplate) < kEffectsInFlight / 2) {
+            const Vec3 at = tiles[static_cast<size_t>(EngineRandom::Range(0, static_cast<int>(tiles.size())))]
+                                ->node()
+                                .WorldPosition();
+            SpawnFloater("+" + std::to_string(EngineRandom::Range(1, 20)), at, *anchor);
+        }
+    }
+};
+
+void BM_BusyFrameUpdate(benchmark::State& state) {
+    BusyScene scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.TopUpEffects();
+        state.ResumeTiming();
+        scene.engine.RunFrame(kFrame);
+    }
+}
+BENCHMARK(BM_BusyFrameUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_BusyFrameDraw(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    BusyScene scene;
+    TTF_Init();
+    const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    SDL_Window* window = nullptr;
+    SDL_Surface* target = nullptr;
+    Result<std::unique_ptr<SdlRenderer>> renderer = Error{"no renderer"};
+    if (SDL_Init(SDL_INIT_VIDEO) == 0)
+        window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+    if (window)
+        renderer = SdlRenderer::Create(window, font);
+    if (!renderer) {
+        target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SdlRenderer::CreateOffscreen(target, font);
+    }
+    if (!renderer) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    SdlRenderer& draw = *renderer.value();
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(draw.Native(), &info);
+    state.SetLabel(info.name ? info.name : "?");
+    const WindowSize out = draw.OutputSize();
+    const CanvasFit fit = FitCanvas(static_cast<float>(out.width), static_cast<float>(out.height));
+    scene.engine.camera().SetScreenSize(static_cast<float>(out.width), static_cast<float>(out.height));
+    scene.engine.camera().SetOrthographicHeight(fit.orthographicHeight);
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    // The art is rasterised on the first frames; what is measured is the steady state.
+    for (int i = 0; i < 30; ++i) {
+        scene.TopUpEffects();
+        scene.engine.RunFrame(kFrame);
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.TopUpEffects();
+        scene.engine.RunFrame(kFrame);
+        state.ResumeTiming();
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
+        SDL_RenderReadPixels(draw.Native(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    }
+    state.counters["textures"] = static_cast<double>(draw.Sprites().Count());
+    state.counters["quads"] = draw.LastFrame().quads;
+    state.counters["overdraw"] = draw.LastFrame().pixels / (static_cast<double>(out.width) * out.height);
+    renderer.value().reset();
+    if (target)
+        SDL_FreeSurface(target);
+    if (window)
+        SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+}
+BENCHMARK(BM_BusyFrameDraw)->Args({768, 1136})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tessmoor

@@ -1,0 +1,97 @@
+#include "platform/Localization.h"
+
+#include "platform/Assets.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tessmoor {
+namespace {
+
+struct State {
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> languages;
+    std::string current = "English";
+};
+
+State& Texts() {
+    static State state;
+    return state;
+}
+
+} // namespace
+
+Result<std::map<std::string, std::string>> Localization::Parse(std::string_view json,
+                                                               const std::string& source) {
+    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded())
+        return Error{source + ": not valid JSON"};
+    if (!doc.is_object() || !doc.contains("terms"))
+        return Error{source + ": missing member \"terms\""};
+    const nlohmann::json& terms = doc["terms"];
+    if (!terms.is_object())
+        return Error{source + ": \"terms\" is not an object"};
+    std::map<std::string, std::string> out;
+    for (auto it = terms.begin(); it != terms.end(); ++it) {
+        if (!it.value().is_string())
+            return Error{source + ": the text of term \"" + it.key() + "\" is not a string"};
+        out.emplace(it.key(), it.value().get<std::string>());
+    }
+    return out;
+}
+
+Result<bool> Localization::Load() {
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> loaded;
+    for (const char* language : kLanguages) {
+        const std::string path = std::string("i18n/") + language + ".json";
+        Result<std::string> text = Assets::ReadText(path);
+        if (!text)
+            return Error{text.error()};
+        auto terms = Parse(text.value(), Assets::Root() + "/" + path);
+        if (!terms)
+            return Error{terms.error()};
+        loaded.emplace(language, std::move(terms).value());
+    }
+    Texts().languages = std::move(loaded);
+    return true;
+}
+
+std::string Localization::Get(std::string_view term) {
+    const State& s = Texts();
+    if (auto lang = s.languages.find(s.current); lang != s.languages.end())
+        if (auto it = lang->second.find(std::string(term)); it != lang->second.end())
+            return it->second;
+    return std::string(term);
+}
+
+bool Localization::Has(std::string_view term) {
+    const State& s = Texts();
+    auto lang = s.languages.find(s.current);
+    return lang != s.languages.end() && lang->second.count(std::string(term)) > 0;
+}
+
+bool Localization::SetCurrentLanguage(std::string_view language) {
+    State& s = Texts();
+    if (s.languages.find(language) == s.languages.end())
+        return false;
+    s.current = std::string(language);
+    return true;
+}
+
+const std::string& Localization::CurrentLanguage() {
+    return Texts().current;
+}
+
+std::string Localization::LanguageForLocale(std::string_view locale) {
+    return locale.starts_with("de") ? "German" : "English";
+}
+
+const std::map<std::string, std::string>* Localization::Terms(std::string_view language) {
+    const State& s = Texts();
+    auto it = s.languages.find(language);
+    return it == s.languages.end() ? nullptr : &it->second;
+}
+
+void Localization::SetTerms(const std::string& language, std::map<std::string, std::string> terms) {
+    Texts().languages[language] = std::move(terms);
+}
+
+} // namespace tessmoor

@@ -1,0 +1,41 @@
+#pragma once
+// The localisation facility: the text of a term in the current language.
+//
+// Each language is one JSON file under the assets' i18n folder, named after the
+// language ("English.json", "German.json"): an object with the language's name and
+// its terms, each term a key and its text a string. Translators edit these files; a term
+// a language lacks shows the term itself, so a gap is seen, never a crash.
+#include "platform/Result.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessmoor {
+
+class Localization {
+public:
+    static constexpr const char* kLanguages[] = {"English", "German"};
+
+    // Reads every language's file; an error names the file and what is wrong in it, and
+    // leaves the texts loaded before unchanged.
+    static Result<bool> Load();
+    // Reads one language's terms from a file's text; `source` names it in errors.
+    static Result<std::map<std::string, std::string>> Parse(std::string_view json, const std::string& source);
+
+    static std::string Get(std::string_view term);
+    static bool Has(std::string_view term);
+    // False for a language that is not loaded; the current language stays then.
+    static bool SetCurrentLanguage(std::string_view language);
+    static const std::string& CurrentLanguage();
+    // The language a system locale such as "de_DE.UTF-8" speaks; English for any other.
+    static std::string LanguageForLocale(std::string_view locale);
+
+    // The terms of a language, for tests and tools.
+    static const std::map<std::string, std::string>* Terms(std::string_view language);
+    // Replaces a language's terms (tests).
+    static void SetTerms(const std::string& language, std::map<std::string, std::string> terms);
+};
+
+} // namespace tessmoor

@@ -1,0 +1,67 @@
+#pragma once
+// Textures of the art (art/SpriteArt.h, art/GodArt.h), rasterised with Cairo at the size
+// they are shown in real pixels and kept until they have not been drawn for a while.
+// Sizes are rounded up to steps of a quarter octave, so a piece that grows or shrinks in
+// a tween reuses a few textures instead of making one a frame; the small excess is
+// scaled down by the renderer's linear filter.
+#include "platform/Math.h"
+#include "platform/sdl/art/GodArt.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tessmoor {
+
+// White-and-alpha or coloured ARGB pixels of a sprite drawn by Cairo, ready for SDL.
+// `draw` draws into a box of `localSize` units; the surface is `pixelWidth` x `pixelHeight`.
+// Null when the drawing function reports that it has no such art.
+template <class DrawFn>
+SDL_Surface* RasteriseArt(Vec2 localSize, int pixelWidth, int pixelHeight, DrawFn&& draw);
+
+class SpriteCache {
+public:
+    explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+
+    // The sprite `name` drawn over a box of `localSize` units at about `pixelsPerUnit`;
+    // nullptr when no art has that name (the caller draws a stand-in).
+    const Texture* Sprite(std::string_view name, Vec2 localSize, float pixelsPerUnit);
+    const Texture* GodPart(const art::GodLook& look, art::GodPart part, Vec2 localSize, float pixelsPerUnit);
+
+    // Drops textures not drawn during the last `keepFrames` frames.
+    void EndFrame(int keepFrames = 240);
+    std::size_t Count() const { return textures_.size(); }
+    // How many rasterisations ran since the cache was made (benchmarks and tests read it).
+    std::uint64_t Rasterised() const { return rasterised_; }
+
+    // The rounded-up density for `pixelsPerUnit`.
+    static float Bucket(float pixelsPerUnit);
+
+private:
+    struct Entry {
+        Texture texture;
+        bool missing = false; // no art of that name: remembered so it is not drawn again
+        std::uint64_t lastUsed = 0;
+    };
+    template <class DrawFn>
+    const Texture* Lookup(std::string key, Vec2 localSize, float pixelsPerUnit, DrawFn&& draw);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::string, Entry> textures_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t rasterised_ = 0;
+};
+
+} // namespace tessmoor
+
+#include "platform/sdl/SpriteCacheImpl.h"

@@ -1,0 +1,198 @@
+// The looks of the game scene: god figures and their idle loops, card faces and texts,
+// the HUD's layout on tall screens and tablets, and the device classification.
+#include "core/DraftSceneFixture.h"
+#include "core/view/CardUI.h"
+#include "core/view/Effects.h"
+#include "core/view/HexTileUI.h"
+#include "core/view/Palette.h"
+#include "core/view/UIController.h"
+#include "platform/Localization.h"
+#include "platform/SkeletonAnimation.h"
+#include "ui/UIUtility.h"
+
+namespace tessmoor {
+namespace {
+
+class PresentationTest : public DraftSceneFixture {
+protected:
+    void SetUp() override {
+        const Result<bool> loaded = Localization::Load();
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        Localization::SetCurrentLanguage("English");
+    }
+
+    HexTileUI& NewGod() {
+        Node& n = Pool().Take(HexTile::kTemplateName, engine.scenes().SceneRoot());
+        n.GetComponent<HexTile>()->Setup(false);
+        return *n.GetComponent<HexTileUI>();
+    }
+};
+
+TEST_F(PresentationTest, GodFiguresPlayTheirKingdomsIdleLoop) {
+    struct Case {
+        KingdomType kingdom;
+        GodName look;
+        const char* skeleton;
+        const char* animation;
+    } cases[] = {
+        {KingdomType::Fire, GodName::Fire5, "FireGodsAnimation", "Fire5Idle"},
+        {KingdomType::Wood, GodName::Wood3, "ForrestGodsAnimation", "Wood3Idle"},
+        // A god an ability turned into Water keeps its Fire look: the Water figure's look 0.
+        {KingdomType::Water, GodName::Fire2, "WaterGodsAnimation", "Water0Idle"},
+        {KingdomType::Snow, GodName::Snow0, "SnowGodsAnimation", "Snow0Idle"},
+    };
+    for (const Case& c : cases) {
+        HexTileUI& god = NewGod();
+        god.SetupGod(c.kingdom, c.look, 4);
+        const auto* player = god.currentGodAnimation->GetComponent<SkeletonAnimation>();
+        EXPECT_EQ(player->Skeleton(), c.skeleton);
+        EXPECT_EQ(player->CurrentAnimation(), c.animation);
+        EXPECT_TRUE(player->Loop());
+        EXPECT_EQ(god.currentGodAnimation->drawable.kind, DrawKind::Animation);
+        EXPECT_EQ(god.currentGodAnimation->drawable.animation, c.animation);
+        EXPECT_EQ(god.valueText->drawable.text, "4");
+    }
+}
+
+TEST_F(PresentationTest, IdleLoopStartsAnywhereAndWraps) {
+    HexTileUI& god = NewGod();
+    god.SetupGod(KingdomType::Desert, GodName::Desert1, 2);
+    auto* player = god.currentGodAnimation->GetComponent<SkeletonAnimation>();
+    EXPECT_GE(player->trackTime, 0);
+    EXPECT_LT(player->trackTime, HexTileUI::kIdleSeconds);
+    for (int frame = 0; frame < 500; ++frame) {
+        engine.RunFrame(1.0f / 60);
+        ASSERT_LT(god.currentGodAnimation->drawable.animationTime, HexTileUI::kIdleSeconds);
+    }
+    // Its kingdom changes: a new figure; the same kingdom again: the figure stays.
+    god.SetupGod(KingdomType::Stone, GodName::Desert1, 2);
+    EXPECT_EQ(player->Skeleton(), "StoneGodsAnimation");
+    player->trackTime = 1.25f;
+    god.SetupGod(KingdomType::Stone, GodName::Desert1, 7);
+    EXPECT_FLOAT_EQ(player->trackTime, 1.25f);
+    EXPECT_EQ(god.valueText->drawable.text, "7");
+}
+
+TEST_F(PresentationTest, CardFaceTakesKingdomAndAffinityColoursAndItsText) {
+    StartDraft();
+    for (int i = 0; i < 3; ++i) {
+        Card* card = SlotCard(i);
+        ASSERT_NE(card, nullptr);
+        const CardUI& look = *card->cardUI;
+        const KingdomPalette& own = PaletteOf(card->kingdomType);
+        EXPECT_EQ(look.cardBg->color, own.cardBackground);
+        EXPECT_EQ(look.cardBgL->color, own.cardLeftBackground);
+        EXPECT_EQ(look.cardBgR->color, PaletteOf(card->kingdomAffinity).rightBackground);
+        EXPECT_EQ(look.godBgGradient->color, own.cardIconTint);
+        EXPECT_EQ(look.abilityDescText->color, own.abilityText);
+        EXPECT_EQ(look.cardAffinityIcon->drawable.sprite,
+                  std::string(ToString(card->kingdomAffinity)) + "IconSmall");
+        EXPECT_EQ(look.abilityDescText->drawable.text,
+                  CardUI::AbilityText(card->cardAblilty, game->amountOfRefreshes));
+        EXPECT_FALSE(look.cardBack->ActiveSelf());
+        // The face is drawn above the pile's top back.
+        EXPECT_GT(look.cardBg->sortingOrder, look.currentLayer);
+    }
+}
+
+TEST_F(PresentationTest, AbilityTextsShowIconsAndTheRefreshCount) {
+    EXPECT_EQ(CardUI::AbilityText(CardAblilty::Gain1ForEachRefreshThisGame, 4),
+              "Gains 1 for each refresh this game (4).");
+    EXPECT_NE(CardUI::AbilityText(CardAblilty::Summon3ValueWaterCreatureOnAdjacentTiles, 0)
+                  .find("<sprite=\"kingdomIcons\" index=1 tint=1>"),
+              std::string::npos);
+    Localization::SetCurrentLanguage("German");
+    EXPECT_EQ(CardUI::AbilityText(CardAblilty::Gain1ForEachRefreshThisGame, 2),
+              "Erhält 1 für jedes Auffrischen in diesem Spiel (2).");
+    Localization::SetCurrentLanguage("English");
+
+    // On a dealt card the count is the game's.
+    StartDraft();
+    game->amountOfRefreshes = 3;
+    Card* card = SlotCard(0);
+    card->cardUI->UpdateCardDesc(CardAblilty::Gain1ForEachRefreshThisGame);
+    EXPECT_EQ(card->cardUI->abilityDescText->drawable.text, "Gains 1 for each refresh this game (3).");
+}
+
+TEST_F(PresentationTest, FloaterSignsAreDrawnSmaller) {
+    EXPECT_EQ(FloaterMarkup("+5"), "<size=75%>+<size=100%>5");
+    EXPECT_EQ(FloaterMarkup("-12"), "<size=75%>-<size=100%>12");
+    EXPECT_EQ(FloaterMarkup("7"), "7");
+}
+
+TEST_F(PresentationTest, HudLayoutUsesTheExtraHeightAndTabletWidth) {
+    UIController& ui = UIController::Build(engine.scenes().SceneRoot(), *game);
+    ui.GameBoard = &board->node();
+    ui.DraftArea = &draft->node();
+    const Vec3 score = ui.ScoreUI->localPosition, boardAt = ui.GameBoard->localPosition;
+    const Vec3 draftAt = ui.DraftArea->localPosition, lockFrame = ui.buttonFrameL->localPosition;
+    const Vec2 frame = ui.frame->drawable.size;
+
+    ui.ApplyLayout(600, false);
+    EXPECT_FLOAT_EQ(ui.ScoreUI->localPosition.y, score.y + 300);
+    EXPECT_FLOAT_EQ(ui.GameBoard->localPosition.y, boardAt.y + 90);
+    EXPECT_FLOAT_EQ(ui.DraftArea->localPosition.y, draftAt.y - 90);
+    EXPECT_FLOAT_EQ(ui.buttonFrameL->localPosition.y, lockFrame.y - 270);
+    // The table stretches from the draft down to the sunk mana bar.
+    EXPECT_FLOAT_EQ(ui.frame->drawable.size.y, frame.y - 90 + 270);
+    EXPECT_FLOAT_EQ(ui.frame->drawable.size.x, frame.x);
+
+    // Back to the canvas' shape on a tablet: everything home, the frames wider.
+    ui.ApplyLayout(0, true);
+    EXPECT_EQ(ui.ScoreUI->localPosition, score);
+    EXPECT_EQ(ui.DraftArea->localPosition, draftAt);
+    EXPECT_FLOAT_EQ(ui.frame->drawable.size.y, frame.y);
+    EXPECT_FLOAT_EQ(ui.frame->drawable.size.x, frame.x + 150);
+    EXPECT_FLOAT_EQ(ui.buttonFrameR->drawable.size.x, 232 + 150);
+}
+
+TEST(DeviceType, TabletsAreWideAndLarge) {
+    struct Case {
+        int width, height;
+        float dpi;
+        UIUtility::DeviceType type;
+    } cases[] = {
+        {1080, 2340, 400, UIUtility::DeviceType::Phone},  // aspect 2: a phone, whatever its size
+        {1536, 2048, 264, UIUtility::DeviceType::Tablet}, // 9.7 inches
+        {640, 1136, 326, UIUtility::DeviceType::Phone},   // 4 inches
+        {1600, 900, 96, UIUtility::DeviceType::Tablet},   // a desktop window
+        {900, 1600, 400, UIUtility::DeviceType::Phone},   // 4.6 inches
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UIUtility::DeviceTypeOf(c.width, c.height, c.dpi), c.type) << c.width << "x" << c.height;
+    EXPECT_NEAR(UIUtility::DeviceDiagonalSizeInInches(1536, 2048, 264), 9.697f, 0.01f);
+}
+
+} // namespace
+} // namespace tessmoor
+
+namespace tessmoor {
+namespace {
+
+TEST_F(PresentationTest, TrailFliesFromStartToEndAlongItsCurve) {
+    RegisterEffectTemplates(Pool());
+    const Vec3 from{-400, -500}, to{300, 900};
+    Node& trail = Pool().Take(kTrailTemplate, engine.scenes().SceneRoot());
+    auto* path = trail.GetComponent<PathTrailController>();
+    path->Start(path->CoMovePathBetweenPositons(from, to, KingdomType::Fire, false));
+    engine.RunFrame(1.0f / 64);
+    float farthestOff = 0;
+    for (int frame = 0; frame < 40; ++frame) { // 0.625 s: longer than the longest flight
+        engine.RunFrame(1.0f / 64);
+        const Vec3 at = trail.WorldPosition();
+        // Never beyond the box of the two ends and the sideways pushes.
+        ASSERT_GT(at.x, -400 - 260);
+        ASSERT_LT(at.x, 300 + 260);
+        ASSERT_GT(at.y, -500 - 1);
+        ASSERT_LT(at.y, 900 + 1);
+        farthestOff = std::max(
+            farthestOff, std::fabs(at.x - (from.x + (to.x - from.x) * (at.y - from.y) / (to.y - from.y))));
+    }
+    EXPECT_NEAR(trail.WorldPosition().x, to.x, 0.01f);
+    EXPECT_NEAR(trail.WorldPosition().y, to.y, 0.01f);
+    // The flight is mostly vertical, so the curve bends sideways on the way.
+    EXPECT_GT(farthestOff, 20);
+}
+
+} // namespace
+} // namespace tessmoor
