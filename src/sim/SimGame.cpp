@@ -1,12 +1,5 @@
 #include "sim/SimGame.h"
 
-#include <algorithm>
-#include <random>
-#include <set>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
@@ -29,10 +22,18 @@
 #include "shell/Scenes.h"
 #include "weekly/WeeklyChallengeManager.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+
 namespace tessmoor::sim {
 namespace {
 constexpr int kMaxActions = 400;
 constexpr int kMaxFramesPerAction = 200000;
+constexpr float kLiftHeight = 250;
+constexpr int kDragSteps = 12;
 
 bool AcceptsAnywhere(CardAblilty a) {
     return a == CardAblilty::CanPlayAnywhere || a == CardAblilty::CurrentManaGemIsNotRemoved;
@@ -52,15 +53,20 @@ SimGame::~SimGame() {
     Device::OverrideTickCount(nullptr);
 }
 
-GameController& SimGame::Controller() const { return *GameController::Instance(); }
+GameController& SimGame::Controller() const {
+    return *GameController::Instance();
+}
 
 Result<void> SimGame::Boot() {
     // Every source of chance in the run follows from the game's seed.
+    // The app-wide shuffle generator outlives a game; each game starts it afresh. It is made
+    // on first use from the tick count, so it is touched before the tick count is replaced:
+    // otherwise the first game of a run would take one tick more than the others.
+    AppShuffleRandom() = SeededRandom(gameSeed_);
     tick_ = gameSeed_;
     Device::OverrideTickCount([this] { return tick_++; });
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
-    // The app-wide shuffle generator outlives a game; each game starts it afresh.
-    AppShuffleRandom() = SeededRandom(gameSeed_);
+    botRandom_.seed(static_cast<std::uint32_t>(gameSeed_));
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
     Log::SetEnabled(true);
     Log::Clear();
@@ -90,8 +96,9 @@ Result<void> SimGame::Boot() {
 bool SimGame::WaitUntilSettled() {
     return engine_->RunUntil(
         [] {
+            // A deal on new piles runs alongside the turn and ends with its own save.
             GameController* gc = GameController::Instance();
-            return gc->gameEnd || gc->canTap;
+            return gc->gameEnd || (gc->canTap && gc->draftController->RunningSequenceCount() == 0);
         },
         kMaxFramesPerAction);
 }
@@ -116,7 +123,8 @@ bool SimGame::PlaceOne() {
                      (record.cardAbility == CardAblilty::CopyLastPlayedAbility &&
                       AcceptsAnywhere(gc.lastPlayedAbility));
             else
-                ok = tile->kingdomTypes.empty() || record.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
+                ok = tile->kingdomTypes.empty() ||
+                     record.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
             if (!ok)
                 continue;
             Move m{card, tile, 0};
@@ -138,8 +146,20 @@ bool SimGame::PlaceOne() {
         return false;
     const Move best = *std::max_element(moves.begin(), moves.end(),
                                         [](const Move& a, const Move& b) { return a.rank < b.rank; });
+    // A player lifts the card off the draft first: only a drag that has left the card's area
+    // takes the god off it, and a straight line to a tile just above the draft may not.
     TouchDriver touch(*engine_);
-    touch.Drag(best.card->node().WorldPosition(), best.tile->node().WorldPosition());
+    const Vec3 from = best.card->node().WorldPosition();
+    const Vec3 lifted = from + Vec3{0, kLiftHeight, 0};
+    const Vec3 to = best.tile->node().WorldPosition();
+    touch.Began(from);
+    for (int i = 1; i <= kDragSteps; ++i)
+        touch.Moved(from + (lifted - from) * (static_cast<float>(i) / kDragSteps));
+    for (int i = 1; i <= kDragSteps; ++i)
+        touch.Moved(lifted + (to - lifted) * (static_cast<float>(i) / kDragSteps));
+    for (int i = 0; i < kDragSteps; ++i)
+        touch.Moved(to);
+    touch.Ended(to);
     return true;
 }
 
@@ -205,12 +225,19 @@ std::optional<std::string> SimGame::CheckInvariants() const {
             return "the god at (" + std::to_string(god->x) + ", " + std::to_string(god->y) +
                    ") does not stand on its tile";
         if (!tiles.insert(tile).second)
-            return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) + ") holds two gods";
+            return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) +
+                   ") holds two gods";
     }
     for (HexTile* tile : board.gridHexTiles)
         if (tile->currentCreature && !tiles.count(tile))
             return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) +
                    ") names a god that is not on the board";
+
+    for (int i = 0; i < DraftController::kSlotCount; ++i)
+        if (Card* c = gc.draftController->SlotCard(i); c && c->currentHexTile)
+            for (const Handle<HexTile>& handle : board.gameHexTiles)
+                if (handle.Get() == c->currentHexTile.Get())
+                    return "the god of draft slot " + std::to_string(i) + " also stands on the board";
 
     const ManaGemController& mana = *gc.manaGemController;
     int gems = 0;
@@ -244,34 +271,58 @@ std::optional<std::string> SimGame::CheckInvariants() const {
     return std::nullopt;
 }
 
+bool SimGame::Step(GameReport& report) {
+    GameController& gc = Controller();
+    if (gc.gameEnd || report.failure)
+        return false;
+    const int roll = std::uniform_int_distribution<int>(0, 99)(botRandom_);
+    bool acted = false;
+    if (options_.bot == "random" && roll < 6)
+        acted = TryLock() && (++report.locks, true);
+    else if (options_.bot == "random" && roll < 14)
+        acted = TryRefresh();
+    if (!acted) {
+        if (!PlaceOne() && !TryRefresh()) {
+            report.failure = "no move is possible but the game has not ended";
+            return false;
+        }
+    }
+    if (!WaitUntilSettled()) {
+        report.failure = "the turn did not end";
+        return false;
+    }
+    CollectAbilities(report);
+    if (!gc.gameEnd)
+        if (auto fault = CheckInvariants()) {
+            report.failure = *fault;
+            return false;
+        }
+    return !gc.gameEnd;
+}
+
+Result<void> SimGame::ReloadGameScene() {
+    engine_->scenes().LoadSceneNow(kGameScene);
+    const bool ready = engine_->RunUntil(
+        [] {
+            GameController* gc = GameController::Instance();
+            return gc && gc->IsReady();
+        },
+        kMaxFramesPerAction);
+    if (!ready)
+        return Error{"the game scene did not become ready again"};
+    return {};
+}
+
 GameReport SimGame::Play() {
     GameReport report;
-    GameController& gc = Controller();
-    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_));
-    for (int action = 0; action < kMaxActions && !gc.gameEnd; ++action) {
-        const int roll = std::uniform_int_distribution<int>(0, 99)(botRandom);
-        bool acted = false;
-        if (options_.bot == "random" && roll < 6)
-            acted = TryLock() && (++report.locks, true);
-        else if (options_.bot == "random" && roll < 14)
-            acted = TryRefresh();
-        if (!acted) {
-            if (!PlaceOne() && !TryRefresh()) {
-                report.failure = "no move is possible but the game has not ended";
-                break;
-            }
-        }
-        if (!WaitUntilSettled()) {
-            report.failure = "the turn did not end";
-            break;
-        }
-        CollectAbilities(report);
-        if (!gc.gameEnd)
-            if (auto fault = CheckInvariants()) {
-                report.failure = *fault;
-                break;
-            }
+    for (int action = 0; action < kMaxActions && Step(report); ++action) {
     }
+    Finish(report);
+    return report;
+}
+
+void SimGame::Finish(GameReport& report) {
+    GameController& gc = Controller();
     if (!report.failure && !gc.gameEnd)
         report.failure = "the game did not end";
     if (!report.failure) {
@@ -289,7 +340,6 @@ GameReport SimGame::Play() {
     for (KingdomUIController* crystal : gc.boardController->kingdomUIs)
         report.crystalsActivated += crystal->bonusActivated ? 1 : 0;
     CollectAbilities(report);
-    return report;
 }
 
 std::string SimGame::DescribeStart() const {

@@ -2,13 +2,14 @@
 // One headless game of the simulator: a virtual-clock engine with the app's scenes, a
 // bot that acts through synthetic touches like a player, and the invariants checked
 // after every turn.
+#include "platform/Engine.h"
+#include "sim/Options.h"
+
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
-
-#include "platform/Engine.h"
-#include "sim/Options.h"
 
 namespace tessmoor {
 class GameController;
@@ -40,6 +41,14 @@ public:
     // Starts the app and the game scene; an error when the data cannot be loaded.
     Result<void> Boot();
     GameReport Play();
+    // One action of the bot and the turn it starts, settled; false once the game has ended or
+    // an invariant broke (then report.failure says which).
+    bool Step(GameReport& report);
+    // The report of a game played to its end with Step.
+    void Finish(GameReport& report);
+    // Leaves the game scene and enters it again, as a player who closes and reopens the app
+    // would; the saved game, if any, is restored.
+    Result<void> ReloadGameScene();
     GameController& Controller() const;
     // The state right after the first deal, as one JSON object.
     std::string DescribeStart() const;
@@ -56,6 +65,7 @@ private:
     int gameSeed_;
     std::unique_ptr<Engine> engine_;
     int tick_ = 0;
+    std::mt19937 botRandom_;
 };
 
 std::string ToJsonLine(const GameReport& report, int gameSeed);
