@@ -3,6 +3,7 @@
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
+#include "core/DraftQueries.h"
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
 #include "core/GameDataManager.h"
@@ -98,7 +99,9 @@ bool SimGame::WaitUntilSettled() {
         [] {
             // A deal on new piles runs alongside the turn and ends with its own save.
             GameController* gc = GameController::Instance();
-            return gc->gameEnd || (gc->canTap && gc->draftController->RunningSequenceCount() == 0);
+            // and a lock ends a little after the card shows it; a player's next touch comes later.
+            return gc->gameEnd || (gc->canTap && gc->RunningSequenceCount() == 0 &&
+                                   gc->draftController->RunningSequenceCount() == 0);
         },
         kMaxFramesPerAction);
 }
@@ -146,12 +149,17 @@ bool SimGame::PlaceOne() {
         return false;
     const Move best = *std::max_element(moves.begin(), moves.end(),
                                         [](const Move& a, const Move& b) { return a.rank < b.rank; });
+    DragCardToTile(*best.card, *best.tile);
+    return true;
+}
+
+void SimGame::DragCardToTile(Card& card, HexTile& tile) {
     // A player lifts the card off the draft first: only a drag that has left the card's area
     // takes the god off it, and a straight line to a tile just above the draft may not.
     TouchDriver touch(*engine_);
-    const Vec3 from = best.card->node().WorldPosition();
+    const Vec3 from = card.node().WorldPosition();
     const Vec3 lifted = from + Vec3{0, kLiftHeight, 0};
-    const Vec3 to = best.tile->node().WorldPosition();
+    const Vec3 to = tile.node().WorldPosition();
     touch.Began(from);
     for (int i = 1; i <= kDragSteps; ++i)
         touch.Moved(from + (lifted - from) * (static_cast<float>(i) / kDragSteps));
@@ -160,7 +168,63 @@ bool SimGame::PlaceOne() {
     for (int i = 0; i < kDragSteps; ++i)
         touch.Moved(to);
     touch.Ended(to);
-    return true;
+}
+
+Result<void> SimGame::Perform(const Action& action) {
+    GameController& gc = Controller();
+    if (gc.gameEnd)
+        return Error{"the game has ended"};
+    DraftController& draft = *gc.draftController;
+    const auto slotCard = [&](int slot) -> Card* {
+        return slot >= 0 && slot < DraftController::kSlotCount ? draft.SlotCard(slot) : nullptr;
+    };
+    TouchDriver touch(*engine_);
+    if (action.kind == "place") {
+        Card* card = slotCard(action.slot);
+        HexTile* tile = gc.boardController->TileAt(action.x, action.y);
+        if (!card)
+            return Error{"place: draft slot " + std::to_string(action.slot) + " holds no card"};
+        if (!tile || tile->currentCreature)
+            return Error{"place: (" + std::to_string(action.x) + ", " + std::to_string(action.y) +
+                         ") is no free tile of the board"};
+        const int turnBefore = gc.turn;
+        DragCardToTile(*card, *tile);
+        WaitUntilSettled();
+        if (gc.turn == turnBefore && !gc.gameEnd)
+            return Error{"place: the god was not accepted there (price or rules)"};
+    } else if (action.kind == "refresh") {
+        const int before = gc.amountOfRefreshes;
+        touch.Tap(gc.uIController->refreshButton->WorldPosition());
+        WaitUntilSettled();
+        if (gc.amountOfRefreshes == before)
+            return Error{"refresh: the draft cannot be refreshed now"};
+    } else if (action.kind == "lock") {
+        Card* card = slotCard(action.slot);
+        if (!card)
+            return Error{"lock: draft slot " + std::to_string(action.slot) + " holds no card"};
+        const Handle<Card> target(card);
+        touch.Tap(gc.uIController->lockButton->WorldPosition());
+        engine_->RunFor(0.3);
+        if (gc.gameInteractionState != GameInteractionState::cardLock)
+            return Error{"lock: no card can be locked now"};
+        touch.Tap(card->node().WorldPosition());
+        WaitUntilSettled();
+        if (!target || !target->isLocked)
+            return Error{"lock: the card was not locked"};
+    } else if (action.kind == "unlock") {
+        if (!AnyCardLocked(draft))
+            return Error{"unlock: no card is locked"};
+        touch.Tap(gc.uIController->lockButton->WorldPosition());
+        WaitUntilSettled();
+        if (AnyCardLocked(draft))
+            return Error{"unlock: the cards stayed locked"};
+    } else {
+        return Error{"unknown action '" + action.kind + "'"};
+    }
+    if (!gc.gameEnd)
+        if (auto fault = CheckInvariants())
+            return Error{"invariant broken: " + *fault};
+    return {};
 }
 
 bool SimGame::TryRefresh() {

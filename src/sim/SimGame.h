@@ -12,8 +12,10 @@
 #include <string>
 
 namespace tessmoor {
+class Card;
 class GameController;
-}
+class HexTile;
+} // namespace tessmoor
 
 namespace tessmoor::sim {
 
@@ -50,11 +52,15 @@ public:
     // would; the saved game, if any, is restored.
     Result<void> ReloadGameScene();
     GameController& Controller() const;
+    // One player action through the input path, settled; an error when the action cannot be
+    // made in the game as it stands.
+    Result<void> Perform(const Action& action);
     // The state right after the first deal, as one JSON object.
     std::string DescribeStart() const;
 
 private:
     bool PlaceOne();
+    void DragCardToTile(Card& card, HexTile& tile);
     bool TryRefresh();
     bool TryLock();
     std::optional<std::string> CheckInvariants() const;

@@ -27,13 +27,12 @@ struct PlayedGame {
     std::vector<std::string> unfaithful;
 };
 
-sim::Options GameOptions(GameMode mode, int seed) {
+sim::Options GameOptions(GameMode mode, int seed, const char* bot = "random") {
     sim::Options options;
     options.command = "play";
     options.mode = mode;
-    // FIXME: with the random bot, which also locks and refreshes, a restored game still parts
-    // from the uninterrupted one after a lock in some seeds; the greedy bot only places.
-    options.bot = "greedy";
+    // The random bot also locks, unlocks and refreshes; the greedy one only places.
+    options.bot = bot;
     if (mode == GameMode::weekly) {
         options.monday = sim::Date{2026, 12, 21};
         options.day = 1 + seed % 6;
@@ -47,11 +46,11 @@ std::string CaptureText() {
 
 // Plays one seeded game; with restoreAtEverySave the game scene is left and entered again
 // after every save, so that the rest of the game is played on the restored game.
-PlayedGame Play(GameMode mode, int seed, bool restoreAtEverySave) {
+PlayedGame Play(GameMode mode, const char* bot, int seed, bool restoreAtEverySave) {
     Assets::SetRoot(TESSMOOR_ASSET_DIR);
     Preferences::Use(nullptr);
     PlayedGame played;
-    sim::SimGame game(GameOptions(mode, seed), seed);
+    sim::SimGame game(GameOptions(mode, seed, bot), seed);
     const Result<void> booted = game.Boot();
     EXPECT_TRUE(booted.ok()) << booted.error();
     if (!booted)
@@ -92,7 +91,12 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     return "from byte " + std::to_string(at) + ":\n  " + a.substr(from, 300) + "\n  " + b.substr(from, 300);
 }
 
-class SaveRestoreTest : public ::testing::TestWithParam<GameMode> {
+struct Players {
+    GameMode mode;
+    const char* bot;
+};
+
+class SaveRestoreTest : public ::testing::TestWithParam<Players> {
 protected:
     ~SaveRestoreTest() override {
         Preferences::Use(nullptr);
@@ -101,9 +105,9 @@ protected:
 };
 
 TEST_P(SaveRestoreTest, ARestoreAtEverySaveGivesTheUninterruptedGame) {
-    for (int seed = 1; seed <= 12; ++seed) {
-        const PlayedGame straight = Play(GetParam(), seed, false);
-        const PlayedGame restored = Play(GetParam(), seed, true);
+    for (int seed = 1; seed <= 20; ++seed) {
+        const PlayedGame straight = Play(GetParam().mode, GetParam().bot, seed, false);
+        const PlayedGame restored = Play(GetParam().mode, GetParam().bot, seed, true);
         ASSERT_GT(straight.saves.size(), 15u) << "seed " << seed;
         EXPECT_TRUE(restored.unfaithful.empty()) << "seed " << seed << " " << restored.unfaithful.front();
         for (std::size_t i = 0; i < std::min(straight.saves.size(), restored.saves.size()); ++i) {
@@ -116,8 +120,11 @@ TEST_P(SaveRestoreTest, ARestoreAtEverySaveGivesTheUninterruptedGame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SaveRestoreTest, ::testing::Values(GameMode::normal, GameMode::weekly),
-                         [](const auto& info) { return std::string(ToString(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SaveRestoreTest,
+    ::testing::Values(Players{GameMode::normal, "random"}, Players{GameMode::weekly, "random"},
+                      Players{GameMode::normal, "greedy"}, Players{GameMode::weekly, "greedy"}),
+    [](const auto& info) { return std::string(ToString(info.param.mode)) + "_" + info.param.bot; });
 
 // A booted game whose stored record the tests change before the scene is entered again.
 class StoredGameTest : public ::testing::Test {
