@@ -35,7 +35,8 @@ TEST(KilledSaveTest, TheStoreAlwaysReadsAndHoldsTheLastSaveOrTheOneBeingWritten)
     std::mt19937 random(20261223);
     int totalSaves = 0;
     int lastCompleted = 0;
-    for (int run = 0; run < 60; ++run) {
+    // At least 60 kills, and as many more as it takes to fall among hundreds of saves.
+    for (int run = 0; run < 60 || (totalSaves < 300 && run < 400); ++run) {
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
         posix_spawn_file_actions_t actions;
@@ -50,14 +51,20 @@ TEST(KilledSaveTest, TheStoreAlwaysReadsAndHoldsTheLastSaveOrTheOneBeingWritten)
         posix_spawn_file_actions_destroy(&actions);
         close(pipeFds[1]);
 
+        // Every other run first waits for the helper's first save, so that the kill falls among
+        // saves however long the program takes to start; the others kill it at any moment.
+        std::string out;
+        char buffer[4096];
+        if (run % 2 == 0)
+            for (ssize_t n;
+                 out.find('\n') == std::string::npos && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+                out.append(buffer, static_cast<std::size_t>(n));
         std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(random)));
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the helper ended on its own in run " << run;
-        std::string out;
-        char buffer[4096];
         for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
             out.append(buffer, static_cast<std::size_t>(n));
         close(pipeFds[0]);
@@ -87,8 +94,13 @@ TEST(KilledSaveTest, TheStoreAlwaysReadsAndHoldsTheLastSaveOrTheOneBeingWritten)
         ASSERT_TRUE(held == lastCompleted || held == lastCompleted + 1)
             << "run " << run << ": the store holds save " << held << ", the last completed was "
             << lastCompleted;
-        ASSERT_EQ(general.gameState,
-                  "{\"score\":" + std::to_string(held) + ",\"pad\":\"" + std::string(12000, 'x') + "\"}");
+        // Save 0 is the defaults the first start stores, before the loop's first save.
+        if (held == 0) {
+            ASSERT_FALSE(general.gameState.has_value());
+        } else {
+            ASSERT_EQ(general.gameState,
+                      "{\"score\":" + std::to_string(held) + ",\"pad\":\"" + std::string(12000, 'x') + "\"}");
+        }
         lastCompleted = held;
         for (const std::string& name : folder.Names())
             ASSERT_TRUE(name == "preferences.json" || name.rfind("preferences.json.tmp-", 0) == 0) << name;

@@ -82,7 +82,9 @@ Co PathTrailController::CoMovePathBetweenPositons(Vec3 start, Vec3 end, KingdomT
     const Vec3 p2 = middle + across * static_cast<float>(EngineRandom::Range(-60, 60));
     const Vec3 p3 = Lerp(middle, end, 0.5f) + across * (-side * EngineRandom::Range(50.0f, 200.0f));
     const Vec3 points[] = {start, start, p1, p2, p3, end, end};
-    constexpr int kSegments = 5;
+    // Four curve segments: start to p1, p1 to p2, p2 to p3, p3 to end; the doubled ends are
+    // their outer control points.
+    constexpr int kSegments = 4;
 
     Handle<Node> self(&node());
     const float flight = EngineRandom::Range(0.35f, 0.5f);
