@@ -78,6 +78,9 @@ PlayedGame Play(GameMode mode, const char* bot, int seed, bool restoreAtEverySav
     }
     game.Finish(report);
     EXPECT_FALSE(report.failure.has_value()) << *report.failure;
+    // The game-over sequence clears the saved game and counts the game, in one save.
+    EXPECT_EQ(GameSaveManager::StoredText(), "");
+    EXPECT_EQ(PersistentDataManager::Instance()->generalSaveData.totalGamesPlayed, 1);
     played.score = report.score;
     return played;
 }
@@ -203,6 +206,60 @@ TEST_F(StoredGameTest, AWeeklyRecordWithoutItsSourceReplaysTheWholeCountOnTheWee
     EXPECT_EQ(source.Seed(), GameController::Instance()->WeeklySeedForToday());
     EXPECT_EQ(source.RawDrawCount(), 37);
     EXPECT_EQ(Draft().randomSeedCalls, 37);
+}
+
+struct Decision {
+    const char* name;
+    GameMode storedMode;
+    int storedDay;
+    GameMode selectedMode;
+    int currentDay;
+    bool restored;
+};
+
+class RestoreDecisionTest : public StoredGameTest, public ::testing::WithParamInterface<Decision> {};
+
+TEST_P(RestoreDecisionTest, ContinuesOnlyAGameOfTheChosenModeAndWeekdayAndKeepsTheOther) {
+    nlohmann::json record = Stored();
+    record["gameMode"] = ToString(GetParam().storedMode);
+    record["weekDayIndex"] = GetParam().storedDay;
+    Store(record.dump());
+    const std::string before = GameSaveManager::StoredText();
+    const auto chosen =
+        GameSaveManager::Instance()->RecordToRestore(GetParam().selectedMode, GetParam().currentDay);
+    EXPECT_EQ(chosen.has_value(), GetParam().restored);
+    // A game that is not continued stays stored until the new game's first save.
+    EXPECT_EQ(GameSaveManager::StoredText(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, RestoreDecisionTest,
+    ::testing::Values(Decision{"SameNormal", GameMode::normal, 0, GameMode::normal, 4, true},
+                      Decision{"NormalThenChaos", GameMode::normal, 0, GameMode::chaos, 0, false},
+                      Decision{"NormalThenWeekly", GameMode::normal, 0, GameMode::weekly, 0, false},
+                      Decision{"WeeklySameDay", GameMode::weekly, 3, GameMode::weekly, 3, true},
+                      Decision{"WeeklyOtherDay", GameMode::weekly, 3, GameMode::weekly, 4, false},
+                      Decision{"WeeklyThenNormal", GameMode::weekly, 3, GameMode::normal, 3, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoredGameTest, ANewGameOfAnotherModeReplacesTheStoredOneAtItsFirstSave) {
+    Preferences::Get().SetString("gameMode", "weekly");
+    WeeklyChallengeManager::Instance()->weekdayIndex = 2;
+    ASSERT_TRUE(game.ReloadGameScene().ok());
+    EXPECT_EQ(GameController::Instance()->gameMode, GameMode::weekly);
+    EXPECT_EQ(Stored()["gameMode"], "weekly");
+    EXPECT_EQ(Stored()["weekDayIndex"], 2);
+}
+
+TEST_F(StoredGameTest, TheTutorialWritesNoRecordAndLeavesTheStoredOne) {
+    const std::string before = GameSaveManager::StoredText();
+    GameController::Instance()->isTutorial = true;
+    GameController::Instance()->score += 50;
+    GameController::Instance()->SaveRunningGame();
+    EXPECT_EQ(GameSaveManager::StoredText(), before);
+    GameController::Instance()->isTutorial = false;
+    GameController::Instance()->SaveRunningGame();
+    EXPECT_NE(GameSaveManager::StoredText(), before);
 }
 
 struct CorruptCase {

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -38,6 +40,40 @@ TEST(ResumeCommandTest, PlayWritesEverySaveAndResumeContinuesOneWithThePlayersAc
     ASSERT_GT(names.size(), 15u);
     EXPECT_EQ(names.front(), "game-11-save-001.json");
     const nlohmann::json saved = nlohmann::json::parse(folder.Read(names[3]));
+
+    // Python's own parser reads every save, with its members in their order and the floats of
+    // the crystals with a digit after the point.
+    const std::string script = folder.File("check.py");
+    std::ofstream(script)
+        << "import json, re, sys\n"
+           "order = ['destroyedCreatures', 'score', 'refreshDraft', 'nextRefreshDoesNotCostMana',\n"
+           "  'currentManaGemIsNotRemoved', 'onlyOneCardDraft', 'cantLockOrRefreshCooldown', "
+           "'refreshCostCounter',\n"
+           "  'amountOfRefreshes', 'canUseAbilityTwice', 'hasCompletedAllCrystals', 'crystalCompleteBonus',\n"
+           "  'lastPlayedAbility', 'gameMode', 'weekDayIndex', 'deck', 'generatedDeck', "
+           "'currentDraftCards',\n"
+           "  'randomSeedCalls', 'manaGems', 'manaGemPile', 'currentManaGem', 'powerCrystalDataList',\n"
+           "  'boardHexTiles', 'gameHexTiles', 'deckSlot0Amount', 'deckSlot1Amount', 'deckSlot2Amount']\n"
+           "crystal = ['maxProgress', 'currentProgress', 'kingdomType', 'kingdomValue', 'extraValue',\n"
+           "  'bonusActivated', 'bonusExtraValue', 'bonusValue']\n"
+           "for path in sys.argv[1:]:\n"
+           "    text = open(path, encoding='utf-8').read().strip()\n"
+           "    # Compact, in member order, numbers as Python writes them: Python writes the same text.\n"
+           "    assert json.dumps(json.loads(text), separators=(',', ':'), ensure_ascii=False) == text\n"
+           "    record = json.loads(text, object_pairs_hook=lambda pairs: pairs)\n"
+           "    keys = [k for k, _ in record]\n"
+           "    assert keys[:28] == order, keys\n"
+           "    members = dict(record)\n"
+           "    for c in members['powerCrystalDataList']:\n"
+           "        assert [k for k, _ in c] == crystal\n"
+           "    for number in "
+           "re.findall(r'\"(?:maxProgress|currentProgress|kingdomValue|extraValue)\":([^,}]*)', text):\n"
+           "        assert re.fullmatch(r'-?[0-9]+\\.[0-9]+', number), number\n"
+           "    assert json.loads(text)['gameMode'] == 'normal'\n";
+    std::string command = "python3 " + script;
+    for (const std::string& name : names)
+        command += " " + folder.File(name);
+    EXPECT_EQ(std::system(command.c_str()), 0);
 
     const Ran refreshed =
         RunSim("resume --state " + folder.File(names[3]) + " --do \"refresh; lock 1\" --do unlock");
