@@ -355,6 +355,9 @@ Co GameSaveManager::CoRestoreGameState() {
         crystal.UpdateBonusUI();
         crystal.Start(crystal.CoUpdateUI());
         crystal.SetupFromLoad();
+        // The look is drawn from the values; the progress held is the one saved, which can
+        // stand apart from the value (a crystal whose gods are all gone keeps its last progress).
+        crystal.currentProgress = entry.currentProgress;
     }
     for (std::size_t i = 0; i < board.gridHexTiles.size(); ++i) {
         HexTile& tile = *board.gridHexTiles[i];

@@ -100,6 +100,10 @@ int Play(const Options& options) {
     double sum = 0, sumSquares = 0, turns = 0;
     for (int g = 0; g < options.games; ++g) {
         const int seed = options.seed + g;
+        // Without a data folder every game starts from a first start of the app, so that a
+        // game is the same alone and inside a longer run.
+        if (options.dataDir.empty())
+            Preferences::Use(nullptr);
         SimGame game(options, seed);
         if (auto booted = game.Boot(); !booted) {
             std::fprintf(stderr, "tessmoor-sim: %s\n", booted.error().c_str());
