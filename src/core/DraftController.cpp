@@ -234,7 +234,7 @@ Card& DraftController::AddPileCard(int slot, bool placeAtOnce) {
     if (!placeAtOnce) {
         DoLocalMove(cardNode, place, pileSlideSeconds);
     }
-    cardNode.localRotation = EngineRandom::Range(-3.0f, 2.0f);
+    cardNode.localRotation = EngineRandom::LookRange(-3.0f, 2.0f);
     cardNode.SetName("Deck card " + std::to_string(index));
     pile.push_back(&card);
     return card;
@@ -400,7 +400,7 @@ Co DraftController::CoDisplayCardInDraftSlot(int draftSlotIndex) {
     const Vec3 restingPlace = top ? top->node().localPosition : Vec3{};
     if (top) {
         Node& topNode = top->node();
-        DoLocalRotate(topNode, EngineRandom::Range(-3.0f, 3.0f), flipSeconds);
+        DoLocalRotate(topNode, EngineRandom::LookRange(-3.0f, 3.0f), flipSeconds);
         DoLocalMove(topNode, restingPlace + Vec3{0, flipRise}, flipSeconds);
         DoScale(topNode, Vec3{0, 1, 1}, flipSeconds);
     }

@@ -502,8 +502,8 @@ Co GameController::CoCrystalCompleteBonus() {
             const Vec3 at = tile->node().WorldPosition();
             if (uIController)
                 CreatePathtrailFromPositionToPosition(at, uIController->ScorePosition(), nullptr);
-            const Vec3 shifted = at + Vec3{static_cast<float>(EngineRandom::Range(-50, 50)),
-                                           static_cast<float>(EngineRandom::Range(-50, 50)), 0};
+            const Vec3 shifted = at + Vec3{static_cast<float>(EngineRandom::LookRange(-50, 50)),
+                                           static_cast<float>(EngineRandom::LookRange(-50, 50)), 0};
             CreateFloater("+6", shifted);
             CreateParticle(std::string(ToString(kingdom)) + "Particle", at, nullptr, 0);
             crystalCompleteBonus += 6;

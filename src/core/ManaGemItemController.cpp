@@ -28,8 +28,8 @@ void ManaGemItemController::SetupGem(int32_t gemValue) {
     UpdateCostText();
     costText->color = UIUtility::HexToColor(kWaitingTextColor);
     costText->sortingOrder = kTextLayer;
-    // The sprite only varies the look; the engine's source keeps it out of seeded draws.
-    icon->drawable.sprite = "managem" + std::to_string(EngineRandom::Range(0, 3));
+    // The sprite only varies the look: it draws from the looks source, never a rule source.
+    icon->drawable.sprite = "managem" + std::to_string(EngineRandom::LookRange(0, 3));
     icon->color = UIUtility::HexToColor(kWaitingIconColor);
     icon->sortingOrder = kIconLayer;
 }

@@ -47,6 +47,43 @@ std::vector<DestroyedCreature> CopyOf(const std::vector<DestroyedCreature>& list
     return copy;
 }
 
+// The turn engine's fields that the record keeps under the same names, in either direction.
+template <typename From, typename To> void CopyTurnEngineFields(const From& from, To& to) {
+    to.score = from.score;
+    to.refreshDraft = from.refreshDraft;
+    to.nextRefreshDoesNotCostMana = from.nextRefreshDoesNotCostMana;
+    to.currentManaGemIsNotRemoved = from.currentManaGemIsNotRemoved;
+    to.onlyOneCardDraft = from.onlyOneCardDraft;
+    to.cantLockOrRefreshCooldown = from.cantLockOrRefreshCooldown;
+    to.refreshCostCounter = from.refreshCostCounter;
+    to.canUseAbilityTwice = from.canUseAbilityTwice;
+    to.amountOfRefreshes = from.amountOfRefreshes;
+    to.crystalCompleteBonus = from.crystalCompleteBonus;
+    to.hasCompletedAllCrystals = from.hasCompletedAllCrystals;
+    to.lastPlayedAbility = from.lastPlayedAbility;
+    to.gameMode = from.gameMode;
+}
+
+// The first board tile at that grid place; the grid itself may not be built yet.
+HexTile* GridTileAt(const BoardController& board, int32_t x, int32_t y) {
+    for (HexTile* tile : board.gridHexTiles)
+        if (tile->x == x && tile->y == y)
+            return tile;
+    return nullptr;
+}
+
+// A live game shares one card record between its generated deck, the deck reshuffled from it
+// and the cards dealt from them, so that the looks a reshuffle gives reach them all. A restored
+// record equal to a generated one is that record again; any other is a copy of its own.
+CardRef SharedRecord(const CardRef& saved, const CardList& generated) {
+    if (!saved)
+        return nullptr;
+    for (const CardRef& record : generated)
+        if (record && *record == *saved)
+            return record;
+    return Clone(*saved);
+}
+
 std::string At(int32_t x, int32_t y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
@@ -61,19 +98,7 @@ std::string GameSaveManager::StoredText() {
 GameState GameSaveManager::CaptureGameState(const GameController& game) {
     GameState s;
     s.destroyedCreatures = CopyOf(game.destroyedCreatures);
-    s.score = game.score;
-    s.refreshDraft = game.refreshDraft;
-    s.nextRefreshDoesNotCostMana = game.nextRefreshDoesNotCostMana;
-    s.currentManaGemIsNotRemoved = game.currentManaGemIsNotRemoved;
-    s.onlyOneCardDraft = game.onlyOneCardDraft;
-    s.cantLockOrRefreshCooldown = game.cantLockOrRefreshCooldown;
-    s.refreshCostCounter = game.refreshCostCounter;
-    s.canUseAbilityTwice = game.canUseAbilityTwice;
-    s.amountOfRefreshes = game.amountOfRefreshes;
-    s.crystalCompleteBonus = game.crystalCompleteBonus;
-    s.hasCompletedAllCrystals = game.hasCompletedAllCrystals;
-    s.lastPlayedAbility = game.lastPlayedAbility;
-    s.gameMode = game.gameMode;
+    CopyTurnEngineFields(game, s);
     if (game.gameMode == GameMode::weekly)
         if (const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance())
             s.weekDayIndex = weekly->weekdayIndex;
@@ -172,7 +197,7 @@ Result<void> GameSaveManager::CheckRecordFitsScene(const GameState& s, const Gam
     }
     std::set<std::pair<int32_t, int32_t>> taken;
     for (const GameHexTileData& god : s.gameHexTiles) {
-        if (!board.TileAt(god.x, god.y))
+        if (!GridTileAt(board, god.x, god.y))
             return Error{"a god stands at " + At(god.x, god.y) + ", which is no tile of the board"};
         if (!taken.insert({god.x, god.y}).second)
             return Error{"two gods stand at " + At(god.x, god.y)};
@@ -234,25 +259,18 @@ Co GameSaveManager::CoRestoreGameState() {
     ManaGemController& mana = *game.manaGemController;
     ObjectPool& pool = GamePool();
 
+    draft.generatedNormalModeDeck = Clone(s.generatedDeck);
+    const CardList& generated = draft.generatedNormalModeDeck;
     game.destroyedCreatures = CopyOf(s.destroyedCreatures);
-    game.score = s.score;
-    game.refreshDraft = s.refreshDraft;
-    game.nextRefreshDoesNotCostMana = s.nextRefreshDoesNotCostMana;
-    game.currentManaGemIsNotRemoved = s.currentManaGemIsNotRemoved;
-    game.onlyOneCardDraft = s.onlyOneCardDraft;
-    game.cantLockOrRefreshCooldown = s.cantLockOrRefreshCooldown;
-    game.refreshCostCounter = s.refreshCostCounter;
-    game.canUseAbilityTwice = s.canUseAbilityTwice;
-    game.amountOfRefreshes = s.amountOfRefreshes;
-    game.crystalCompleteBonus = s.crystalCompleteBonus;
-    game.hasCompletedAllCrystals = s.hasCompletedAllCrystals;
-    game.lastPlayedAbility = s.lastPlayedAbility;
-    game.gameMode = s.gameMode;
+    for (DestroyedCreature& d : game.destroyedCreatures)
+        d.cardData = SharedRecord(d.cardData, generated);
+    CopyTurnEngineFields(s, game);
     if (s.turn)
         game.turn = *s.turn;
 
-    draft.deck = Clone(s.deck);
-    draft.generatedNormalModeDeck = Clone(s.generatedDeck);
+    draft.deck.clear();
+    for (const CardRef& card : s.deck)
+        draft.deck.push_back(SharedRecord(card, generated));
     // The source stands where the saved one stood: its own seed when the record has it, and the
     // draws it had taken. A record without them replays the whole count on a weekly source.
     draft.SetupRandomSeed();
@@ -276,7 +294,7 @@ Co GameSaveManager::CoRestoreGameState() {
         Node& godNode = pool.Take(HexTile::kTemplateName, card.GodAnchor());
         godNode.localPosition = {};
         HexTile& god = *godNode.GetComponent<HexTile>();
-        const CardRef record = Clone(*entry.cardData);
+        const CardRef record = SharedRecord(entry.cardData, generated);
         card.currentHexTile = &god;
         god.cardData = record;
         god.slotIndex = slot;
@@ -337,6 +355,9 @@ Co GameSaveManager::CoRestoreGameState() {
         crystal.UpdateBonusUI();
         crystal.Start(crystal.CoUpdateUI());
         crystal.SetupFromLoad();
+        // The look is drawn from the values; the progress held is the one saved, which can
+        // stand apart from the value (a crystal whose gods are all gone keeps its last progress).
+        crystal.currentProgress = entry.currentProgress;
     }
     for (std::size_t i = 0; i < board.gridHexTiles.size(); ++i) {
         HexTile& tile = *board.gridHexTiles[i];
@@ -344,7 +365,7 @@ Co GameSaveManager::CoRestoreGameState() {
         tile.hexTileUI->SetupBoardTile(tile.kingdomTypes);
     }
     for (const GameHexTileData& entry : s.gameHexTiles) {
-        HexTile* tile = board.TileAt(entry.x, entry.y);
+        HexTile* tile = GridTileAt(board, entry.x, entry.y);
         Node& godNode = pool.Take(HexTile::kTemplateName, tile->node());
         HexTile& god = *godNode.GetComponent<HexTile>();
         godNode.localPosition = {};
@@ -354,7 +375,7 @@ Co GameSaveManager::CoRestoreGameState() {
         god.y = tile->y;
         god.currentBoardHex = tile;
         god.kingdomType = entry.kingdomType;
-        god.cardData = Clone(*entry.cardData);
+        god.cardData = SharedRecord(entry.cardData, generated);
         god.hextileValue = entry.hexTileValue;
         god.godName = entry.godName;
         god.isBoardHex = false;

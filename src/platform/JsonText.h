@@ -17,6 +17,10 @@ namespace tessmoor {
 std::string FloatText(float value);
 std::string DoubleText(double value);
 
+// Appends text as a JSON string: quoted, with quotes, backslashes and control characters
+// escaped; UTF-8 is kept as it is, and bytes that are not valid UTF-8 become U+FFFD.
+void AppendEscaped(std::string& out, std::string_view text);
+
 // Writes one compact JSON text (no spaces, no line breaks) piece by piece; the caller keeps
 // the nesting right. Members come out in the order they are written.
 class JsonWriter {

@@ -168,7 +168,7 @@ Tween ShakeTween(Node& node, float duration, float strength, int vibrato, Read r
         points->clear();
         for (int i = 0; i < count; ++i) {
             const float fade = strength * (1.0f - static_cast<float>(i) / static_cast<float>(count));
-            const float a = EngineRandom::Range(-1.0f, 1.0f), b = EngineRandom::Range(-1.0f, 1.0f);
+            const float a = EngineRandom::LookRange(-1.0f, 1.0f), b = EngineRandom::LookRange(-1.0f, 1.0f);
             points->push_back(uniform ? Vec3{a * fade, a * fade, 0} : Vec3{a * fade, b * fade, 0});
         }
         points->push_back({0, 0, 0});

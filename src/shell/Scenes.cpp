@@ -18,6 +18,7 @@
 #include "persist/GameSaveManager.h"
 #include "persist/PersistentDataManager.h"
 #include "persist/SaveDataPlayerIdentity.h"
+#include "persist/TaskManager.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -110,6 +111,8 @@ void BuildSplashScene(Node& root) {
         root.CreateChild("PersistentDataManager").AddComponent<PersistentDataManager>();
     if (!GameSaveManager::Instance())
         root.CreateChild("GameSaveManager").AddComponent<GameSaveManager>();
+    if (!TaskManager::Instance())
+        root.CreateChild("TaskManager").AddComponent<TaskManager>();
     app.AddComponent<SplashController>();
 }
 

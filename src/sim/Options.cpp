@@ -29,6 +29,49 @@ std::optional<Date> ParseDate(const std::string& text) {
 }
 } // namespace
 
+Result<std::vector<Action>> ParseActions(const std::string& text) {
+    std::vector<Action> actions;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        std::vector<std::string> words;
+        std::string word;
+        for (std::size_t i = start; i < end; ++i) {
+            if (text[i] == ' ' || text[i] == '\t') {
+                if (!word.empty())
+                    words.push_back(std::move(word)), word.clear();
+            } else {
+                word += text[i];
+            }
+        }
+        if (!word.empty())
+            words.push_back(std::move(word));
+        start = end + 1;
+        if (words.empty())
+            continue;
+        Action a;
+        a.kind = words[0];
+        std::vector<int> numbers;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            const auto n = ParseInt(words[i]);
+            if (!n)
+                return Error{"action '" + a.kind + "': '" + words[i] + "' is not a number"};
+            numbers.push_back(*n);
+        }
+        const std::size_t wanted = a.kind == "place" ? 3 : a.kind == "lock" ? 1 : 0;
+        if (a.kind != "place" && a.kind != "lock" && a.kind != "refresh" && a.kind != "unlock")
+            return Error{"unknown action '" + a.kind + "' (place SLOT X Y, refresh, lock SLOT, unlock)"};
+        if (numbers.size() != wanted)
+            return Error{"action '" + a.kind + "' takes " + std::to_string(wanted) + " numbers"};
+        if (wanted >= 1)
+            a.slot = numbers[0];
+        if (wanted == 3)
+            a.x = numbers[1], a.y = numbers[2];
+        actions.push_back(a);
+    }
+    return actions;
+}
+
 bool IsMonday(const Date& date) {
     const std::chrono::year_month_day ymd{std::chrono::year{date.year},
                                           std::chrono::month{static_cast<unsigned>(date.month)},
@@ -43,8 +86,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (args.empty())
         return Error{"a command is needed: play or weekly"};
     o.command = args[0];
-    if (o.command != "play" && o.command != "weekly")
-        return Error{"unknown command '" + o.command + "' (play or weekly)"};
+    if (o.command != "play" && o.command != "weekly" && o.command != "resume")
+        return Error{"unknown command '" + o.command + "' (play, weekly or resume)"};
     if (o.command == "weekly")
         o.mode = GameMode::weekly;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -87,6 +130,17 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (!n || *n < 1 || *n > 6)
                 return Error{"--day must be 1 to 6, not '" + value + "'"};
             o.day = *n;
+        } else if (flag == "--save-dir" && o.command == "play") {
+            if (value.empty())
+                return Error{"--save-dir needs a folder"};
+            o.saveDir = value;
+        } else if (flag == "--state" && o.command == "resume") {
+            o.stateFile = value;
+        } else if (flag == "--do" && o.command == "resume") {
+            auto actions = ParseActions(value);
+            if (!actions)
+                return Error{actions.error()};
+            o.actions.insert(o.actions.end(), actions.value().begin(), actions.value().end());
         } else if (flag == "--data-dir") {
             if (value.empty())
                 return Error{"--data-dir needs a folder"};
@@ -103,6 +157,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         return Error{"--server goes with play --mode weekly"};
     if (o.server && o.monday)
         return Error{"--server takes the week and day from the service: leave out --monday and --day"};
+    if (o.command == "resume" && o.stateFile.empty())
+        return Error{"resume needs --state FILE"};
     if (o.command == "weekly" && !o.monday)
         return Error{"weekly needs --monday YYYY-MM-DD and --day D"};
     return o;

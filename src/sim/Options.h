@@ -13,6 +13,14 @@ struct Date {
     int year = 0, month = 0, day = 0;
 };
 
+// One action of "resume": place SLOT X Y, refresh, lock SLOT, unlock.
+struct Action {
+    std::string kind;
+    int slot = 0;
+    int x = 0;
+    int y = 0;
+};
+
 struct Options {
     std::string command;
     GameMode mode = GameMode::normal;
@@ -27,7 +35,15 @@ struct Options {
     std::string dataDir;
     // A weekly game's week and day come from this web service, which also gets its score.
     std::optional<std::string> server;
+    // play: the folder that receives the record of every save.
+    std::string saveDir;
+    // resume: the record to continue, and the actions to perform on it.
+    std::string stateFile;
+    std::vector<Action> actions;
 };
+
+// Reads "place 0 2 3; refresh; lock 1; unlock" into its actions.
+Result<std::vector<Action>> ParseActions(const std::string& text);
 
 // Reads "play ..." and "weekly ..."; a bad option is an error naming it.
 Result<Options> ParseOptions(const std::vector<std::string>& args);

@@ -1,15 +1,9 @@
 #include "sim/SimGame.h"
 
-#include <algorithm>
-#include <random>
-#include <set>
-#include <sstream>
-
-#include <nlohmann/json.hpp>
-
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
+#include "core/DraftQueries.h"
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
 #include "core/GameDataManager.h"
@@ -29,11 +23,16 @@
 #include "shell/Scenes.h"
 #include "weekly/WeeklyChallengeManager.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+
 namespace tessmoor::sim {
 namespace {
 constexpr int kMaxActions = 400;
 constexpr int kMaxFramesPerAction = 200000;
-
 // Above the height at which a dragged god leaves its card.
 constexpr float kLiftHeight = 250.0f;
 // Frames of finger movement per leg of a drag, and resting on the tile before letting go.
@@ -53,7 +52,9 @@ SimGame::~SimGame() {
     Device::OverrideTickCount(nullptr);
 }
 
-GameController& SimGame::Controller() const { return *GameController::Instance(); }
+GameController& SimGame::Controller() const {
+    return *GameController::Instance();
+}
 
 Result<void> SimGame::Boot() {
     // Every source of chance in the run follows from the game's seed.
@@ -64,6 +65,7 @@ Result<void> SimGame::Boot() {
     tick_ = gameSeed_;
     Device::OverrideTickCount([this] { return tick_++; });
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
+    botRandom_.seed(static_cast<std::uint32_t>(gameSeed_));
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     Log::SetEnabled(true);
@@ -95,8 +97,11 @@ Result<void> SimGame::Boot() {
 bool SimGame::WaitUntilSettled() {
     return engine_->RunUntil(
         [] {
+            // A deal on new piles runs alongside the turn and ends with its own save.
             GameController* gc = GameController::Instance();
-            return gc->gameEnd || gc->canTap;
+            // and a lock ends a little after the card shows it; a player's next touch comes later.
+            return gc->gameEnd || (gc->canTap && gc->RunningSequenceCount() == 0 &&
+                                   gc->draftController->RunningSequenceCount() == 0);
         },
         kMaxFramesPerAction);
 }
@@ -135,13 +140,75 @@ bool SimGame::PlaceOne() {
         return false;
     const Move best = *std::max_element(moves.begin(), moves.end(),
                                         [](const Move& a, const Move& b) { return a.rank < b.rank; });
-    Log::Write("Bot: place " + ToStringOrNumber(best.card->cardData->cardName) + " on (" +
-               std::to_string(best.tile->x) + ", " + std::to_string(best.tile->y) + ")");
-    TouchDriver touch(*engine_);
-    // Lift the god off its card first, as a finger does, then carry it to the tile.
-    const Vec3 from = best.card->node().WorldPosition();
-    touch.DragAlong({from, from + Vec3{0, kLiftHeight, 0}, best.tile->node().WorldPosition()}, kDragSteps, kDragSteps);
+    DragCardToTile(*best.card, *best.tile);
     return true;
+}
+
+void SimGame::DragCardToTile(Card& card, HexTile& tile) {
+    Log::Write("Bot: place " + ToStringOrNumber(card.cardData->cardName) + " on (" + std::to_string(tile.x) + ", " +
+               std::to_string(tile.y) + ")");
+    // Lift the god off its card first, as a finger does, then carry it to the tile: a straight
+    // line to a tile just above the draft may never take the god off the card.
+    const Vec3 from = card.node().WorldPosition();
+    TouchDriver(*engine_).DragAlong({from, from + Vec3{0, kLiftHeight, 0}, tile.node().WorldPosition()}, kDragSteps,
+                                    kDragSteps);
+}
+
+Result<void> SimGame::Perform(const Action& action) {
+    GameController& gc = Controller();
+    if (gc.gameEnd)
+        return Error{"the game has ended"};
+    DraftController& draft = *gc.draftController;
+    const auto slotCard = [&](int slot) -> Card* {
+        return slot >= 0 && slot < DraftController::kSlotCount ? draft.SlotCard(slot) : nullptr;
+    };
+    TouchDriver touch(*engine_);
+    if (action.kind == "place") {
+        Card* card = slotCard(action.slot);
+        HexTile* tile = gc.boardController->TileAt(action.x, action.y);
+        if (!card)
+            return Error{"place: draft slot " + std::to_string(action.slot) + " holds no card"};
+        if (!tile || tile->currentCreature)
+            return Error{"place: (" + std::to_string(action.x) + ", " + std::to_string(action.y) +
+                         ") is no free tile of the board"};
+        const int turnBefore = gc.turn;
+        DragCardToTile(*card, *tile);
+        WaitUntilSettled();
+        if (gc.turn == turnBefore && !gc.gameEnd)
+            return Error{"place: the god was not accepted there (price or rules)"};
+    } else if (action.kind == "refresh") {
+        const int before = gc.amountOfRefreshes;
+        touch.Tap(gc.uIController->refreshButton->WorldPosition());
+        WaitUntilSettled();
+        if (gc.amountOfRefreshes == before)
+            return Error{"refresh: the draft cannot be refreshed now"};
+    } else if (action.kind == "lock") {
+        Card* card = slotCard(action.slot);
+        if (!card)
+            return Error{"lock: draft slot " + std::to_string(action.slot) + " holds no card"};
+        const Handle<Card> target(card);
+        touch.Tap(gc.uIController->lockButton->WorldPosition());
+        engine_->RunFor(0.3);
+        if (gc.gameInteractionState != GameInteractionState::cardLock)
+            return Error{"lock: no card can be locked now"};
+        touch.Tap(card->node().WorldPosition());
+        WaitUntilSettled();
+        if (!target || !target->isLocked)
+            return Error{"lock: the card was not locked"};
+    } else if (action.kind == "unlock") {
+        if (!AnyCardLocked(draft))
+            return Error{"unlock: no card is locked"};
+        touch.Tap(gc.uIController->lockButton->WorldPosition());
+        WaitUntilSettled();
+        if (AnyCardLocked(draft))
+            return Error{"unlock: the cards stayed locked"};
+    } else {
+        return Error{"unknown action '" + action.kind + "'"};
+    }
+    if (!gc.gameEnd)
+        if (auto fault = CheckInvariants())
+            return Error{"invariant broken: " + *fault};
+    return {};
 }
 
 bool SimGame::TryRefresh() {
@@ -210,12 +277,19 @@ std::optional<std::string> SimGame::CheckInvariants() const {
             return "the god at (" + std::to_string(god->x) + ", " + std::to_string(god->y) +
                    ") does not stand on its tile";
         if (!tiles.insert(tile).second)
-            return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) + ") holds two gods";
+            return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) +
+                   ") holds two gods";
     }
     for (HexTile* tile : board.gridHexTiles)
         if (tile->currentCreature && !tiles.count(tile))
             return "the tile (" + std::to_string(tile->x) + ", " + std::to_string(tile->y) +
                    ") names a god that is not on the board";
+
+    for (int i = 0; i < DraftController::kSlotCount; ++i)
+        if (Card* c = gc.draftController->SlotCard(i); c && c->currentHexTile)
+            for (const Handle<HexTile>& handle : board.gameHexTiles)
+                if (handle.Get() == c->currentHexTile.Get())
+                    return "the god of draft slot " + std::to_string(i) + " also stands on the board";
 
     const ManaGemController& mana = *gc.manaGemController;
     int gems = 0;
@@ -249,34 +323,58 @@ std::optional<std::string> SimGame::CheckInvariants() const {
     return std::nullopt;
 }
 
+bool SimGame::Step(GameReport& report) {
+    GameController& gc = Controller();
+    if (gc.gameEnd || report.failure)
+        return false;
+    const int roll = std::uniform_int_distribution<int>(0, 99)(botRandom_);
+    bool acted = false;
+    if (options_.bot == "random" && roll < 6)
+        acted = TryLock() && (++report.locks, true);
+    else if (options_.bot == "random" && roll < 14)
+        acted = TryRefresh();
+    if (!acted) {
+        if (!PlaceOne() && !TryRefresh()) {
+            report.failure = "no move is possible but the game has not ended";
+            return false;
+        }
+    }
+    if (!WaitUntilSettled()) {
+        report.failure = "the turn did not end";
+        return false;
+    }
+    CollectAbilities(report);
+    if (!gc.gameEnd)
+        if (auto fault = CheckInvariants()) {
+            report.failure = *fault;
+            return false;
+        }
+    return !gc.gameEnd;
+}
+
+Result<void> SimGame::ReloadGameScene() {
+    engine_->scenes().LoadSceneNow(kGameScene);
+    const bool ready = engine_->RunUntil(
+        [] {
+            GameController* gc = GameController::Instance();
+            return gc && gc->IsReady();
+        },
+        kMaxFramesPerAction);
+    if (!ready)
+        return Error{"the game scene did not become ready again"};
+    return {};
+}
+
 GameReport SimGame::Play() {
     GameReport report;
-    GameController& gc = Controller();
-    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_));
-    for (int action = 0; action < kMaxActions && !gc.gameEnd; ++action) {
-        const int roll = std::uniform_int_distribution<int>(0, 99)(botRandom);
-        bool acted = false;
-        if (options_.bot == "random" && roll < 6)
-            acted = TryLock() && (++report.locks, true);
-        else if (options_.bot == "random" && roll < 14)
-            acted = TryRefresh();
-        if (!acted) {
-            if (!PlaceOne() && !TryRefresh()) {
-                report.failure = "no move is possible but the game has not ended";
-                break;
-            }
-        }
-        if (!WaitUntilSettled()) {
-            report.failure = "the turn did not end";
-            break;
-        }
-        CollectAbilities(report);
-        if (!gc.gameEnd)
-            if (auto fault = CheckInvariants()) {
-                report.failure = *fault;
-                break;
-            }
+    for (int action = 0; action < kMaxActions && Step(report); ++action) {
     }
+    Finish(report);
+    return report;
+}
+
+void SimGame::Finish(GameReport& report) {
+    GameController& gc = Controller();
     if (!report.failure && !gc.gameEnd)
         report.failure = "the game did not end";
     if (!report.failure) {
@@ -294,7 +392,6 @@ GameReport SimGame::Play() {
     for (KingdomUIController* crystal : gc.boardController->kingdomUIs)
         report.crystalsActivated += crystal->bonusActivated ? 1 : 0;
     CollectAbilities(report);
-    return report;
 }
 
 std::string SimGame::DescribeStart() const {

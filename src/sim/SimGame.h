@@ -2,17 +2,20 @@
 // One headless game of the simulator: a virtual-clock engine with the app's scenes, a
 // bot that acts through synthetic touches like a player, and the invariants checked
 // after every turn.
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "platform/Engine.h"
 #include "sim/Options.h"
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
 namespace tessmoor {
+class Card;
 class GameController;
-}
+class HexTile;
+} // namespace tessmoor
 
 namespace tessmoor::sim {
 
@@ -40,11 +43,22 @@ public:
     // Starts the app and the game scene; an error when the data cannot be loaded.
     Result<void> Boot();
     GameReport Play();
+    // One action of the bot and the turn it starts, settled; false once the game has ended or
+    // an invariant broke (then report.failure says which).
+    bool Step(GameReport& report);
+    // The report of a game played to its end with Step.
+    void Finish(GameReport& report);
+    // Leaves the game scene and enters it again, as a player who closes and reopens the app
+    // would; the saved game, if any, is restored.
+    Result<void> ReloadGameScene();
     GameController& Controller() const;
     Engine& engine() const { return *engine_; }
     // Runs frames until the turn engine takes input again or the game has ended; false
     // when that does not happen within a bounded number of frames.
     bool WaitUntilSettled();
+    // One player action through the input path, settled; an error when the action cannot be
+    // made in the game as it stands.
+    Result<void> Perform(const Action& action);
     // The state right after the first deal, as one JSON object.
     std::string DescribeStart() const;
     // The first broken invariant of the game as it stands, if any.
@@ -52,6 +66,7 @@ public:
 
 private:
     bool PlaceOne();
+    void DragCardToTile(Card& card, HexTile& tile);
     bool TryRefresh();
     bool TryLock();
     void CollectAbilities(GameReport& report);
@@ -60,6 +75,7 @@ private:
     int gameSeed_;
     std::unique_ptr<Engine> engine_;
     int tick_ = 0;
+    std::mt19937 botRandom_;
 };
 
 std::string ToJsonLine(const GameReport& report, int gameSeed);

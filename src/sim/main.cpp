@@ -1,15 +1,26 @@
 // tessmoor-sim: the game headless. "play" lets a bot play whole games through the same
 // input path as a player and checks the game's invariants after every turn; "weekly"
-// prints the start of a weekly day's game.
+// prints the start of a weekly day's game; "resume" continues a saved game record with the
+// player's actions and prints the record and the score it comes to.
+#include "core/GameController.h"
+#include "persist/GameSaveManager.h"
+#include "persist/PersistentRecords.h"
+#include "persist/PreferenceKeys.h"
+#include "platform/Assets.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "sim/Options.h"
 #include "sim/ServiceWeek.h"
 #include "sim/SimGame.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +28,114 @@ using namespace tessmoor;
 using namespace tessmoor::sim;
 
 namespace {
+constexpr int kMaxActions = 400;
+
+// The record of one save of a game, as the file "game-SEED-save-NNN.json" in folder.
+Result<void> WriteSave(const std::string& folder, int seed, int number, const std::string& text) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    char name[64];
+    std::snprintf(name, sizeof name, "game-%d-save-%03d.json", seed, number);
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    std::ofstream out(path, std::ios::binary);
+    out << text << '\n';
+    if (!out)
+        return Error{"cannot write " + path};
+    return {};
+}
+
+int Resume(const Options& given) {
+    std::ifstream in(given.stateFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tessmoor-sim: cannot open %s\n", given.stateFile.c_str());
+        return 1;
+    }
+    std::string text(kMaxGameStateBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const Result<GameState> record = ReadGameState(text);
+    if (!record) {
+        std::fprintf(stderr, "tessmoor-sim: %s: %s\n", given.stateFile.c_str(), record.error().c_str());
+        return 1;
+    }
+    Options options = given;
+    options.mode = record.value().gameMode;
+    if (options.mode == GameMode::weekly) {
+        if (record.value().weekDayIndex < 1 || record.value().weekDayIndex > 6) {
+            std::fprintf(stderr, "tessmoor-sim: %s: a weekly game of day %d cannot be played\n",
+                         given.stateFile.c_str(), record.value().weekDayIndex);
+            return 1;
+        }
+        options.day = record.value().weekDayIndex;
+    }
+    // The store holds the record as the player's saved game, the way a closed app leaves it.
+    GeneralSaveData general;
+    general.hasResetHighscore = true;
+    general.gameState = text;
+    Preferences::Get().SetString(prefs::persistenData,
+                                 WritePersistentData({"", WriteGeneralSaveData(general), ""}));
+
+    SimGame game(options, options.seed);
+    if (auto booted = game.Boot(); !booted) {
+        std::fprintf(stderr, "tessmoor-sim: %s\n", booted.error().c_str());
+        return 1;
+    }
+    if (Log::Contains("Game State corrupt.")) {
+        std::fprintf(stderr, "tessmoor-sim: %s: the record does not fit the game's board\n",
+                     given.stateFile.c_str());
+        return 1;
+    }
+    for (std::size_t i = 0; i < options.actions.size(); ++i)
+        if (auto done = game.Perform(options.actions[i]); !done) {
+            std::fprintf(stderr, "tessmoor-sim: action %zu: %s\n", i + 1, done.error().c_str());
+            return 3;
+        }
+    GameController& gc = game.Controller();
+    std::printf("%s\n", WriteGameState(GameSaveManager::CaptureGameState(gc)).c_str());
+    std::printf("{\"score\":%d,\"turn\":%d,\"gameEnd\":%s}\n", gc.score, gc.turn,
+                gc.gameEnd ? "true" : "false");
+    return 0;
+}
+
+// Plays one game to its end into `report`, writing its saves when asked; a status other than
+// 0 stops the program. The game's engine is gone when this returns.
+int PlayOne(const Options& options, int seed, GameReport& report) {
+    // Without a data folder every game starts from a first start of the app, so that a
+    // game is the same alone and inside a longer run.
+    if (options.dataDir.empty())
+        Preferences::Use(nullptr);
+    SimGame game(options, seed);
+    if (auto booted = game.Boot(); !booted) {
+        std::fprintf(stderr, "tessmoor-sim: %s\n", booted.error().c_str());
+        return 1;
+    }
+    std::string lastSave;
+    int saveNumber = 0;
+    for (int action = 0; action < kMaxActions; ++action) {
+        if (!options.saveDir.empty()) {
+            const std::string text = GameSaveManager::StoredText();
+            if (!text.empty() && text != lastSave) {
+                lastSave = text;
+                if (auto written = WriteSave(options.saveDir, seed, ++saveNumber, text); !written) {
+                    std::fprintf(stderr, "tessmoor-sim: %s\n", written.error().c_str());
+                    return 1;
+                }
+            }
+        }
+        if (!game.Step(report))
+            break;
+    }
+    game.Finish(report);
+    if (report.failure) {
+        std::fprintf(stderr, "tessmoor-sim: invariant broken in the game of seed %d at turn %d: %s\n",
+                     seed, report.failedTurn, report.failure->c_str());
+        return 3;
+    }
+    return 0;
+}
+
 int Play(Options options) {
     std::optional<ServiceDay> serviceDay;
     if (options.server) {
@@ -33,22 +152,11 @@ int Play(Options options) {
     for (int g = 0; g < options.games; ++g) {
         const int seed = options.seed + g;
         GameReport report;
-        {
-            SimGame game(options, seed);
-            if (auto booted = game.Boot(); !booted) {
-                std::fprintf(stderr, "tessmoor-sim: %s\n", booted.error().c_str());
-                return 1;
-            }
-            report = game.Play();
-        }
-        if (report.failure) {
-            std::fprintf(stderr, "tessmoor-sim: invariant broken in the game of seed %d at turn %d: %s\n",
-                         seed, report.failedTurn, report.failure->c_str());
-            return 3;
-        }
+        if (const int status = PlayOne(options, seed, report); status != 0)
+            return status;
         std::printf("%s\n", ToJsonLine(report, seed).c_str());
         if (serviceDay) {
-            // The game's engine is gone by now; the upload runs on one of its own.
+            // The upload runs on an engine of its own.
             if (auto uploaded = UploadScore(*options.server, *serviceDay, report.score); !uploaded) {
                 std::fprintf(stderr, "tessmoor-sim: %s\n", uploaded.error().c_str());
                 return 4;
@@ -83,15 +191,20 @@ int Weekly(const Options& options) {
 
 const char* const kPlayHelp =
     "usage: tessmoor-sim play --mode normal|weekly --games N --seed S [--bot random|greedy] [--log]\n"
-    "                         [--monday YYYY-MM-DD --day D | --server URL] [--data-dir DIR]\n"
+    "                         [--monday YYYY-MM-DD --day D | --server URL] [--data-dir DIR] [--save-dir DIR]\n"
     "  Bots play N whole games through touches, seeds S, S+1, ...; one JSON line per game and a summary.\n"
-    "  Exits 1 with the seed and turn of the first game that breaks an invariant or does not end.\n"
-    "  --mode    normal (default) or weekly\n"
-    "  --bot     random (default) or greedy\n"
-    "  --monday  the week of a weekly game (default: this week), --day its day 1 to 6 (default 1)\n"
-    "  --server  a weekly game takes its week and day from this web service and uploads its score\n"
-    "  --log     echo the game's log to stderr\n"
-    "  --data-dir DIR  keep the preference store in DIR (default: in memory)\n";
+    "  Exits 3 with the seed and turn of the first game that breaks an invariant or does not end.\n"
+    "  --mode      normal (default) or weekly\n"
+    "  --bot       random (default) or greedy\n"
+    "  --monday    the week of a weekly game (default: this week), --day its day 1 to 6 (default 1)\n"
+    "  --server    a weekly game takes its week and day from this web service and uploads its score\n"
+    "  --data-dir  keep the preference store in DIR (default: in memory, fresh for every game)\n"
+    "  --save-dir  write the record of every save of every game into DIR\n"
+    "  --log       echo the game's log to stderr\n";
+const char* const kResumeHelp =
+    "usage: tessmoor-sim resume --state FILE [--do \"place SLOT X Y; refresh; lock SLOT; unlock\" ...] [--seed S]\n"
+    "  Restores the saved game record in FILE, performs the actions through touches as a player would,\n"
+    "  and prints the resulting record and the score.\n";
 const char* const kWeeklyHelp =
     "usage: tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n"
     "  Prints, as one JSON object, that day's game right after the first deal: crystals, tiles,\n"
@@ -99,26 +212,32 @@ const char* const kWeeklyHelp =
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    const bool help = std::find(args.begin(), args.end(), "--help") != args.end();
-    if (help) {
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
         const std::string command = args.empty() ? "" : args[0];
         if (command == "play")
             std::fputs(kPlayHelp, stdout);
+        else if (command == "resume")
+            std::fputs(kResumeHelp, stdout);
         else if (command == "weekly")
             std::fputs(kWeeklyHelp, stdout);
         else
-            std::printf("tessmoor-sim: the game headless\n%s%s", kPlayHelp, kWeeklyHelp);
+            std::printf("tessmoor-sim: the game headless\n%s%s%s", kPlayHelp, kResumeHelp, kWeeklyHelp);
         return 0;
     }
     Result<Options> options = ParseOptions(args);
     if (!options) {
-        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s", options.error().c_str(), kPlayHelp, kWeeklyHelp);
+        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s%s", options.error().c_str(), kPlayHelp, kResumeHelp,
+                     kWeeklyHelp);
         return 2;
     }
+    Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     if (!options.value().dataDir.empty())
         if (const Result<void> opened = UsePreferenceFolder(options.value().dataDir); !opened) {
             std::fprintf(stderr, "tessmoor-sim: %s\n", opened.error().c_str());
             return 1;
         }
-    return options.value().command == "play" ? Play(options.value()) : Weekly(options.value());
+    const std::string& command = options.value().command;
+    return command == "play"     ? Play(options.value())
+           : command == "resume" ? Resume(options.value())
+                                 : Weekly(options.value());
 }

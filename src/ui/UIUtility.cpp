@@ -78,7 +78,7 @@ Co UIUtility::CoShake(float magnitude, float duration, Node& anker) {
             co_return;
         t += Engine::Get().time().deltaTime;
         const float damping = 1.0f - std::clamp((t / duration) * 4.0f - 3.0f, 0.0f, 1.0f);
-        const float r1 = EngineRandom::Range(0.0f, 1.0f), r2 = EngineRandom::Range(0.0f, 1.0f);
+        const float r1 = EngineRandom::LookRange(0.0f, 1.0f), r2 = EngineRandom::LookRange(0.0f, 1.0f);
         anchor->localPosition = {p.x + (2 * r1 - 1) * damping * magnitude,
                                  p.y + (2 * r2 - 1) * damping * magnitude, p.z};
     }

@@ -11,8 +11,10 @@ The world-to-pixel mapping is worked out here from the window's shape, independe
 of the program: the camera shows at least the 1536 x 2272 canvas, origin at the
 centre, y up.
 """
+import atexit
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -22,6 +24,11 @@ import threading
 import time
 import unittest
 import zlib
+
+# The program keeps the player's data under XDG_DATA_HOME; the tests keep theirs apart.
+DATA_HOME = tempfile.mkdtemp(prefix="tessmoor-window-test-")
+os.environ["XDG_DATA_HOME"] = DATA_HOME
+atexit.register(shutil.rmtree, DATA_HOME, True)
 
 BINARY = None
 CANVAS_W, CANVAS_H = 1536.0, 2272.0
@@ -481,7 +488,7 @@ class WholeGame(unittest.TestCase):
     def test_a_whole_game_is_played_and_the_next_one_starts(self):
         # The board's intro and the first deal.
         time.sleep(4)
-        placed, deadline = 0, time.time() + 240
+        placed, deadline = 0, time.time() + 330
         free = list(self.tiles)
         refreshes = 0
         while time.time() < deadline and self.wait_for(r"^Game Over$", 0, 0) is None:

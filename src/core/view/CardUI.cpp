@@ -204,8 +204,8 @@ void CardUI::ShowLock(bool isActive, bool withSound) {
 void CardUI::FadeOut(float duration) {
     AudioManager::PlaySoundEvent(SoundEvent::CardRemove);
     Node& root = node();
-    DoLocalRotate(root, EngineRandom::Range(-3.0f, 3.0f), duration);
-    const float rise = static_cast<float>(EngineRandom::Range(50, 150));
+    DoLocalRotate(root, EngineRandom::LookRange(-3.0f, 3.0f), duration);
+    const float rise = static_cast<float>(EngineRandom::LookRange(50, 150));
     DoLocalMove(root, root.localPosition + Vec3{0, rise}, duration);
     DoFade(root, 0, duration);
 }

@@ -53,7 +53,7 @@ Co FloaterController::CoDisplay(std::string label, std::string colorBg, Vec3 pos
     node().SetWorldPosition(position);
     node().localScale = {0.1f, 0.1f, 1};
     DoScale(node(), 1.0f, 0.3f).SetEase(Ease::OutBack);
-    co_await Wait(EngineRandom::Range(0.75f, 0.95f));
+    co_await Wait(EngineRandom::LookRange(0.75f, 0.95f));
     DoLocalMove(node(), node().localPosition + Vec3{0, 140, 0}, 1.1f);
     DoFade(*text, 0, 0.8f);
     co_await Wait(0.8f);
@@ -81,16 +81,16 @@ Co PathTrailController::CoMovePathBetweenPositons(Vec3 start, Vec3 end, KingdomT
     // Shifts go across the flight: vertical for a mostly horizontal flight, else horizontal.
     const bool horizontal = std::fabs(dx) >= std::fabs(dy);
     const Vec3 across = horizontal ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
-    const float side = EngineRandom::Range(0, 2) == 0 ? 1.0f : -1.0f;
-    const Vec3 p1 = Lerp(start, middle, 0.5f) + across * (side * EngineRandom::Range(50.0f, 200.0f));
-    const Vec3 p2 = middle + across * static_cast<float>(EngineRandom::Range(-60, 60));
-    const Vec3 p3 = Lerp(middle, end, 0.5f) + across * (-side * EngineRandom::Range(50.0f, 200.0f));
+    const float side = EngineRandom::LookRange(0, 2) == 0 ? 1.0f : -1.0f;
+    const Vec3 p1 = Lerp(start, middle, 0.5f) + across * (side * EngineRandom::LookRange(50.0f, 200.0f));
+    const Vec3 p2 = middle + across * static_cast<float>(EngineRandom::LookRange(-60, 60));
+    const Vec3 p3 = Lerp(middle, end, 0.5f) + across * (-side * EngineRandom::LookRange(50.0f, 200.0f));
     const Vec3 points[] = {start, start, p1, p2, p3, end, end};
     // Four pieces: start to the first point, to the middle, to the third point, to the end.
     constexpr int kSegments = 4;
 
     Handle<Node> self(&node());
-    const float flight = EngineRandom::Range(0.35f, 0.5f);
+    const float flight = EngineRandom::LookRange(0.35f, 0.5f);
     auto curve = [points](float t) {
         const float scaled = std::clamp(t, 0.0f, 1.0f) * kSegments;
         const int i = std::min(static_cast<int>(scaled), kSegments - 1);
@@ -208,11 +208,11 @@ void FloatMotion::Begin(Node& anchor) {
 }
 
 Co FloatMotion::CoFloat(Handle<Node> anchor) {
-    const float period = EngineRandom::Range(0, 2) == 0 ? 4.0f : 5.0f;
+    const float period = EngineRandom::LookRange(0, 2) == 0 ? 4.0f : 5.0f;
     const Vec3 home = anchor->localPosition;
     bool down = true;
     while (anchor) {
-        const float d = EngineRandom::Range(3.0f, 7.0f);
+        const float d = EngineRandom::LookRange(3.0f, 7.0f);
         DoLocalMove(*anchor, home + Vec3{0, down ? -d : d, 0}, period).SetEase(Ease::InOutSine);
         down = !down;
         co_await Wait(period);
@@ -228,10 +228,10 @@ Co Flicker::CoFlicker() {
     const float lowA = hasMinMax ? minLow : 0.45f, lowB = hasMinMax ? minHigh : 0.8f;
     const float highA = hasMinMax ? maxLow : 0.5f, highB = hasMinMax ? maxHigh : 0.7f;
     while (true) {
-        const float t = EngineRandom::Range(0.45f, 0.8f);
-        DoFade(node(), EngineRandom::Range(lowA, lowB), t);
+        const float t = EngineRandom::LookRange(0.45f, 0.8f);
+        DoFade(node(), EngineRandom::LookRange(lowA, lowB), t);
         co_await Wait(t + 0.01f);
-        DoFade(node(), EngineRandom::Range(highA, highB), t);
+        DoFade(node(), EngineRandom::LookRange(highA, highB), t);
         co_await Wait(t);
     }
 }

@@ -100,7 +100,7 @@ void HexTileUI::BuildParts() {
 
 void HexTileUI::SetupBoardTile(const std::vector<KingdomType>& kingdomTypes) {
     // The look only varies the board; the engine's source keeps it out of the seeded draws.
-    const std::string look = "boardTile" + std::to_string(EngineRandom::Range(0, kHexLooks));
+    const std::string look = "boardTile" + std::to_string(EngineRandom::LookRange(0, kHexLooks));
     boardHex->drawable.sprite = look;
     boardHex->SetActive(true);
     boardHexHighlight->drawable.sprite = look + "Highlight";
@@ -166,7 +166,7 @@ void HexTileUI::SetupGodAnimation(KingdomType kingdom, GodName look) {
     player->SetSkeleton(GodAnimationTemplate(kingdom));
     player->SetAnimation(GodIdleAnimation(kingdom, look), true, kIdleSeconds);
     // The gods of one board do not breathe in step.
-    player->trackTime = EngineRandom::Range(0.0f, kIdleSeconds * 0.999f);
+    player->trackTime = EngineRandom::LookRange(0.0f, kIdleSeconds * 0.999f);
     godFigure->drawable.animationTime = player->trackTime;
     currentGodAnimationGodType = kingdom;
     hasGodAnimation = true;

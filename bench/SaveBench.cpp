@@ -1,0 +1,110 @@
+// One save of the running game (the record built from the live game, its text, the player's
+// data envelope around it, and the store written atomically and durably) against writing the
+// same bytes atomically with no serialisation, and the serialisation alone.
+#include "core/GameController.h"
+#include "persist/GameSaveManager.h"
+#include "persist/PersistentDataManager.h"
+#include "platform/Assets.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "sim/SimGame.h"
+#include "state/GameState.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <memory>
+#include <stdlib.h>
+
+namespace tessmoor {
+namespace {
+
+// A game ten actions in, with its store in a fresh folder.
+class MidGame {
+public:
+    MidGame() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessmoor-bench-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        Assets::SetRoot(TESSMOOR_ASSET_DIR);
+        auto store = FilePreferenceStore::Open(folder_);
+        store_ = store.value().get();
+        Preferences::Use(std::move(store).value());
+        sim::Options options;
+        options.command = "play";
+        options.bot = "greedy";
+        game_ = std::make_unique<sim::SimGame>(options, 7);
+        if (!game_->Boot())
+            return;
+        sim::GameReport report;
+        for (int i = 0; i < 10 && game_->Step(report); ++i) {
+        }
+        Log::SetEnabled(false);
+        Log::Clear();
+    }
+    ~MidGame() {
+        game_.reset();
+        Preferences::Use(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    FilePreferenceStore& Store() { return *store_; }
+
+private:
+    std::string folder_;
+    FilePreferenceStore* store_ = nullptr;
+    std::unique_ptr<sim::SimGame> game_;
+};
+
+void BM_SaveGame(benchmark::State& state) {
+    MidGame game;
+    GameSaveManager& saves = *GameSaveManager::Instance();
+    for (auto _ : state)
+        saves.SaveGameState();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.Store().Serialise().size()));
+}
+
+void BM_WriteSameBytesAtomically(benchmark::State& state) {
+    MidGame game;
+    GameSaveManager::Instance()->SaveGameState();
+    const std::string bytes = game.Store().Serialise();
+    for (auto _ : state)
+        if (!WriteFileAtomically(game.Store().Path(), bytes))
+            state.SkipWithError("the write failed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+// Everything a save does but the write: the record, its text, the envelope, the store's text.
+void BM_SerialiseOnly(benchmark::State& state) {
+    MidGame game;
+    PersistentDataManager& data = *PersistentDataManager::Instance();
+    for (auto _ : state) {
+        data.generalSaveData.gameState =
+            WriteGameState(GameSaveManager::CaptureGameState(*GameController::Instance()));
+        data.persistentData.generalSaveDataData = WriteGeneralSaveData(data.generalSaveData);
+        game.Store().SetString("persistenData", WritePersistentData(data.persistentData));
+        benchmark::DoNotOptimize(game.Store().Serialise());
+    }
+}
+
+// The parts of the serialisation: the record built from the live game, and its text.
+void BM_CaptureRecord(benchmark::State& state) {
+    MidGame game;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GameSaveManager::CaptureGameState(*GameController::Instance()));
+}
+
+void BM_WriteRecordText(benchmark::State& state) {
+    MidGame game;
+    const GameState record = GameSaveManager::CaptureGameState(*GameController::Instance());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteGameState(record));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * WriteGameState(record).size()));
+}
+
+BENCHMARK(BM_CaptureRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteRecordText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSameBytesAtomically)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SerialiseOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace tessmoor

@@ -1,0 +1,216 @@
+#include "persist/PersistentDataManager.h"
+#include "persist/PreferenceKeys.h"
+#include "persist/TaskManager.h"
+#include "platform/Engine.h"
+#include "platform/EngineRandom.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/PreferenceStore.h"
+#include "support/TempFolder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tessmoor {
+namespace {
+
+class PersistentDataTest : public ::testing::Test {
+protected:
+    PersistentDataTest() {
+        Preferences::Use(nullptr);
+        Log::Clear();
+        Log::SetEnabled(true);
+        manager = &engine.scenes().PersistentRoot().CreateChild("Data").AddComponent<PersistentDataManager>();
+    }
+    ~PersistentDataTest() override {
+        Preferences::Use(nullptr);
+        PlayerClock::Override(nullptr);
+        Log::SetEnabled(false);
+        Log::Clear();
+    }
+    // A second run of the app on the same store.
+    PersistentDataManager& Reload() {
+        manager->Load();
+        return *manager;
+    }
+
+    Engine engine{ClockMode::Virtual};
+    PersistentDataManager* manager = nullptr;
+};
+
+TEST_F(PersistentDataTest, TheFirstStartStoresTheDefaultsAndKeepsItsScoresAtTheSecond) {
+    manager->Load();
+    EXPECT_TRUE(manager->isInit);
+    const std::string stored = Preferences::Get().GetString(prefs::persistenData);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(manager->generalSaveData.userELO, 1500);
+    EXPECT_EQ(manager->generalSaveData.userBestELO, 1500);
+    EXPECT_FALSE(manager->generalSaveData.currentActiveTask.has_value());
+    EXPECT_NE(stored.find(R"(\"userSecret\":\"\")"), std::string::npos);
+    manager->AddHighscore(90, GameMode::normal);
+    // New data starts with the one-time reset done, so the first run's scores survive the second.
+    EXPECT_EQ(Reload().highscores.highscoreList.size(), 1u);
+}
+
+TEST_F(PersistentDataTest, OldDataHasItsScoresResetOnceWhenTheFlagIsNotSet) {
+    GeneralSaveData general;
+    general.highscoreSynchData.push_back({"Normal", "77"});
+    Highscores scores;
+    scores.highscoreList.push_back({GameMode::normal, 77});
+    Preferences::Get().SetString(
+        prefs::persistenData,
+        WritePersistentData({WriteHighscores(scores), WriteGeneralSaveData(general), ""}));
+    manager->Load();
+    EXPECT_TRUE(manager->highscores.highscoreList.empty());
+    EXPECT_TRUE(manager->generalSaveData.highscoreSynchData.empty());
+    EXPECT_TRUE(manager->generalSaveData.hasResetHighscore);
+    manager->AddHighscore(12, GameMode::chaos);
+    EXPECT_EQ(Reload().highscores.highscoreList.size(), 1u);
+}
+
+TEST_F(PersistentDataTest, AModeKeepsItsSixNewestScoresAndOtherModesKeepTheirOrder) {
+    manager->Load();
+    manager->AddHighscore(1, GameMode::weekly);
+    for (int score = 10; score <= 70; score += 10)
+        manager->AddHighscore(score, GameMode::normal);
+    manager->AddHighscore(2, GameMode::weekly);
+    std::vector<std::pair<GameMode, int>> list;
+    for (const HighscoreData& e : Reload().highscores.highscoreList)
+        list.push_back({e.gameMode, e.score});
+    const std::vector<std::pair<GameMode, int>> expected{
+        {GameMode::normal, 70}, {GameMode::normal, 60}, {GameMode::normal, 50}, {GameMode::normal, 40},
+        {GameMode::normal, 30}, {GameMode::normal, 20}, {GameMode::weekly, 2},  {GameMode::weekly, 1}};
+    EXPECT_EQ(list, expected);
+    manager->ResetScoresForGameMode(GameMode::normal);
+    EXPECT_EQ(manager->highscores.highscoreList.size(), 2u);
+}
+
+TEST_F(PersistentDataTest, TheSavedGameComesBackThroughThreeLevelsOfQuotingAndPythonReadsIt) {
+    manager->Load();
+    const std::string game =
+        R"({"score":5,"deck":[{"cardName":"FireCreature1","abilityDesc":"say \"hi\"\\ \u00e9"}]})";
+    manager->generalSaveData.gameState = game;
+    manager->generalSaveData.userName = "Zoë \"Z\"";
+    ASSERT_TRUE(manager->Save());
+    EXPECT_EQ(Reload().generalSaveData.gameState, game);
+
+    TempFolder folder;
+    folder.Write("envelope.json", Preferences::Get().GetString(prefs::persistenData));
+    folder.Write("game.json", game);
+    const std::string script = folder.File("check.py");
+    std::ofstream(script)
+        << "import json, sys\n"
+           "env = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+           "assert list(env) == ['highscoresData', 'generalSaveDataData', 'weeklyChallengelDataData']\n"
+           "general = json.loads(env['generalSaveDataData'])\n"
+           "assert general['userELO'] == 1500 and general['userSecret'] == ''\n"
+           "assert general['userName'] == 'Zo\\u00eb \"Z\"'\n"
+           "assert general['gameState'] == open(sys.argv[2], encoding='utf-8').read()\n"
+           "assert json.loads(general['gameState'])['score'] == 5\n"
+           "weekly = json.loads(env['weeklyChallengelDataData'])\n"
+           "assert weekly['currentMonday'] == '0001-01-01T00:00:00' and weekly['gameState'] is None\n"
+           "json.loads(env['highscoresData'])\n";
+    const std::string command =
+        "python3 " + script + " " + folder.File("envelope.json") + " " + folder.File("game.json");
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(PersistentDataTest, UnreadableStoredTextIsKeptAsideAndWhatCanBeReadIsUsed) {
+    GeneralSaveData general;
+    general.hasResetHighscore = true;
+    general.totalGamesPlayed = 41;
+    general.userID = "player-7";
+    std::string generalText = WriteGeneralSaveData(general);
+    // One member of the wrong type: the rest of the record is kept.
+    generalText.replace(generalText.find("\"userELO\":1500"), 14, "\"userELO\":\"high\"");
+    const std::string envelope =
+        WritePersistentData({"{\"highscoreList\":[{\"gameMode\":0,\"score\":", generalText,
+                             R"({"wasGenerated":true,"weekdayIndex":[3]})"});
+    Preferences::Get().SetString(prefs::persistenData, envelope);
+    manager->Load();
+    EXPECT_EQ(manager->generalSaveData.totalGamesPlayed, 41);
+    EXPECT_EQ(manager->generalSaveData.userID, "player-7");
+    EXPECT_EQ(manager->generalSaveData.userELO, 1500);
+    EXPECT_TRUE(manager->weeklyChallengeData.wasGenerated);
+    EXPECT_EQ(manager->weeklyChallengeData.weekdayIndex, 0);
+    EXPECT_TRUE(Log::Contains("userELO: not a 32-bit integer"));
+    EXPECT_TRUE(Log::Contains("weekdayIndex: not a 32-bit integer"));
+    const PreferenceStore& store = Preferences::Get();
+    EXPECT_EQ(store.GetString("persistenData.unreadable.highscoresData"),
+              "{\"highscoreList\":[{\"gameMode\":0,\"score\":");
+    EXPECT_EQ(store.GetString("persistenData.unreadable.generalSaveDataData"), generalText);
+    EXPECT_FALSE(store.HasKey("persistenData.unreadable.envelope"));
+
+    // A broken envelope is kept whole, and a second one does not overwrite the first.
+    Preferences::Get().SetString(prefs::persistenData, "{\"highscoresData\":\"{}\",");
+    Reload();
+    Preferences::Get().SetString(prefs::persistenData, "[1]");
+    Reload();
+    EXPECT_EQ(store.GetString("persistenData.unreadable.envelope"), "{\"highscoresData\":\"{}\",");
+    EXPECT_EQ(store.GetString("persistenData.unreadable.envelope.2"), "[1]");
+    EXPECT_TRUE(Log::Contains("persistenData: the text is not valid JSON"));
+}
+
+TEST(DateTimeTest, StoredTextsReadBackAsTheSameText) {
+    for (const char* text : {"2026-12-23T07:05:09+01:00", "0001-01-01T00:00:00",
+                             "2026-03-29T02:30:00.1234567-05:30", "2026-12-23T07:05:09.5+00:00"})
+        EXPECT_EQ(FormatDateTime(ParseDateTime(text).value()), text);
+    for (const char* bad :
+         {"", "2026-02-30T00:00:00", "2026-12-23 07:05", "2026-12-23T25:00:00", "2026-12-23T07:05:09+1"})
+        EXPECT_FALSE(ParseDateTime(bad).has_value()) << bad;
+    const auto now = std::chrono::system_clock::now();
+    EXPECT_LT(std::chrono::abs(ToTimePoint(LocalDateTimeAt(now)) - now), std::chrono::microseconds(1));
+}
+
+TEST_F(PersistentDataTest, TasksNeverRepeatTheirTypeAndKeepTheirTargetsInRange) {
+    manager->Load();
+    TaskManager& tasks = engine.scenes().PersistentRoot().CreateChild("Tasks").AddComponent<TaskManager>();
+    EngineRandom::SeedForTesting(7);
+    std::optional<TaskType> last;
+    for (int i = 0; i < 300; ++i) {
+        tasks.CreateNextTask();
+        const Task& t = *manager->generalSaveData.currentActiveTask;
+        EXPECT_NE(std::optional<TaskType>(t.taskType), last);
+        last = t.taskType;
+        if (t.taskType == TaskType::ReachGodScore) {
+            EXPECT_TRUE(t.taskRequiredAmount >= 1 && t.taskRequiredAmount <= 3);
+            EXPECT_TRUE(t.taskRequiredAmount != 3 || t.taskRequiredScore <= 15);
+            EXPECT_TRUE(t.taskRequiredAmount != 1 || t.taskRequiredScore >= 20);
+        }
+        if (t.taskType == TaskType::ReachTotalScore ||
+            t.taskType == TaskType::GainScoreFromCrystalCompletion) {
+            EXPECT_EQ(t.godType, KingdomType::Fire);
+            EXPECT_EQ(t.taskRequiredAmount, 0);
+        }
+        if (t.taskType == TaskType::RefreshAmountOfTimes) {
+            EXPECT_EQ(t.taskRequiredScore, 0);
+        }
+    }
+    EXPECT_TRUE(Log::Contains("New Task created: "));
+}
+
+TEST_F(PersistentDataTest, ATaskIsReplacedSixHoursAfterItWasMadeAndNotBefore) {
+    manager->Load();
+    TaskManager& tasks = engine.scenes().PersistentRoot().CreateChild("Tasks").AddComponent<TaskManager>();
+    auto now = std::chrono::system_clock::now();
+    PlayerClock::Override([&] { return now; });
+    tasks.CreateNextTask();
+    const Task first = *manager->generalSaveData.currentActiveTask;
+    now += std::chrono::hours(5) + std::chrono::minutes(59);
+    EXPECT_EQ(TaskCountdownText(TaskManager::TimeLeft(first)), "00:01:00");
+    tasks.Start(tasks.CoCheckActiveTask());
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(FormatDateTime(manager->generalSaveData.currentActiveTask->taskCreationDate),
+              FormatDateTime(first.taskCreationDate));
+    now += std::chrono::minutes(1);
+    EXPECT_EQ(TaskCountdownText(TaskManager::TimeLeft(first)), "00:00:00");
+    tasks.Start(tasks.CoCheckActiveTask());
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_NE(manager->generalSaveData.currentActiveTask->taskType, first.taskType);
+}
+
+} // namespace
+} // namespace tessmoor
