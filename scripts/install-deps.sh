@@ -9,6 +9,8 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libcairo2-dev
   fonts-dejavu-core
   xvfb xdotool openbox python3
+  libboost-dev libboost-system-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev
+  libssl-dev postgresql wrk nginx-light sqlite3 curl
 )
 
 missing=()

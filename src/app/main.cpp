@@ -1,5 +1,5 @@
 // The game in a desktop window:
-//   tessmoor [--data-dir DIR] [--log] [--size WxH] [--language English|German]
+//   tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--language English|German]
 //            [--screenshot FILE --after SECONDS]
 // Until the menus exist the window opens straight into a normal game and starts a new one
 // a few seconds after a game has ended.
@@ -13,8 +13,10 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/PreferenceStore.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/Scenes.h"
+#include "weekly/InternetUtility.h"
 
 #include <charconv>
 #include <cstdio>
@@ -30,6 +32,8 @@ constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 
 struct CommandLine {
     std::string dataDir;
+    // The web service's base address; the local service on loopback unless given.
+    std::string server;
     bool log = false;
     WindowSize size;
     std::string screenshot;
@@ -41,7 +45,7 @@ struct CommandLine {
 };
 
 void PrintUsage() {
-    std::fprintf(stderr, "usage: tessmoor [--data-dir DIR] [--log] [--size WxH] [--language English|German] "
+    std::fprintf(stderr, "usage: tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--language English|German] "
                          "[--screenshot FILE --after SECONDS]\n");
 }
 
@@ -78,6 +82,12 @@ Result<CommandLine> Parse(int argc, char** argv) {
             line.testScene = true;
         } else if (arg == "--test-touches") {
             line.testTouches = true;
+        } else if (arg == "--server") {
+            const char* v = value();
+            const std::string_view url = v ? v : "";
+            if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+                return Error{"--server needs an http:// or https:// address"};
+            line.server = url;
         } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size" ||
                    arg == "--language") {
             const char* v = value();
@@ -161,10 +171,19 @@ std::string EnvOr(const char* name, const char* fallback) {
 int Run(const CommandLine& line) {
     Log::SetEnabled(line.log);
     Log::SetEcho(line.log);
-    // FIXME: the preference store does not exist yet; it will keep its file under line.dataDir.
+    if (const Result<void> opened = UsePreferenceFolder(line.dataDir); !opened) {
+        std::fprintf(stderr, "tessmoor: %s\n", opened.error().c_str());
+        return 1;
+    }
+
+    if (!line.server.empty())
+        InternetUtility::SetBaseAddress(line.server);
+    NextGameSettings next;
+    next.useWebService = true;
+    SetNextGame(next);
 
     Engine engine(ClockMode::Real);
-    Assets::SetRoot(EnvOr("TESSMOOR_ASSETS", TESSMOOR_ASSET_DIR));
+    Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     if (Result<bool> texts = Localization::Load(); !texts) {
         std::fprintf(stderr, "tessmoor: %s\n", texts.error().c_str());
         return 1;

@@ -13,6 +13,13 @@ std::vector<Card*> DraftCards(const DraftController& draft) {
     return cards;
 }
 
+bool IsInDraft(const DraftController& draft, const Card* card) {
+    for (Card* c : DraftCards(draft))
+        if (c == card)
+            return true;
+    return false;
+}
+
 bool AnyCardLocked(const DraftController& draft) {
     for (Card* c : DraftCards(draft))
         if (c->isLocked)

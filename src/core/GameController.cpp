@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "abilities/CardAbilityController.h"
 #include "audio/AudioManager.h"
 #include "core/BoardController.h"
 #include "core/Card.h"
@@ -25,6 +26,10 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
+#include "persist/GameSaveManager.h"
+#include "persist/PersistentDataManager.h"
+#include "persist/PreferenceKeys.h"
+#include "platform/PreferenceStore.h"
 #include "platform/Tween.h"
 #include "ui/UIUtility.h"
 
@@ -56,6 +61,19 @@ int32_t GameController::PriceOfTile(const HexTile& boardTile, const CardData& ca
     return price;
 }
 
+bool GameController::TileAcceptsCard(const HexTile& boardTile, const CardData& card) const {
+    if (boardTile.currentCreature)
+        return false;
+    const auto anywhere = [](CardAblilty a) {
+        return a == CardAblilty::CanPlayAnywhere || a == CardAblilty::CurrentManaGemIsNotRemoved;
+    };
+    const ManaGemItemController* gem = manaGemController->currentManaGem.Get();
+    if (!gem)
+        return boardTile.kingdomTypes.empty() || card.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
+    return anywhere(card.cardAbility) || gem->value >= PriceOfTile(boardTile, card) ||
+           (card.cardAbility == CardAblilty::CopyLastPlayedAbility && anywhere(lastPlayedAbility));
+}
+
 void GameController::ResetForNewGame() {
     gameInteractionState = GameInteractionState::build;
     score = 0;
@@ -83,9 +101,19 @@ Co GameController::CoStartGame() {
     if (layerManager)
         layerManager->ResetSortingOrder();
     canTap = false;
-    // FIXME: the tutorial and the restore of a saved game join here once they exist; until
-    // then the tutorial counts as shown and every start makes a new game.
+    // FIXME: the tutorial joins here once it exists; until then it counts as shown.
     ResetForNewGame();
+    if (GameSaveManager* saves = GameSaveManager::Instance()) {
+        const std::string selected = Preferences::Get().GetString(prefs::gameMode);
+        if (const auto mode = ParseEnum<GameMode>(selected); mode && ToString(*mode) == selected)
+            gameMode = *mode;
+        const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+        if (auto record = saves->RecordToRestore(gameMode, weekly ? weekly->weekdayIndex : 0)) {
+            saves->currentGameState = std::move(*record);
+            Start(saves->CoRestoreGameState());
+            co_return;
+        }
+    }
     co_await CoNewGame();
 }
 
@@ -155,23 +183,56 @@ Co GameController::CoTriggerAbility(HexTile* godIn, HexTile* boardTileIn, Card* 
     Handle<HexTile> god(godIn);
     Handle<HexTile> boardTile(boardTileIn);
     Handle<Card> card(cardIn);
+    // The record that prices the tile at the next turn, kept in case the god or the card
+    // leaves before then.
+    const CardRef record = god && god->cardData ? god->cardData : (card ? card->cardData : nullptr);
     const CardAblilty ability = card ? card->cardAblilty : CardAblilty::None;
+    const CardName cardName = card ? card->cardName : CardName::FireCreature1;
     if (card)
-        Log::Write(std::string(ToString(card->cardName)) + " triggers ability: " + std::string(ToString(ability)));
+        Log::Write(std::string(ToString(cardName)) + " triggers ability: " + std::string(ToString(ability)));
 
-    // FIXME: the ability routines, the copy of the last played ability, the run-twice and the
-    // draft reactions come with the abilities; until then the dispatcher runs no routine.
-    Log::Write("Card Ability: " + std::string(ToString(ability)));
-    lastPlayedAbility = ability;
-    co_await NextFrame();
+    if (CardAbilityController* abilities = cardAbilityController) {
+        if (ability == CardAblilty::CopyLastPlayedAbility) {
+            // Nothing has been played yet while the last played ability is still the copy.
+            if (lastPlayedAbility != CardAblilty::CopyLastPlayedAbility) {
+                Log::Write("Copy ability: " + std::string(ToString(lastPlayedAbility)));
+                co_await abilities->CoTriggerAbility(lastPlayedAbility, card.Get(), god.Get(),
+                                                     boardTile.Get());
+            }
+        } else if (ability != CardAblilty::OnlyOneCardNextTurnItGains5 && canUseAbilityTwice) {
+            canUseAbilityTwice = false;
+            co_await abilities->CoTriggerAbility(ability, card.Get(), god.Get(), boardTile.Get());
+            co_await Wait(1.0f);
+            co_await abilities->CoTriggerAbility(ability, card.Get(), god.Get(), boardTile.Get());
+        } else {
+            co_await abilities->CoTriggerAbility(ability, card.Get(), god.Get(), boardTile.Get());
+        }
 
-    if (card && card->cardName != CardName::WaterCreature5)
+        // Waiting draft cards copy the god now standing on the tile, unless it is one of theirs.
+        Handle<HexTile> standing(boardTile ? boardTile->currentCreature.Get() : nullptr);
+        if (standing && !(standing->cardData &&
+                          standing->cardData->cardAbility == CardAblilty::DraftCopyLastPlayedCreature)) {
+            for (int i = 0; i < DraftController::kSlotCount && standing; ++i) {
+                Card* waiting = draftController->SlotCard(i);
+                if (waiting && waiting->cardAblilty == CardAblilty::DraftCopyLastPlayedCreature)
+                    co_await abilities->DraftCopyLastPlayedCreature(waiting, standing.Get());
+            }
+        }
+    } else {
+        co_await NextFrame();
+    }
+
+    ObjectPool& pool = Engine::Get().scenes().Pool("Game");
+    if (card && cardName != CardName::WaterCreature5 && IsInDraft(*draftController, card.Get())) {
         co_await draftController->CoRemoveCardFromDraft(card.Get());
-    else if (card)
-        Engine::Get().scenes().Pool("Game").Return(card->node());
+    } else if (card && pool.IsTaken(card->node())) {
+        // WaterCreature5 leaves without touching its slot; a card that no slot holds any more
+        // (parked by an ability, or the carrier of a summoned god) is of no further use.
+        pool.Return(card->node());
+    }
 
-    if (canAdvanceTurn && god && boardTile) {
-        const int32_t cost = god->cardData ? PriceOfTile(*boardTile, *god->cardData) : 0;
+    if (canAdvanceTurn) {
+        const int32_t cost = boardTile && record ? PriceOfTile(*boardTile, *record) : 0;
         Start(CoNextTurn(cost, god.Get()));
     }
     co_await NextFrame();
@@ -206,14 +267,16 @@ Co GameController::CoNextTurn(int32_t manaCost, HexTile* lastPlacedGodIn) {
     if (uIController)
         uIController->UpdateUI();
     co_await draftController->CoRefreshDraftTiles();
-    if (gameEnd)
-        co_return;
 
+    // The deal may already have started the game over for the same reason; the sound
+    // still tells the player why the game ended, and the second start is ignored.
     if (!CheckIfCanPlaceMoreCreatures()) {
         AudioManager::PlaySoundEvent(SoundEvent::BoardFail);
         Start(CoGameOver(0));
         co_return;
     }
+    if (gameEnd)
+        co_return;
 
     refreshDraft = false;
     canLockCard = !AnyCardLocked(*draftController);
@@ -309,7 +372,8 @@ Co GameController::CoRefreshDraft(bool isManualRefresh) {
 
     if (isManualRefresh) {
         amountOfRefreshes += 1;
-        // FIXME: the refresh reactions of draft cards come with the abilities.
+        if (cardAbilityController)
+            co_await cardAbilityController->CoManualRefreshReactions();
     }
 
     if (nextRefreshDoesNotCostMana) {
@@ -365,6 +429,9 @@ void GameController::Lock() {
 }
 
 Co GameController::CoLockCard(Card* cardToLock) {
+    // No other move may start while the lock selection closes: a refresh begun in that
+    // time would otherwise be handed back to the player half-way by the `canTap` below.
+    canTap = false;
     Handle<Card> card(cardToLock);
     AudioManager::PlaySoundEvent(SoundEvent::CardLock);
     if (card) {
@@ -387,7 +454,11 @@ Co GameController::CoGameOver(float delay) {
     co_await Wait(delay);
     Log::Write("Game Over");
     co_await CoScoreManaGems();
-    // FIXME: clearing the saved game and counting the game played come with the player's data.
+    if (PersistentDataManager* data = PersistentDataManager::Instance()) {
+        data->generalSaveData.gameState = std::string();
+        data->generalSaveData.totalGamesPlayed += 1;
+        data->Save();
+    }
     co_await Wait(1.0f);
     // FIXME: the result screens come with the shell; until then the game stays over.
 }
@@ -409,7 +480,8 @@ Co GameController::CoScoreManaGems() {
 }
 
 Co GameController::CoRestart() {
-    SaveRunningGame();
+    if (GameSaveManager* saves = GameSaveManager::Instance())
+        saves->ClearSavedGame();
     canTap = false;
     ObjectPool& pool = Engine::Get().scenes().Pool("Game");
     for (const Handle<HexTile>& god : boardController->gameHexTiles)
@@ -527,7 +599,8 @@ void GameController::ShakeBoard(float strength, float duration) {
 }
 
 void GameController::SaveRunningGame() {
-    // FIXME: the running game is written to the player's data once that store exists.
+    if (GameSaveManager* saves = GameSaveManager::Instance())
+        saves->SaveGameState();
 }
 
 } // namespace tessmoor

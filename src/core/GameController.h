@@ -104,6 +104,10 @@ public:
     // The price of a board tile for a god of that card: its kingdom types, less one when
     // they include the card's affinity.
     static int32_t PriceOfTile(const HexTile& boardTile, const CardData& card);
+    // Whether a free board tile takes a god of that card now: the current gem pays the
+    // tile's price, or the card's placement rule lets it go anywhere; without a current gem
+    // only tiles with no kingdom type, or a card that keeps the gem, are taken.
+    bool TileAcceptsCard(const HexTile& boardTile, const CardData& card) const;
 
     // Feedback operations.
     void CreateValueIncreaseEffect(HexTile* targetHextile, bool canDisplaTrail);
@@ -116,7 +120,7 @@ public:
     // Shakes the board anchor.
     void ShakeBoard(float strength, float duration);
 
-    // Saves the running game; the saved game comes with its own store.
+    // Saves the running game into the player's data (nothing in the tutorial).
     void SaveRunningGame();
 
 protected:

@@ -35,6 +35,8 @@ void HexTile::MoveToLayer(int layer) {
     }
 }
 
+void HexTile::OnReturnedToPool() { currentBoardHex = nullptr; }
+
 HexTile& BuildHexTile(Node& node) {
     node.SetTag(HexTile::kGodTag);
     auto& look = node.AddComponent<HexTileUI>();

@@ -65,6 +65,10 @@ public:
     void UpdateUI();
     // Draws the tile and its parts from that sorting order up.
     void MoveToLayer(int layer);
+
+    // A god back in the pool stands on no tile: its next use (on a draft card) starts off the
+    // board, whatever took it off the board before.
+    void OnReturnedToPool() override;
 };
 
 // Adds a hex tile with its look and touch collider to `node`, in the god role.

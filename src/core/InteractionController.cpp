@@ -25,10 +25,6 @@
 namespace tessmoor {
 namespace {
 constexpr const char* kPool = "Game";
-
-bool AcceptsAnywhere(CardAblilty a) {
-    return a == CardAblilty::CanPlayAnywhere || a == CardAblilty::CurrentManaGemIsNotRemoved;
-}
 } // namespace
 
 void InteractionController::Update(float deltaTime) {
@@ -208,21 +204,15 @@ void InteractionController::UpdateBoardTileHighlight() {
     ManaGemItemController* gem = GC->manaGemController->currentManaGem.Get();
     for (HexTile* tile : GC->boardController->gridHexTiles) {
         const bool free = !tile->currentCreature;
-        bool accepts = false;
-        if (free && gem) {
-            const CardAblilty a = record.cardAbility;
-            accepts = AcceptsAnywhere(a) || gem->value >= GameController::PriceOfTile(*tile, record) ||
-                      (a == CardAblilty::CopyLastPlayedAbility && AcceptsAnywhere(GC->lastPlayedAbility));
-        }
-        if (accepts) {
+        const bool accepts = GC->TileAcceptsCard(*tile, record);
+        if (accepts && gem) {
             tile->hexTileUI->ShowHighlight(0.2f);
             continue;
         }
         tile->node().collider->enabled = false;
         if (free)
             tile->hexTileUI->TintTo(UIUtility::HexToColor("#BFBFBF"), 0.2f);
-        if (!gem && free &&
-            (tile->kingdomTypes.empty() || record.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved)) {
+        if (accepts) {
             tile->hexTileUI->ShowHighlight(0.2f);
             tile->node().collider->enabled = true;
         }

@@ -22,7 +22,7 @@ constexpr int32_t WrappingSubtract(int32_t a, int32_t b) {
 
 SeededRandom::SeededRandom() : SeededRandom(Device::TickCountMilliseconds()) {}
 
-SeededRandom::SeededRandom(int32_t seed) {
+SeededRandom::SeededRandom(int32_t seed) : seed_(seed) {
     // |INT32_MIN| does not fit; it is treated as the largest seed.
     const int32_t subtraction =
         seed == std::numeric_limits<int32_t>::min() ? bigModulus : (seed < 0 ? -seed : seed);
@@ -52,6 +52,7 @@ SeededRandom::SeededRandom(int32_t seed) {
 }
 
 int32_t SeededRandom::RawDraw() {
+    rawDraws_ += 1;
     if (++inext >= 56) {
         inext = 1;
     }

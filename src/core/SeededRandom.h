@@ -29,6 +29,11 @@ public:
     // A double in [0, 1).
     double Sample();
 
+    // The seed it was made with, and the raw draws taken since: together they are where the
+    // source stands, which a saved game keeps.
+    int32_t Seed() const { return seed_; }
+    int32_t RawDrawCount() const { return rawDraws_; }
+
 private:
     int32_t RawDraw();
     double SampleForLargeRange();
@@ -37,6 +42,8 @@ private:
     std::array<int32_t, 56> table{};
     int32_t inext = 0;
     int32_t inextp = 21;
+    int32_t seed_ = 0;
+    int32_t rawDraws_ = 0;
 };
 
 } // namespace tessmoor

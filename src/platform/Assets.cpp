@@ -1,5 +1,6 @@
 #include "platform/Assets.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,11 @@ std::string& RootPath() {
 } // namespace
 
 void Assets::SetRoot(std::string root) { RootPath() = std::move(root); }
+void Assets::SetRootFromEnvironment(const char* fallback) {
+    const char* value = std::getenv("TESSMOOR_ASSETS");
+    SetRoot(value && *value ? value : fallback);
+}
+
 const std::string& Assets::Root() { return RootPath(); }
 
 Result<std::string> Assets::ReadText(const std::string& relativePath) {

@@ -10,6 +10,8 @@ namespace tessmoor {
 class Assets {
 public:
     static void SetRoot(std::string root);
+    // The folder named by TESSMOOR_ASSETS when set, else `fallback`.
+    static void SetRootFromEnvironment(const char* fallback);
     static const std::string& Root();
     // Reads a file below the asset root, e.g. "data/GameData.json".
     static Result<std::string> ReadText(const std::string& relativePath);

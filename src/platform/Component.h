@@ -23,7 +23,9 @@ public:
 
     virtual void Awake() {}
     virtual void OnStart() {}
-    virtual void Update(float /*deltaTime*/) {}
+    // Every frame while started, enabled and active. The engine stops calling a component
+    // whose class does not override it: this base version marks it so on its first call.
+    virtual void Update(float /*deltaTime*/) { updatesNothing_ = true; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     // The node went back to its object pool; it may be taken again later.
     virtual void OnReturnedToPool() {}
@@ -51,6 +53,7 @@ private:
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);
     bool started_ = false;
     bool destroyed_ = false;
+    bool updatesNothing_ = false;
     std::vector<std::shared_ptr<SequenceRoot>> sequences_;
 };
 

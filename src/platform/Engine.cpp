@@ -186,7 +186,7 @@ void Engine::UpdateComponents(float deltaTime) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->enabled && !c->destroyed_ && c->node().ActiveInHierarchy())
+        if (c && !c->updatesNothing_ && c->started_ && c->enabled && !c->destroyed_ && c->node().ActiveInHierarchy())
             c->Update(deltaTime);
     }
     // Close the gaps left by components that died.

@@ -39,10 +39,11 @@ Node::~Node() {
 }
 
 bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n != nullptr; n = n->parent_)
-        if (!n->active_)
-            return false;
-    return true;
+    if (activeKnownAt_ != hierarchyGeneration_) {
+        activeInHierarchy_ = active_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
+        activeKnownAt_ = hierarchyGeneration_;
+    }
+    return activeInHierarchy_;
 }
 
 Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<Node>(std::move(name))); }
@@ -50,6 +51,7 @@ Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<N
 Node& Node::AdoptChild(std::unique_ptr<Node> child) {
     assert(child && child->parent_ == nullptr && "a node has one parent");
     child->parent_ = this;
+    ++hierarchyGeneration_;
     children_.push_back(std::move(child));
     return *children_.back();
 }
@@ -62,6 +64,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    ++hierarchyGeneration_;
     return self;
 }
 

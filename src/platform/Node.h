@@ -8,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,7 +67,12 @@ public:
 
     bool ActiveSelf() const { return active_; }
     bool ActiveInHierarchy() const;
-    void SetActive(bool active) { active_ = active; }
+    void SetActive(bool active) {
+        if (active_ != active) {
+            active_ = active;
+            ++hierarchyGeneration_;
+        }
+    }
 
     // Hierarchy. A node is owned by its parent; roots are owned by the scene manager or a pool.
     Node* Parent() const { return parent_; }
@@ -125,6 +131,11 @@ private:
     std::string tag_;
     bool active_ = true;
     bool destroyPending_ = false;
+    // ActiveInHierarchy is asked for every component every frame: its answer is kept until
+    // any node's active flag or parent changes, which bumps the generation.
+    static inline std::uint64_t hierarchyGeneration_ = 1;
+    mutable std::uint64_t activeKnownAt_ = 0;
+    mutable bool activeInHierarchy_ = false;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -15,8 +15,12 @@ struct Best {
 void Visit(Node& node, const Affine2& parentWorld, Vec2 point, Best& best) {
     if (!node.ActiveSelf())
         return;
+    const bool hittable = node.collider && node.collider->enabled;
+    // Most nodes are leaves that only draw: their matrix is never needed.
+    if (!hittable && node.Children().empty())
+        return;
     const Affine2 world = parentWorld * node.LocalMatrix();
-    if (node.collider && node.collider->enabled) {
+    if (hittable) {
         Affine2 inverse;
         if (world.Invert(inverse) && node.collider->Contains(inverse.Apply(point))) {
             // Later in drawing order wins a tie, as it is drawn on top.

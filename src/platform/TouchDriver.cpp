@@ -23,13 +23,19 @@ void TouchDriver::Tap(Vec3 world) {
     Ended(world);
 }
 
-void TouchDriver::Drag(Vec3 from, Vec3 to, int steps, int holdFrames) {
-    Began(from);
-    for (int i = 1; i <= steps; ++i)
-        Moved(Lerp(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+void TouchDriver::Drag(Vec3 from, Vec3 to, int steps, int holdFrames) { DragAlong({from, to}, steps, holdFrames); }
+
+void TouchDriver::DragAlong(std::initializer_list<Vec3> path, int steps, int holdFrames) {
+    if (path.size() == 0)
+        return;
+    const Vec3* point = path.begin();
+    Began(*point);
+    for (const Vec3* next = point + 1; next != path.end(); point = next++)
+        for (int i = 1; i <= steps; ++i)
+            Moved(Lerp(*point, *next, static_cast<float>(i) / static_cast<float>(steps)));
     for (int i = 0; i < holdFrames; ++i)
-        Moved(to);
-    Ended(to);
+        Moved(*point);
+    Ended(*point);
 }
 
 } // namespace tessmoor

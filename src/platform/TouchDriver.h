@@ -4,6 +4,8 @@
 // path as a player.
 #include "platform/Math.h"
 
+#include <initializer_list>
+
 namespace tessmoor {
 
 class Engine;
@@ -22,6 +24,9 @@ public:
     // Down at `from`, `steps` moves along the straight line to `to`, `holdFrames` moves
     // resting on `to`, then up at `to`.
     void Drag(Vec3 from, Vec3 to, int steps = 12, int holdFrames = 12);
+    // The same along a path: down at the first point, `steps` moves along each leg, a
+    // hold on the last point, up there.
+    void DragAlong(std::initializer_list<Vec3> path, int steps = 12, int holdFrames = 12);
 
 private:
     Engine& engine_;

@@ -1,5 +1,6 @@
 #include "shell/Scenes.h"
 
+#include "abilities/CardAbilityController.h"
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -14,6 +15,9 @@
 #include "core/Shuffle.h"
 #include "core/view/Effects.h"
 #include "core/view/UIController.h"
+#include "persist/GameSaveManager.h"
+#include "persist/PersistentDataManager.h"
+#include "persist/SaveDataPlayerIdentity.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -23,6 +27,7 @@
 #include "ui/Button.h"
 #include "ui/LayerManager.h"
 #include "weekly/WeeklyChallengeManager.h"
+#include "weekly/InternetUtility.h"
 
 #include <array>
 #include <chrono>
@@ -69,10 +74,22 @@ private:
             Fail(data->loadError);
             co_return;
         }
+        // The player's data (and with it the saved game) is loaded before any game starts.
+        PersistentDataManager* persistent = PersistentDataManager::Instance();
+        co_await WaitUntil([persistent] { return persistent->isInit; });
         const NextGameSettings& next = Settings();
         WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
-        const std::array<int, 3> monday = next.monday.value_or(ThisMonday());
-        co_await weekly->CoGenerateWeeklyChallenge(monday[0], monday[1], monday[2]);
+        if (next.useWebService) {
+            PlayerIdentity::Install(std::make_unique<SaveDataPlayerIdentity>());
+            // The manager checks the week against the service's time when it starts; that
+            // check generates the week when it is a new one.
+            co_await WaitUntil([weekly] { return weekly->firstCheckDone; });
+        }
+        if (next.monday || !weekly->wasGenerated) {
+            // No service answered (or a week was asked for): the local clock decides.
+            const std::array<int, 3> monday = next.monday.value_or(ThisMonday());
+            co_await weekly->CoGenerateWeeklyChallenge(monday[0], monday[1], monday[2]);
+        }
         weekly->weekdayIndex = next.weekdayIndex;
         Engine::Get().scenes().LoadScene(kGameScene);
     }
@@ -82,8 +99,17 @@ void BuildSplashScene(Node& root) {
     Node& app = root.CreateChild("App");
     if (!GameDataManager::Instance())
         root.CreateChild("GameDataManager").AddComponent<GameDataManager>();
-    if (!WeeklyChallengeManager::Instance())
-        root.CreateChild("WeeklyChallengeManager").AddComponent<WeeklyChallengeManager>();
+    if (!WeeklyChallengeManager::Instance()) {
+        Node& node = root.CreateChild("WeeklyChallengeManager");
+        WeeklyChallengeManager& weekly = node.AddComponent<WeeklyChallengeManager>();
+        // Given before the manager starts, so that its first week check runs.
+        if (Settings().useWebService)
+            weekly.internetUtility = &node.CreateChild("InternetUtility").AddComponent<InternetUtility>();
+    }
+    if (!PersistentDataManager::Instance())
+        root.CreateChild("PersistentDataManager").AddComponent<PersistentDataManager>();
+    if (!GameSaveManager::Instance())
+        root.CreateChild("GameSaveManager").AddComponent<GameSaveManager>();
     app.AddComponent<SplashController>();
 }
 
@@ -141,6 +167,11 @@ void BuildGameScene(Node& root) {
         root.CreateChild("Interaction").AddComponent<InteractionController>();
     interaction.GC = &gc;
     gc.interactionController = &interaction;
+
+    CardAbilityController& abilities = controllerNode.AddComponent<CardAbilityController>();
+    abilities.GC = &gc;
+    gc.cardAbilityController = &abilities;
+    abilities.ConnectReactions();
 
     ui.lockButton->AddComponent<Button>().onClick = [&gc] { gc.Lock(); };
     ui.refreshButton->AddComponent<Button>().onClick = [&gc] { gc.Refresh(); };

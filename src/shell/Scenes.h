@@ -19,6 +19,9 @@ struct NextGameSettings {
     // The weekly day: its Monday (this week's by the local clock when not given) and day 1..6.
     std::optional<std::array<int, 3>> monday;
     int weekdayIndex = 1;
+    // Take the week from the web service's time and keep the player's id in the stored data
+    // (the window app); headless runs decide their week themselves.
+    bool useWebService = false;
 };
 
 void SetNextGame(const NextGameSettings& settings);

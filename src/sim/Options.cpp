@@ -20,7 +20,8 @@ std::optional<Date> ParseDate(const std::string& text) {
     auto y = ParseInt(text.substr(0, 4)), m = ParseInt(text.substr(5, 2)), d = ParseInt(text.substr(8, 2));
     if (!y || !m || !d)
         return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year{*y}, std::chrono::month{static_cast<unsigned>(*m)},
+    const std::chrono::year_month_day ymd{std::chrono::year{*y},
+                                          std::chrono::month{static_cast<unsigned>(*m)},
                                           std::chrono::day{static_cast<unsigned>(*d)}};
     if (!ymd.ok())
         return std::nullopt;
@@ -48,6 +49,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         o.mode = GameMode::weekly;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        if (flag == "--log") {
+            o.log = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return Error{"option " + flag + " needs a value"};
         const std::string& value = args[++i];
@@ -82,10 +87,22 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (!n || *n < 1 || *n > 6)
                 return Error{"--day must be 1 to 6, not '" + value + "'"};
             o.day = *n;
+        } else if (flag == "--data-dir") {
+            if (value.empty())
+                return Error{"--data-dir needs a folder"};
+            o.dataDir = value;
+        } else if (flag == "--server") {
+            if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+                return Error{"--server must be an http:// or https:// address, not '" + value + "'"};
+            o.server = value;
         } else {
             return Error{"unknown option " + flag};
         }
     }
+    if (o.server && (o.command != "play" || o.mode != GameMode::weekly))
+        return Error{"--server goes with play --mode weekly"};
+    if (o.server && o.monday)
+        return Error{"--server takes the week and day from the service: leave out --monday and --day"};
     if (o.command == "weekly" && !o.monday)
         return Error{"weekly needs --monday YYYY-MM-DD and --day D"};
     return o;

@@ -1,11 +1,11 @@
 #pragma once
 // Command-line options of the headless program.
+#include "core/GameTypes.h"
+#include "platform/Result.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/GameTypes.h"
-#include "platform/Result.h"
 
 namespace tessmoor::sim {
 
@@ -21,6 +21,12 @@ struct Options {
     std::string bot = "random";
     std::optional<Date> monday;
     int day = 1;
+    // Echo the engine's log to the error stream.
+    bool log = false;
+    // The folder of the preference store; empty keeps everything in memory.
+    std::string dataDir;
+    // A weekly game's week and day come from this web service, which also gets its score.
+    std::optional<std::string> server;
 };
 
 // Reads "play ..." and "weekly ..."; a bad option is an error naming it.

@@ -34,9 +34,10 @@ namespace {
 constexpr int kMaxActions = 400;
 constexpr int kMaxFramesPerAction = 200000;
 
-bool AcceptsAnywhere(CardAblilty a) {
-    return a == CardAblilty::CanPlayAnywhere || a == CardAblilty::CurrentManaGemIsNotRemoved;
-}
+// Above the height at which a dragged god leaves its card.
+constexpr float kLiftHeight = 250.0f;
+// Frames of finger movement per leg of a drag, and resting on the tile before letting go.
+constexpr int kDragSteps = 6;
 
 struct Move {
     Card* card = nullptr;
@@ -56,13 +57,17 @@ GameController& SimGame::Controller() const { return *GameController::Instance()
 
 Result<void> SimGame::Boot() {
     // Every source of chance in the run follows from the game's seed.
+    // The app-wide shuffle generator outlives a game; each game starts it afresh. This
+    // comes before the tick override: its first use builds it from the tick count, which
+    // would shift the ticks of the first game of a run against all later ones.
+    AppShuffleRandom() = SeededRandom(gameSeed_);
     tick_ = gameSeed_;
     Device::OverrideTickCount([this] { return tick_++; });
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
-    // The app-wide shuffle generator outlives a game; each game starts it afresh.
-    AppShuffleRandom() = SeededRandom(gameSeed_);
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
+    Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     Log::SetEnabled(true);
+    Log::SetEcho(options_.log);
     Log::Clear();
 
     NextGameSettings next;
@@ -98,7 +103,6 @@ bool SimGame::WaitUntilSettled() {
 
 bool SimGame::PlaceOne() {
     GameController& gc = Controller();
-    ManaGemItemController* gem = gc.manaGemController->currentManaGem.Get();
     std::vector<Move> moves;
     std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_ * 7919 + gc.turn));
     for (int i = 0; i < DraftController::kSlotCount; ++i) {
@@ -109,16 +113,9 @@ bool SimGame::PlaceOne() {
         for (HexTile* tile : gc.boardController->gridHexTiles) {
             if (tile->currentCreature)
                 continue;
-            const int price = GameController::PriceOfTile(*tile, record);
-            bool ok;
-            if (gem)
-                ok = AcceptsAnywhere(record.cardAbility) || gem->value >= price ||
-                     (record.cardAbility == CardAblilty::CopyLastPlayedAbility &&
-                      AcceptsAnywhere(gc.lastPlayedAbility));
-            else
-                ok = tile->kingdomTypes.empty() || record.cardAbility == CardAblilty::CurrentManaGemIsNotRemoved;
-            if (!ok)
+            if (!gc.TileAcceptsCard(*tile, record))
                 continue;
+            const int price = GameController::PriceOfTile(*tile, record);
             Move m{card, tile, 0};
             if (options_.bot == "greedy") {
                 // Value now, crystals the god feeds through the tile, and mana kept.
@@ -138,8 +135,12 @@ bool SimGame::PlaceOne() {
         return false;
     const Move best = *std::max_element(moves.begin(), moves.end(),
                                         [](const Move& a, const Move& b) { return a.rank < b.rank; });
+    Log::Write("Bot: place " + ToStringOrNumber(best.card->cardData->cardName) + " on (" +
+               std::to_string(best.tile->x) + ", " + std::to_string(best.tile->y) + ")");
     TouchDriver touch(*engine_);
-    touch.Drag(best.card->node().WorldPosition(), best.tile->node().WorldPosition());
+    // Lift the god off its card first, as a finger does, then carry it to the tile.
+    const Vec3 from = best.card->node().WorldPosition();
+    touch.DragAlong({from, from + Vec3{0, kLiftHeight, 0}, best.tile->node().WorldPosition()}, kDragSteps, kDragSteps);
     return true;
 }
 
@@ -148,6 +149,7 @@ bool SimGame::TryRefresh() {
     if (!gc.canTap || gc.cantLockOrRefreshCooldown != 0 || !gc.manaGemController->currentManaGem)
         return false;
     const int before = gc.amountOfRefreshes;
+    Log::Write("Bot: refresh");
     TouchDriver(*engine_).Tap(gc.uIController->refreshButton->WorldPosition());
     WaitUntilSettled();
     return gc.amountOfRefreshes > before;
@@ -166,6 +168,7 @@ bool SimGame::TryLock() {
             unlocked.push_back(c);
     if (unlocked.empty())
         return false;
+    Log::Write("Bot: lock");
     TouchDriver touch(*engine_);
     touch.Tap(gc.uIController->lockButton->WorldPosition());
     engine_->RunFor(0.3);
@@ -178,10 +181,12 @@ bool SimGame::TryLock() {
 }
 
 void SimGame::CollectAbilities(GameReport& report) {
-    static const std::string prefix = "Card Ability: ";
+    // Each god that comes onto the board (placed, summoned or moved in from the draft)
+    // triggers the ability of its card once; a copy card counts as CopyLastPlayedAbility.
+    static const std::string marker = " triggers ability: ";
     for (const std::string& line : Log::Lines())
-        if (line.rfind(prefix, 0) == 0)
-            report.abilities[line.substr(prefix.size())] += 1;
+        if (const std::size_t at = line.find(marker); at != std::string::npos)
+            report.abilities[line.substr(at + marker.size())] += 1;
     Log::Clear();
 }
 

@@ -41,16 +41,20 @@ public:
     Result<void> Boot();
     GameReport Play();
     GameController& Controller() const;
+    Engine& engine() const { return *engine_; }
+    // Runs frames until the turn engine takes input again or the game has ended; false
+    // when that does not happen within a bounded number of frames.
+    bool WaitUntilSettled();
     // The state right after the first deal, as one JSON object.
     std::string DescribeStart() const;
+    // The first broken invariant of the game as it stands, if any.
+    std::optional<std::string> CheckInvariants() const;
 
 private:
     bool PlaceOne();
     bool TryRefresh();
     bool TryLock();
-    std::optional<std::string> CheckInvariants() const;
     void CollectAbilities(GameReport& report);
-    bool WaitUntilSettled();
 
     Options options_;
     int gameSeed_;

@@ -1,15 +1,25 @@
 #pragma once
-// The weekly challenge of the app run: which week is being played and its six card pools.
-// For now the week lives in memory only; the week check against the web service's time and
-// the stored weekly data come on top of this.
+// The weekly challenge of the app run: which week is being played, its six card pools, the
+// week check against the web service's time and the leaderboard uploads and downloads.
+//
+// The week is decided by the service's time, never by the device clock alone. The check
+// runs when the manager starts, if it has an internet utility by then, and again on every
+// return from the background once the first check has finished. The week itself is still
+// held in memory here; the stored weekly data takes it over.
 #include "core/CardData.h"
+#include "platform/Http.h"
 #include "platform/Manager.h"
+#include "weekly/WeeklyLeaderboard.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tessmoor {
+
+class InternetUtility;
 
 // A calendar date; only the date of the week's Monday counts.
 struct CalendarDate {
@@ -20,6 +30,8 @@ struct CalendarDate {
     bool operator==(const CalendarDate&) const = default;
     // "YYYY-MM-DD".
     std::string ToIsoText() const;
+    // The week date the web service knows a week by: "2024-1-8", without leading zeros.
+    std::string ToWeekDateText() const;
 };
 
 class WeeklyChallengeManager : public SingleInstance<WeeklyChallengeManager> {
@@ -33,10 +45,39 @@ public:
     bool wasGenerated = false;
     // The week held is known to be the current week.
     bool isInit = false;
+    // The check at start-up has finished, whatever its outcome.
+    bool firstCheckDone = false;
+    // Set from the scene; without one the manager makes no requests of its own.
+    InternetUtility* internetUtility = nullptr;
+    // The last leaderboard document downloaded; empty while a download runs and after a
+    // failed one.
+    std::optional<WeeklyChallengeHighscore> weeklyChallengeHighscore;
+    // Hands the weekly average to the games service's best-score board when one is wired.
+    std::function<void(int64_t average)> submitWeeklyScore;
+    // Whether the last upload was answered "RESULT_OK"; for callers that report it.
+    bool lastUploadDone = false;
+
+    void OnStart() override;
+    void OnApplicationPause(bool paused) override;
 
     // Generates the week of that Monday from the card catalogue and makes it the current one,
     // which sets weekdayIndex back to 0. Without a loaded catalogue nothing changes.
     Co CoGenerateWeeklyChallenge(int year, int month, int day);
+    // The week check: the service's time, and a new week when its Monday is not the held one.
+    Co CoCheckWeeklyChallengeGeneration(bool isFirstCheck);
+
+    Co CoGetWeeklyChallengeDailyLeaderboard(std::string date);
+    Co CoGetWeeklyChallengeLeaderboard(std::string date);
+    // The finished game's score as the player's entry for the current weekday.
+    Co CoUpdateWeeklyChallengeDailyLeaderboard(int64_t totalScore);
+    // The player's weekly entry, built from the week's daily board.
+    Co CoUpdateWeeklyChallengeLeaderboard();
+
+private:
+    Co CoDownload(const char* path, std::string date, bool daily);
+    // The weekly upload's "upload done" is an error-level line, the daily one a plain line.
+    enum class DoneLine { Plain, ErrorLevel };
+    Co CoUpload(const char* path, HttpForm fields, DoneLine doneLine);
 };
 
 } // namespace tessmoor

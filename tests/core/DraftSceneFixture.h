@@ -17,6 +17,7 @@
 #include "core/Shuffle.h"
 #include "platform/Assets.h"
 #include "platform/AudioEngine.h"
+#include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/EngineRandom.h"
 #include "platform/Log.h"
@@ -36,6 +37,9 @@ protected:
         Log::SetEnabled(true);
         AudioEngine::ClearFired();
         EngineRandom::SeedForTesting(20240108);
+        // The unseeded generator of a normal game starts from the tick count: fixed here,
+        // so that every run deals the same cards.
+        Device::OverrideTickCount([] { return 20240108; });
         Assets::SetRoot(TESSMOOR_ASSET_DIR);
         SeededDrawCounter::SetInGameScene(IsGameSceneActive);
         engine.scenes().RegisterScene(kGameScene, [](Node&) {});
@@ -46,6 +50,7 @@ protected:
     }
     ~DraftSceneFixture() override {
         SeededDrawCounter::SetInGameScene(nullptr);
+        Device::OverrideTickCount(nullptr);
         Log::Clear();
         Log::SetEnabled(false);
     }

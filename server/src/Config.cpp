@@ -1,0 +1,157 @@
+#include "Config.h"
+
+#include <charconv>
+
+namespace tessmoor::server {
+
+namespace {
+
+bool ReadInt(const std::string& text, long long low, long long high, long long& out) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+// "HOST:PORT"; an IPv6 host stands in brackets.
+bool ReadListen(const std::string& text, Config& config) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    long long port = 0;
+    if (!ReadInt(text.substr(colon + 1), 0, 65535, port)) {
+        return false;
+    }
+    config.host = host;
+    config.port = static_cast<uint16_t>(port);
+    return true;
+}
+
+std::string Apply(Config& config, const std::string& name, const std::string& value) {
+    long long number = 0;
+    if (name == "listen") {
+        if (!ReadListen(value, config))
+            return "--listen wants HOST:PORT, got \"" + value + "\"";
+    } else if (name == "db") {
+        config.db = value;
+    } else if (name == "data-dir") {
+        config.dataDir = value;
+    } else if (name == "promo-file") {
+        config.promoFile = value;
+    } else if (name == "rate-limit") {
+        if (!ReadInt(value, 0, 1'000'000'000, number))
+            return "--rate-limit wants a whole number of requests a minute";
+        config.rateLimitPerMinute = static_cast<int>(number);
+    } else if (name == "threads") {
+        if (!ReadInt(value, 1, 256, number))
+            return "--threads wants a number from 1 to 256";
+        config.threads = static_cast<int>(number);
+    } else if (name == "workers") {
+        if (!ReadInt(value, 1, 1024, number))
+            return "--workers wants a number from 1 to 1024";
+        config.workers = static_cast<int>(number);
+    } else if (name == "max-body") {
+        if (!ReadInt(value, 64, 16 * 1024 * 1024, number))
+            return "--max-body wants a byte count from 64 to 16777216";
+        config.maxBodyBytes = static_cast<std::size_t>(number);
+    } else if (name == "access-log") {
+        config.accessLog = value;
+    } else {
+        return "unknown option --" + name;
+    }
+    return {};
+}
+
+constexpr const char* settingNames[] = {"listen",  "db",      "data-dir", "promo-file", "rate-limit",
+                                        "threads", "workers", "max-body", "access-log"};
+
+std::string EnvironmentName(std::string name) {
+    for (char& c : name) {
+        c = c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return "TESSMOOR_SERVER_" + name;
+}
+
+} // namespace
+
+ConfigParse ParseConfig(const std::vector<std::string>& args,
+                        const std::map<std::string, std::string>& environment) {
+    ConfigParse result;
+    for (const char* name : settingNames) {
+        const auto it = environment.find(EnvironmentName(name));
+        if (it != environment.end() && !it->second.empty()) {
+            if (std::string error = Apply(result.config, name, it->second); !error.empty()) {
+                result.error = it->first + ": " + error;
+                return result;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.config.help = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            result.error = "unexpected argument \"" + arg + "\"";
+            return result;
+        }
+        std::string name = arg.substr(2);
+        std::string value;
+        if (const auto equals = name.find('='); equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            result.error = "--" + name + " wants a value";
+            return result;
+        }
+        if (std::string error = Apply(result.config, name, value); !error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+void ApplyDefaults(Config& config, const std::map<std::string, std::string>& environment) {
+    if (config.dataDir.empty()) {
+        const auto xdg = environment.find("XDG_DATA_HOME");
+        const auto home = environment.find("HOME");
+        if (xdg != environment.end() && !xdg->second.empty()) {
+            config.dataDir = xdg->second + "/tessmoor-server";
+        } else if (home != environment.end() && !home->second.empty()) {
+            config.dataDir = home->second + "/.local/share/tessmoor-server";
+        } else {
+            config.dataDir = "tessmoor-server-data";
+        }
+    }
+    if (config.db.empty()) {
+        config.db = "sqlite:" + config.dataDir + "/tessmoor.sqlite3";
+    }
+    if (config.promoFile.empty()) {
+        config.promoFile = config.dataDir + "/CrossPromoGameDataJson.txt";
+    }
+}
+
+std::string UsageText() {
+    return "usage: tessmoor-server [--listen HOST:PORT] [--db sqlite:PATH | postgresql://...]\n"
+           "                       [--data-dir DIR] [--promo-file PATH] [--rate-limit N]\n"
+           "                       [--threads N] [--workers N] [--max-body BYTES] [--access-log PATH|-|off]\n"
+           "Every option can also be set as TESSMOOR_SERVER_<NAME> (for example TESSMOOR_SERVER_DB);\n"
+           "flags win. Defaults: --listen 127.0.0.1:8080, a SQLite file in the data folder\n"
+           "($XDG_DATA_HOME/tessmoor-server), --rate-limit 60 uploads and id requests a minute per\n"
+           "address (0 turns it off). Keep a PostgreSQL password out of the address: libpq reads it\n"
+           "from PGPASSWORD or ~/.pgpass.\n";
+}
+
+} // namespace tessmoor::server

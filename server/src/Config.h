@@ -1,0 +1,38 @@
+#pragma once
+// The service's settings: command-line flags over environment variables over defaults.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tessmoor::server {
+
+struct Config {
+    std::string host = "127.0.0.1";
+    uint16_t port = 8080;
+    // "sqlite:PATH" or "postgresql://..."; empty means the SQLite file in the data folder.
+    std::string db;
+    std::string dataDir;
+    std::string promoFile;
+    int rateLimitPerMinute = 60;
+    int threads = 4;
+    int workers = 32;
+    std::size_t maxBodyBytes = 8 * 1024;
+    // A file path, "-" for standard output, or "off".
+    std::string accessLog = "-";
+    bool help = false;
+};
+
+struct ConfigParse {
+    Config config;
+    std::string error;
+};
+
+// `environment` holds the variables TESSMOOR_SERVER_*; flags given in `args` win over them.
+ConfigParse ParseConfig(const std::vector<std::string>& args,
+                        const std::map<std::string, std::string>& environment);
+// Fills the data folder, the database and the promotion file from the defaults where unset.
+void ApplyDefaults(Config& config, const std::map<std::string, std::string>& environment);
+std::string UsageText();
+
+} // namespace tessmoor::server

@@ -1,0 +1,384 @@
+#include "persist/GameSaveManager.h"
+
+#include "core/BoardController.h"
+#include "core/Card.h"
+#include "core/DraftController.h"
+#include "core/DraftQueries.h"
+#include "core/DraftSlotController.h"
+#include "core/GameController.h"
+#include "core/HexTile.h"
+#include "core/KingdomUIController.h"
+#include "core/ManaGemController.h"
+#include "core/ManaGemItemController.h"
+#include "core/view/CardUI.h"
+#include "core/view/HexTileUI.h"
+#include "core/view/UIController.h"
+#include "persist/PersistentDataManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/ObjectPool.h"
+#include "ui/LayerManager.h"
+#include "weekly/WeeklyChallengeManager.h"
+
+#include <algorithm>
+#include <set>
+
+namespace tessmoor {
+namespace {
+
+constexpr int kMaxKingdomsPerTile = 4;
+// Far more than a game can hold; a larger number in a record is damage, not a game.
+constexpr int32_t kMaxPileCards = 200;
+constexpr int32_t kMaxListEntries = 1000;
+
+ObjectPool& GamePool() {
+    return Engine::Get().scenes().Pool(Card::kPoolName);
+}
+
+CardRef CopyOf(const CardRef& card) {
+    return card ? Clone(*card) : nullptr;
+}
+
+std::vector<DestroyedCreature> CopyOf(const std::vector<DestroyedCreature>& list) {
+    std::vector<DestroyedCreature> copy = list;
+    for (DestroyedCreature& d : copy)
+        d.cardData = CopyOf(d.cardData);
+    return copy;
+}
+
+std::string At(int32_t x, int32_t y) {
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+} // namespace
+
+std::string GameSaveManager::StoredText() {
+    const PersistentDataManager* data = PersistentDataManager::Instance();
+    return data && data->generalSaveData.gameState ? *data->generalSaveData.gameState : std::string();
+}
+
+GameState GameSaveManager::CaptureGameState(const GameController& game) {
+    GameState s;
+    s.destroyedCreatures = CopyOf(game.destroyedCreatures);
+    s.score = game.score;
+    s.refreshDraft = game.refreshDraft;
+    s.nextRefreshDoesNotCostMana = game.nextRefreshDoesNotCostMana;
+    s.currentManaGemIsNotRemoved = game.currentManaGemIsNotRemoved;
+    s.onlyOneCardDraft = game.onlyOneCardDraft;
+    s.cantLockOrRefreshCooldown = game.cantLockOrRefreshCooldown;
+    s.refreshCostCounter = game.refreshCostCounter;
+    s.canUseAbilityTwice = game.canUseAbilityTwice;
+    s.amountOfRefreshes = game.amountOfRefreshes;
+    s.crystalCompleteBonus = game.crystalCompleteBonus;
+    s.hasCompletedAllCrystals = game.hasCompletedAllCrystals;
+    s.lastPlayedAbility = game.lastPlayedAbility;
+    s.gameMode = game.gameMode;
+    if (game.gameMode == GameMode::weekly)
+        if (const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance())
+            s.weekDayIndex = weekly->weekdayIndex;
+    s.turn = game.turn;
+
+    const DraftController& draft = *game.draftController;
+    s.deck = Clone(draft.deck);
+    s.generatedDeck = Clone(draft.generatedNormalModeDeck);
+    s.randomSeedCalls = draft.randomSeedCalls;
+    s.draftRandomSeed = draft.seededRand.Seed();
+    s.draftRandomDraws = draft.seededRand.RawDrawCount();
+    for (int i = 0; i < DraftController::kSlotCount; ++i) {
+        const Card* card = draft.SlotCard(i);
+        if (!card)
+            continue;
+        DraftCardData entry;
+        entry.cardData = CopyOf(card->cardData);
+        if (const HexTile* god = card->currentHexTile.Get()) {
+            entry.hexTileValue = god->hextileValue;
+            entry.hexTileKingdomType = god->kingdomType;
+            entry.godName = god->godName;
+        }
+        entry.draftSlotIndex = i;
+        entry.isLocked = card->isLocked;
+        s.currentDraftCards.push_back(std::move(entry));
+    }
+    s.deckSlot0Amount = static_cast<int32_t>(draft.SlotDeck(0).size());
+    s.deckSlot1Amount = static_cast<int32_t>(draft.SlotDeck(1).size());
+    s.deckSlot2Amount = static_cast<int32_t>(draft.SlotDeck(2).size());
+
+    const ManaGemController& mana = *game.manaGemController;
+    for (const auto& gem : mana.manaGems)
+        if (gem)
+            s.manaGems.push_back({gem->value, gem->slotPosition});
+    s.manaGemPile = mana.manaGemPile;
+    if (const ManaGemItemController* current = mana.currentManaGem.Get())
+        s.currentManaGem = {current->value, current->slotPosition};
+
+    const BoardController& board = *game.boardController;
+    for (const KingdomUIController* c : board.kingdomUIs)
+        s.powerCrystalDataList.push_back({c->maxProgress, c->currentProgress, c->kingdomType, c->kingdomValue,
+                                          c->extraValue, c->bonusActivated, c->bonusExtraValue,
+                                          c->bonusValue});
+    for (const HexTile* tile : board.gridHexTiles) {
+        if (tile->kingdomTypes.size() > static_cast<std::size_t>(kMaxKingdomsPerTile))
+            Log::Error("MORE THAN 4 Kingdomtypes on " + tile->node().Name());
+        s.boardHexTiles.push_back({tile->kingdomTypes});
+    }
+    for (const Handle<HexTile>& handle : board.gameHexTiles)
+        if (const HexTile* god = handle.Get())
+            s.gameHexTiles.push_back(
+                {god->x, god->y, god->kingdomType, CopyOf(god->cardData), god->hextileValue, god->godName});
+    return s;
+}
+
+void GameSaveManager::SaveGameState() {
+    GameController* game = GameController::Instance();
+    PersistentDataManager* data = PersistentDataManager::Instance();
+    if (!game || game->isTutorial || !data || !game->boardController || !game->draftController ||
+        !game->manaGemController)
+        return;
+    currentGameState = CaptureGameState(*game);
+    data->generalSaveData.gameState = WriteGameState(currentGameState);
+    data->Save();
+}
+
+void GameSaveManager::ClearSavedGame() {
+    if (PersistentDataManager* data = PersistentDataManager::Instance()) {
+        data->generalSaveData.gameState = std::string();
+        data->Save();
+    }
+}
+
+Result<void> GameSaveManager::CheckRecordFitsScene(const GameState& s, const GameController& game) {
+    const BoardController& board = *game.boardController;
+    if (s.boardHexTiles.size() != board.gridHexTiles.size())
+        return Error{"it has " + std::to_string(s.boardHexTiles.size()) + " board tiles, the board " +
+                     std::to_string(board.gridHexTiles.size())};
+    if (s.powerCrystalDataList.size() > board.kingdomUIs.size())
+        return Error{"it has " + std::to_string(s.powerCrystalDataList.size()) + " crystals, the board " +
+                     std::to_string(board.kingdomUIs.size())};
+    if (s.currentDraftCards.size() > static_cast<std::size_t>(DraftController::kSlotCount))
+        return Error{"it has " + std::to_string(s.currentDraftCards.size()) + " draft cards for three slots"};
+    for (const BoardHexTileData& tile : s.boardHexTiles)
+        if (tile.kingdomTypes.size() > static_cast<std::size_t>(kingdomTypeCount))
+            return Error{"a board tile carries more kingdoms than there are"};
+    std::set<int32_t> slots;
+    for (std::size_t i = 0; i < s.currentDraftCards.size(); ++i) {
+        const DraftCardData& card = s.currentDraftCards[i];
+        const int32_t slot = card.draftSlotIndex.value_or(static_cast<int32_t>(i));
+        if (!card.cardData)
+            return Error{"draft card " + std::to_string(i) + " has no card record"};
+        if (slot < 0 || slot >= DraftController::kSlotCount || !slots.insert(slot).second)
+            return Error{"draft card " + std::to_string(i) + " stands in slot " + std::to_string(slot) +
+                         ", which is not a free draft slot"};
+    }
+    std::set<std::pair<int32_t, int32_t>> taken;
+    for (const GameHexTileData& god : s.gameHexTiles) {
+        if (!board.TileAt(god.x, god.y))
+            return Error{"a god stands at " + At(god.x, god.y) + ", which is no tile of the board"};
+        if (!taken.insert({god.x, god.y}).second)
+            return Error{"two gods stand at " + At(god.x, god.y)};
+        if (!god.cardData)
+            return Error{"the god at " + At(god.x, god.y) + " has no card record"};
+    }
+    std::set<int32_t> places;
+    for (const ManaGemData& gem : s.manaGems)
+        if (gem.manaSlotPos < 0 || gem.manaSlotPos >= ManaGemController::kPlaceCount ||
+            !places.insert(gem.manaSlotPos).second)
+            return Error{"a mana gem stands at place " + std::to_string(gem.manaSlotPos)};
+    for (const int32_t amount : {s.deckSlot0Amount, s.deckSlot1Amount, s.deckSlot2Amount})
+        if (amount < 0 || amount > kMaxPileCards)
+            return Error{"a slot deck holds " + std::to_string(amount) + " cards"};
+    if (s.deck.size() + s.generatedDeck.size() + s.manaGemPile.size() + s.destroyedCreatures.size() >
+        static_cast<std::size_t>(kMaxListEntries))
+        return Error{"its lists are longer than any game makes"};
+    for (const PowerCrystalData& c : s.powerCrystalDataList)
+        if (c.maxProgress < 0 || c.maxProgress > 1.0e6f)
+            return Error{"a crystal has the target " + std::to_string(c.maxProgress)};
+    if (s.draftRandomDraws && *s.draftRandomDraws < 0)
+        return Error{"its draft source has taken a negative number of draws"};
+    if (s.weekDayIndex < 0 || s.randomSeedCalls < 0)
+        return Error{"it has a negative day or count of seeded draws"};
+    return {};
+}
+
+std::optional<GameState> GameSaveManager::RecordToRestore(GameMode selectedMode, int32_t weekdayIndex) {
+    const std::string text = StoredText();
+    if (text.empty())
+        return std::nullopt;
+    Result<GameState> record = ReadGameState(text);
+    std::optional<std::string> fault;
+    if (!record) {
+        fault = record.error();
+    } else if (const GameController* game = GameController::Instance(); game && game->boardController) {
+        if (const Result<void> fits = CheckRecordFitsScene(record.value(), *game); !fits)
+            fault = "the saved game does not fit the board: " + fits.error();
+    }
+    if (fault) {
+        Log::Error("Game State corrupt.");
+        Log::Error(*fault);
+        ClearSavedGame();
+        return std::nullopt;
+    }
+    const GameState& s = record.value();
+    if (s.gameMode != selectedMode)
+        return std::nullopt;
+    if (s.gameMode == GameMode::weekly && s.weekDayIndex != weekdayIndex)
+        return std::nullopt;
+    return std::move(record).value();
+}
+
+Co GameSaveManager::CoRestoreGameState() {
+    GameController& game = *GameController::Instance();
+    const GameState& s = currentGameState;
+    DraftController& draft = *game.draftController;
+    BoardController& board = *game.boardController;
+    ManaGemController& mana = *game.manaGemController;
+    ObjectPool& pool = GamePool();
+
+    game.destroyedCreatures = CopyOf(s.destroyedCreatures);
+    game.score = s.score;
+    game.refreshDraft = s.refreshDraft;
+    game.nextRefreshDoesNotCostMana = s.nextRefreshDoesNotCostMana;
+    game.currentManaGemIsNotRemoved = s.currentManaGemIsNotRemoved;
+    game.onlyOneCardDraft = s.onlyOneCardDraft;
+    game.cantLockOrRefreshCooldown = s.cantLockOrRefreshCooldown;
+    game.refreshCostCounter = s.refreshCostCounter;
+    game.canUseAbilityTwice = s.canUseAbilityTwice;
+    game.amountOfRefreshes = s.amountOfRefreshes;
+    game.crystalCompleteBonus = s.crystalCompleteBonus;
+    game.hasCompletedAllCrystals = s.hasCompletedAllCrystals;
+    game.lastPlayedAbility = s.lastPlayedAbility;
+    game.gameMode = s.gameMode;
+    if (s.turn)
+        game.turn = *s.turn;
+
+    draft.deck = Clone(s.deck);
+    draft.generatedNormalModeDeck = Clone(s.generatedDeck);
+    // The source stands where the saved one stood: its own seed when the record has it, and the
+    // draws it had taken. A record without them replays the whole count on a weekly source.
+    draft.SetupRandomSeed();
+    if (s.draftRandomSeed)
+        draft.seededRand = SeededRandom(*s.draftRandomSeed);
+    const int32_t replay =
+        s.draftRandomDraws.value_or(s.gameMode == GameMode::weekly ? s.randomSeedCalls : 0);
+    for (int32_t i = 0; i < replay; ++i)
+        draft.seededRand.Next();
+    draft.randomSeedCalls = s.randomSeedCalls;
+    draft.lastDraftCards.clear();
+    draft.RestoreVisibleDecks(s.deckSlot0Amount, s.deckSlot1Amount, s.deckSlot2Amount);
+
+    for (std::size_t i = 0; i < s.currentDraftCards.size(); ++i) {
+        const DraftCardData& entry = s.currentDraftCards[i];
+        const int slot = entry.draftSlotIndex.value_or(static_cast<int32_t>(i));
+        DraftSlotController& slotController = *draft.draftSlots[static_cast<std::size_t>(slot)];
+        Node& cardNode = pool.Take(Card::kTemplateName, slotController.node());
+        cardNode.localPosition = {};
+        Card& card = *cardNode.GetComponent<Card>();
+        Node& godNode = pool.Take(HexTile::kTemplateName, card.GodAnchor());
+        godNode.localPosition = {};
+        HexTile& god = *godNode.GetComponent<HexTile>();
+        const CardRef record = Clone(*entry.cardData);
+        card.currentHexTile = &god;
+        god.cardData = record;
+        god.slotIndex = slot;
+        card.Setup(record);
+        card.cardUI->HideBack();
+        god.hextileValue = entry.hexTileValue;
+        god.kingdomType = entry.hexTileKingdomType;
+        god.godName = entry.godName;
+        god.UpdateUI();
+        slotController.currentDraftCard = &card;
+        card.draftSlotIndex = slot;
+        draft.lastDraftCards.push_back(card.cardName);
+        if (entry.isLocked) {
+            card.isLocked = true;
+            card.cardUI->ShowLock(true, false);
+        }
+        const std::vector<Handle<Card>>& pile = draft.SlotDeck(slot);
+        if (!pile.empty() && pile.back()) {
+            const Card& top = *pile.back();
+            cardNode.SetWorldPosition(top.node().WorldPosition() + Vec3{0, 2, 0});
+            card.cardUI->MoveToLayer(top.cardUI->currentLayer + 3, true);
+        }
+    }
+
+    mana.ClearTax();
+    for (const ManaGemData& entry : s.manaGems) {
+        Node& gemNode = pool.Take(ManaGemItemController::kTemplateName, mana.node());
+        gemNode.localScale = {1, 1, 1};
+        ManaGemItemController& gem = *gemNode.GetComponent<ManaGemItemController>();
+        gem.SetupGem(entry.manaValue);
+        gem.slotPosition = entry.manaSlotPos;
+        mana.manaGems[static_cast<std::size_t>(entry.manaSlotPos)] = &gem;
+        if (entry.manaSlotPos == ManaGemController::kCastlePlace) {
+            if (mana.castleSlot)
+                gemNode.SetWorldPosition(mana.castleSlot->WorldPosition());
+            mana.currentManaGem = &gem;
+            gem.PresentAsCurrent();
+        } else if (static_cast<std::size_t>(entry.manaSlotPos) < mana.manaGemSlotPositions.size()) {
+            gemNode.SetWorldPosition(
+                mana.manaGemSlotPositions[static_cast<std::size_t>(entry.manaSlotPos)]->WorldPosition());
+        }
+    }
+    mana.manaGemPile = s.manaGemPile;
+    mana.UpdateUI();
+
+    board.Setup();
+    for (std::size_t k = 0; k < s.powerCrystalDataList.size(); ++k) {
+        const PowerCrystalData& entry = s.powerCrystalDataList[k];
+        KingdomUIController& crystal = *board.kingdomUIs[k];
+        crystal.kingdomType = entry.kingdomType;
+        crystal.Setup(static_cast<float>(static_cast<int32_t>(entry.maxProgress)), true, true);
+        crystal.currentProgress = entry.currentProgress;
+        crystal.kingdomValue = entry.kingdomValue;
+        crystal.extraValue = entry.extraValue;
+        crystal.bonusActivated = entry.bonusActivated;
+        crystal.bonusValue = entry.bonusValue;
+        crystal.bonusExtraValue = entry.bonusExtraValue;
+        crystal.UpdateBonusUI();
+        crystal.Start(crystal.CoUpdateUI());
+        crystal.SetupFromLoad();
+    }
+    for (std::size_t i = 0; i < board.gridHexTiles.size(); ++i) {
+        HexTile& tile = *board.gridHexTiles[i];
+        tile.kingdomTypes = s.boardHexTiles[i].kingdomTypes;
+        tile.hexTileUI->SetupBoardTile(tile.kingdomTypes);
+    }
+    for (const GameHexTileData& entry : s.gameHexTiles) {
+        HexTile* tile = board.TileAt(entry.x, entry.y);
+        Node& godNode = pool.Take(HexTile::kTemplateName, tile->node());
+        HexTile& god = *godNode.GetComponent<HexTile>();
+        godNode.localPosition = {};
+        tile->SetColliderEnabled(false);
+        tile->currentCreature = &god;
+        god.x = tile->x;
+        god.y = tile->y;
+        god.currentBoardHex = tile;
+        god.kingdomType = entry.kingdomType;
+        god.cardData = Clone(*entry.cardData);
+        god.hextileValue = entry.hexTileValue;
+        god.godName = entry.godName;
+        god.isBoardHex = false;
+        // The shadow as a placed god leaves it: under the god and faded out.
+        if (god.hexTileUI && god.hexTileUI->hexTileShadow) {
+            god.hexTileUI->hexTileShadow->localPosition = {0, 7, 0};
+            god.hexTileUI->hexTileShadow->color.a = 0;
+        }
+        god.UpdateUI();
+        board.gameHexTiles.push_back(&god);
+    }
+
+    if (game.layerManager)
+        game.layerManager->ResetSortingOrder();
+    if (game.uIController)
+        game.uIController->UpdateUI(false);
+    board.StartIdleFloating();
+    game.canLockCard = !AnyCardLocked(draft);
+    if (game.uIController)
+        game.uIController->UpdateLockButton();
+    game.canTap = true;
+    game.gameInteractionState = GameInteractionState::build;
+    game.ToggleCreatureColliders(true);
+    co_await NextFrame();
+}
+
+} // namespace tessmoor

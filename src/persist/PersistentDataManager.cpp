@@ -1,0 +1,135 @@
+#include "persist/PersistentDataManager.h"
+
+#include "core/GameDataManager.h"
+#include "persist/PreferenceKeys.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+
+#include <algorithm>
+
+namespace tessmoor {
+namespace {
+
+// Logs the faults of one record; true when there were any.
+bool Report(const std::vector<std::string>& faults, const char* what) {
+    for (const std::string& fault : faults)
+        Log::Error(std::string("The player's ") + what + " could not be read in full: " + fault +
+                   "; what could be read is used.");
+    return !faults.empty();
+}
+
+} // namespace
+
+void PersistentDataManager::OnStart() {
+    Start(CoInit());
+}
+
+Co PersistentDataManager::CoInit() {
+    co_await WaitUntil([] {
+        const GameDataManager* data = GameDataManager::Instance();
+        return data == nullptr || data->dataIsLoaded || !data->loadError.empty();
+    });
+    Load();
+}
+
+void PersistentDataManager::KeepUnreadable(const std::string& member, const std::string& text) {
+    PreferenceStore& store = Preferences::Get();
+    std::string key = std::string(prefs::persistenData) + ".unreadable." + member;
+    for (int n = 2; store.HasKey(key); ++n)
+        key = std::string(prefs::persistenData) + ".unreadable." + member + "." + std::to_string(n);
+    store.SetString(key, text);
+    Log::Error("The unreadable text of " + member + " is kept in the preference store under \"" + key +
+               "\".");
+}
+
+void PersistentDataManager::Load() {
+    persistentData = PersistentData{};
+    highscores = Highscores{};
+    generalSaveData = GeneralSaveData{};
+    weeklyChallengeData = WeeklyChallengeData{};
+
+    const std::string stored = Preferences::Get().GetString(prefs::persistenData);
+    if (stored.empty()) {
+        // A new player has no scores to lose: the one-time reset of old scores is not for them.
+        generalSaveData.hasResetHighscore = true;
+        Save();
+        isInit = true;
+        return;
+    }
+
+    bool keptAside = false;
+    std::vector<std::string> faults;
+    ReadPersistentData(stored, persistentData, faults);
+    if (Report(faults, "data envelope")) {
+        KeepUnreadable("envelope", stored);
+        keptAside = true;
+    }
+
+    bool generalRead = false;
+    if (!persistentData.highscoresData.empty()) {
+        faults.clear();
+        ReadHighscores(persistentData.highscoresData, highscores, faults);
+        if (Report(faults, "scores"))
+            KeepUnreadable("highscoresData", persistentData.highscoresData), keptAside = true;
+    }
+    if (!persistentData.generalSaveDataData.empty()) {
+        faults.clear();
+        ReadGeneralSaveData(persistentData.generalSaveDataData, generalSaveData, faults);
+        generalRead = faults.empty();
+        if (Report(faults, "general save data"))
+            KeepUnreadable("generalSaveDataData", persistentData.generalSaveDataData), keptAside = true;
+    }
+    if (!persistentData.weeklyChallengelDataData.empty()) {
+        faults.clear();
+        ReadWeeklyChallengeData(persistentData.weeklyChallengelDataData, weeklyChallengeData, faults);
+        if (Report(faults, "weekly challenge data"))
+            KeepUnreadable("weeklyChallengelDataData", persistentData.weeklyChallengelDataData),
+                keptAside = true;
+    }
+
+    if (!generalSaveData.hasResetHighscore) {
+        if (generalRead) {
+            highscores = Highscores{};
+            generalSaveData.highscoreSynchData.clear();
+        }
+        // General data that could not be read says nothing about the scores, which stay.
+        generalSaveData.hasResetHighscore = true;
+        Save();
+    } else if (keptAside) {
+        Save();
+    }
+    isInit = true;
+}
+
+bool PersistentDataManager::Save() {
+    persistentData.highscoresData = WriteHighscores(highscores);
+    persistentData.generalSaveDataData = WriteGeneralSaveData(generalSaveData);
+    persistentData.weeklyChallengelDataData = WriteWeeklyChallengeData(weeklyChallengeData);
+    PreferenceStore& store = Preferences::Get();
+    store.SetString(prefs::persistenData, WritePersistentData(persistentData));
+    if (const Result<void> saved = store.Save(); !saved) {
+        Log::Error("The player's data could not be saved: " + saved.error());
+        return false;
+    }
+    return true;
+}
+
+void PersistentDataManager::AddHighscore(int32_t score, GameMode gameMode) {
+    std::vector<HighscoreData> mine;
+    for (const HighscoreData& entry : highscores.highscoreList)
+        if (entry.gameMode == gameMode)
+            mine.push_back(entry);
+    mine.insert(mine.begin(), HighscoreData{gameMode, score});
+    if (mine.size() > static_cast<std::size_t>(kScoresPerMode))
+        mine.resize(kScoresPerMode);
+    ResetScoresForGameMode(gameMode);
+    highscores.highscoreList.insert(highscores.highscoreList.end(), mine.begin(), mine.end());
+    Save();
+}
+
+void PersistentDataManager::ResetScoresForGameMode(GameMode gameMode) {
+    std::erase_if(highscores.highscoreList,
+                  [gameMode](const HighscoreData& e) { return e.gameMode == gameMode; });
+}
+
+} // namespace tessmoor

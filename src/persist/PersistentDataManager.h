@@ -1,0 +1,47 @@
+#pragma once
+// The player's records between runs: scores, the general save data (tutorial flag,
+// statistics, the player's id, the saved running game, the active task, ...) and the weekly
+// challenge data. Init loads them once from the preference store; other parts change the live
+// records in place and call Save, which writes all of them back.
+//
+// Stored text that cannot be read loses nothing silently: what can be read is kept, every
+// fault is logged, and the text that could not be read is kept in the store beside the
+// envelope (see PreferenceKeys.h) until someone looks at it.
+#include "core/GameTypes.h"
+#include "persist/PersistentRecords.h"
+#include "platform/Manager.h"
+
+namespace tessmoor {
+
+class PersistentDataManager : public SingleInstance<PersistentDataManager> {
+public:
+    static constexpr int kScoresPerMode = 6;
+
+    PersistentData persistentData;
+    Highscores highscores;
+    GeneralSaveData generalSaveData;
+    WeeklyChallengeData weeklyChallengeData;
+    bool isInit = false;
+
+    // Waits for the card catalogue, then loads the records (see Load).
+    Co CoInit();
+    // Reads the records from the store now; the first start stores the defaults.
+    void Load();
+    // Writes every record into the envelope and the envelope into the store, and saves the
+    // store. False, and a log line, when the store could not be saved.
+    bool Save();
+    // Puts score first among its mode's scores, keeps the six newest, moves the mode's scores to
+    // the end of the list, and saves.
+    void AddHighscore(int32_t score, GameMode gameMode);
+    // Removes every score of the mode; the caller saves.
+    void ResetScoresForGameMode(GameMode gameMode);
+
+protected:
+    void OnStart() override;
+
+private:
+    // Keeps text that could not be read under a key of its own, never over an earlier one.
+    void KeepUnreadable(const std::string& member, const std::string& text);
+};
+
+} // namespace tessmoor

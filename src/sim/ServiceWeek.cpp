@@ -1,0 +1,85 @@
+#include "sim/ServiceWeek.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "weekly/InternetUtility.h"
+#include "weekly/PlayerIdentity.h"
+#include "weekly/WeeklyChallengeManager.h"
+
+namespace tessmoor::sim {
+
+namespace {
+
+constexpr const char* simUserName = "TessmoorSim";
+constexpr int maxFrames = 10'000'000;
+
+// A headless engine with one internet utility, for a few requests.
+struct ServiceSession {
+    explicit ServiceSession(const std::string& serverUrl) {
+        // The log holds the reason a request failed, for the message.
+        Log::SetEnabled(true);
+        Log::Clear();
+        InternetUtility::SetBaseAddress(serverUrl);
+        Node& node = engine.scenes().PersistentRoot().CreateChild("WebService");
+        utility = &node.AddComponent<InternetUtility>();
+        engine.RunFrame();
+    }
+    bool Run(Component& owner, Co sequence) {
+        const SequenceRef running = owner.Start(std::move(sequence));
+        return engine.RunUntil([&] { return !running.Running(); }, maxFrames);
+    }
+    Engine engine;
+    InternetUtility* utility = nullptr;
+};
+
+std::string LastLogLine() {
+    return Log::Lines().empty() ? std::string("no answer") : Log::Lines().back();
+}
+
+} // namespace
+
+Result<ServiceDay> FetchServiceDay(const std::string& serverUrl) {
+    ServiceSession session(serverUrl);
+    if (!session.Run(*session.utility, session.utility->CoRequestDate()) ||
+        !session.utility->requestingDatehasSucceeded) {
+        return Error{"the web service at " + serverUrl + " gave no time (" + LastLogLine() + ")"};
+    }
+    const LocalDateTime& now = session.utility->currentDate;
+    if (now.weekday == 0) {
+        return Error{"it is Sunday by the web service's time, the result day: there is no weekly game"};
+    }
+    const CalendarDate monday = MondayOfWeek(now);
+    return ServiceDay{{monday.year, monday.month, monday.day}, now.weekday};
+}
+
+Result<void> UploadScore(const std::string& serverUrl, const ServiceDay& day, int score) {
+    ServiceSession session(serverUrl);
+    PlayerIdentity& player = PlayerIdentity::Current();
+    if (player.userID().empty()) {
+        session.utility->requestingUserID = true;
+        if (!session.Run(*session.utility, session.utility->CoRequestUserID()) ||
+            !session.utility->requestingUserIDhasSucceeded) {
+            return Error{"the web service at " + serverUrl + " gave no player id (" + LastLogLine() + ")"};
+        }
+        player.SetUserName(simUserName);
+    }
+    Node& node = session.engine.scenes().PersistentRoot().CreateChild("WeeklyChallengeManager");
+    auto& weekly = node.AddComponent<WeeklyChallengeManager>();
+    // Set after its first frame, so that it runs no week check of its own.
+    session.engine.RunFrame();
+    weekly.internetUtility = session.utility;
+    weekly.currentMonday = {day.monday.year, day.monday.month, day.monday.day};
+    weekly.weekdayIndex = day.weekday;
+    if (!session.Run(weekly, weekly.CoUpdateWeeklyChallengeDailyLeaderboard(score)) ||
+        !weekly.lastUploadDone) {
+        return Error{"the daily upload was not taken (" + LastLogLine() + ")"};
+    }
+    if (day.weekday == 6 &&
+        (!session.Run(weekly, weekly.CoUpdateWeeklyChallengeLeaderboard()) || !weekly.lastUploadDone)) {
+        return Error{"the weekly upload was not taken (" + LastLogLine() + ")"};
+    }
+    return {};
+}
+
+} // namespace tessmoor::sim

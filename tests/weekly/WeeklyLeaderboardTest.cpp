@@ -1,0 +1,106 @@
+// Ranking a board for the lists, and the weekly entry made from the own daily entries.
+#include "weekly/WeeklyLeaderboard.h"
+
+#include <gtest/gtest.h>
+
+namespace tessmoor {
+namespace {
+
+std::vector<WeeklyChallengeHighscoreData> Board(const std::vector<int>& scores) {
+    std::vector<WeeklyChallengeHighscoreData> entries;
+    for (std::size_t i = 0; i < scores.size(); ++i) {
+        entries.push_back({"id" + std::to_string(i), "name" + std::to_string(i), std::to_string(scores[i]),
+                           "2024-1-8", "1", ""});
+    }
+    return entries;
+}
+
+std::vector<int> Ranks(const RankedList& list) {
+    std::vector<int> ranks;
+    for (const RankedLine& line : list.lines)
+        ranks.push_back(line.rank);
+    return ranks;
+}
+
+TEST(RankEntries, EqualScoresShareARankAndTheNextScoreTakesTheNextNumber) {
+    struct Case {
+        std::vector<int> scores;
+        std::vector<int> ranks;
+    };
+    const Case cases[] = {
+        {{90, 90, 85}, {1, 1, 2}},
+        {{100, 90, 90, 80}, {1, 2, 2, 3}},
+        {{80, 90, 100, 90}, {1, 2, 2, 3}},
+        {{5}, {1}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto board = Board(c.scores);
+        EXPECT_EQ(Ranks(RankEntries(board, "")), c.ranks);
+    }
+}
+
+TEST(RankEntries, ScoresAreNumbersAndTiesKeepDocumentOrder) {
+    auto board = Board({9, 10, 100, 10});
+    const RankedList list = RankEntries(board, "");
+    EXPECT_EQ(list.lines[0].entry->score, "100");
+    EXPECT_EQ(list.lines[1].entry->userid, "id1");
+    EXPECT_EQ(list.lines[2].entry->userid, "id3");
+    EXPECT_EQ(list.lines[3].entry->score, "9");
+}
+
+TEST(RankEntries, ShowsAHundredLinesAndTheOwnLineWhereverItStands) {
+    std::vector<int> scores;
+    for (int i = 0; i < 150; ++i)
+        scores.push_back(1000 - i);
+    auto board = Board(scores);
+    const RankedList list = RankEntries(board, "id119");
+    EXPECT_EQ(list.lines.size(), 100u);
+    ASSERT_TRUE(list.ownLine);
+    EXPECT_EQ(list.ownLine->rank, 120);
+    EXPECT_EQ(RankText(list.ownLine->rank), "120.");
+
+    // The last of several own entries, with its shared rank.
+    board[149].userid = "id0";
+    board[149].score = "1000";
+    const RankedList shared = RankEntries(board, "id0");
+    EXPECT_EQ(shared.ownLine->entry, &board[149]);
+    EXPECT_EQ(shared.ownLine->rank, 1);
+    EXPECT_FALSE(RankEntries(board, "nobody").ownLine);
+}
+
+TEST(WeeklyEntry, AverageOverSixDaysAndTheDayScoresMondayFirst) {
+    WeeklyChallengeHighscore daily;
+    auto add = [&](const char* user, const char* score, const char* day) {
+        daily.weeklyChallengeHighscoreData.push_back({user, user, score, "2024-1-8", day, ""});
+    };
+    add("me", "52", "1");
+    add("other", "99", "2");
+    add("me", "48", "3");
+    WeeklyEntry entry = MakeWeeklyEntry(daily, "me");
+    EXPECT_EQ(entry.average, 16);
+    EXPECT_EQ(entry.weeklyScores, "52,0,48,0,0,0");
+    add("me", "7", "3");
+    entry = MakeWeeklyEntry(daily, "me");
+    EXPECT_EQ(entry.average, 17);
+    EXPECT_EQ(entry.weeklyScores, "52,0,48,7,0,0,0");
+    EXPECT_EQ(MakeWeeklyEntry(daily, "nobody").weeklyScores, "0,0,0,0,0,0");
+    EXPECT_EQ(SplitWeeklyScores("52,0,48,0,0,0"), (std::vector<std::string>{"52", "0", "48", "0", "0", "0"}));
+}
+
+TEST(WeeklyChallengeHighscore, ReadsStringOrNumberMembersAndRefusesOtherShapes) {
+    const auto document = ParseWeeklyChallengeHighscore(
+        R"({"weeklyChallengeHighscoreData":[{"userid":"a","username":"A","score":"12","weekdayIndex":3,"extra":1}]})");
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->weeklyChallengeHighscoreData.size(), 1u);
+    EXPECT_EQ(document->weeklyChallengeHighscoreData[0].weekdayIndex, "3");
+    EXPECT_EQ(document->weeklyChallengeHighscoreData[0].weeklyScores, "");
+    EXPECT_TRUE(ParseWeeklyChallengeHighscore("{}")->weeklyChallengeHighscoreData.empty());
+    for (const char* bad : {"", "[]", "RESULT_OK", R"({"weeklyChallengeHighscoreData":{}})",
+                            R"({"weeklyChallengeHighscoreData":[1]})"}) {
+        EXPECT_FALSE(ParseWeeklyChallengeHighscore(bad)) << bad;
+    }
+}
+
+} // namespace
+} // namespace tessmoor
