@@ -437,8 +437,10 @@ class WholeGame(unittest.TestCase):
         cls.tiles = sorted(tiles, key=lambda t: kinds.get(t[0], 0))
 
     def setUp(self):
-        self.proc = subprocess.Popen([BINARY, "--log", "--size", "%dx%d" % self.SIZE], stderr=subprocess.PIPE,
-                                     text=True)
+        # A fresh player: no stored game to continue, nothing left behind on the machine.
+        self.data_dir = tempfile.mkdtemp()
+        self.proc = subprocess.Popen([BINARY, "--log", "--size", "%dx%d" % self.SIZE, "--data-dir", self.data_dir],
+                                     stderr=subprocess.PIPE, text=True)
         self.lines, self.cond = [], threading.Condition()
         threading.Thread(target=self._read_log, daemon=True).start()
         # This program's own window: another test's may still be closing.
@@ -451,6 +453,8 @@ class WholeGame(unittest.TestCase):
         if self.proc.poll() is None:
             self.proc.send_signal(signal.SIGTERM)
             self.proc.wait(timeout=10)
+        import shutil
+        shutil.rmtree(self.data_dir, ignore_errors=True)
 
     def _read_log(self):
         for line in self.proc.stderr:
@@ -517,9 +521,15 @@ class WholeGame(unittest.TestCase):
                 # Nothing fits: the player pays for new cards with the refresh button.
                 refreshes += 1
                 x, y = world_to_pixel(self.SIZE[0], self.SIZE[1], 638, -975)
-                subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"],
-                               check=True, timeout=10)
-                time.sleep(2.5)
+                # The last card is still flying home and input waits for it.
+                for _ in range(3):
+                    time.sleep(1.0)
+                    start = len(self.lines)
+                    subprocess.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"],
+                                   check=True, timeout=10)
+                    if self.wait_for(r"^Create Draft$", start, 3) is not None:
+                        time.sleep(1.3)
+                        break
                 if refreshes > 3:
                     free = [t for t in self.tiles]
                     refreshes = 0

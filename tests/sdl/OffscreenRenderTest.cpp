@@ -139,6 +139,13 @@ TEST_F(OffscreenRenderTest, TextMarkupChangesWhatIsDrawn) {
     const Vec2 wrapped2 = text.MeasurePixels("a bbbb" + icon + "-cc", 40, static_cast<int>(glued.x) - 4);
     EXPECT_FLOAT_EQ(wrapped2.y, one.y * 2);
     EXPECT_FLOAT_EQ(wrapped2.x, word.x);
+    // A line that ends where a space would go breaks there, and the words keep apart:
+    // "aaaa bbbb" wrapped just short of its width is two lines of one word each.
+    const Vec2 twoWords = text.MeasurePixels("aaaa bbbb", 40, 0);
+    const Vec2 aaaa = text.MeasurePixels("aaaa", 40, 0), bbbb = text.MeasurePixels("bbbb", 40, 0);
+    const Vec2 split = text.MeasurePixels("aaaa bbbb", 40, static_cast<int>(aaaa.x) + 2);
+    EXPECT_FLOAT_EQ(split.y, twoWords.y * 2);
+    EXPECT_FLOAT_EQ(split.x, std::max(aaaa.x, bbbb.x));
     // Shrinking to fit keeps the text inside its box.
     const SdlText::Rendered* fitted =
         text.Get("Gains 1 for each free adjacent tile.", 40, TextAlign::Center, 200, 60);

@@ -124,26 +124,21 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Affine2& world, const Vec
     Vec2 px[4];
     for (int i = 0; i < 4; ++i)
         px[i] = mapping.ToPixels(world, corners[i]);
-    // A rectangle, however turned, is a plain copy: far cheaper than triangles, above all
-    // for the software renderer.
+    // An upright rectangle is a plain copy: far cheaper than two triangles, above all for
+    // the software renderer. Turned ones go as triangles, which the software renderer
+    // draws without making a turned copy of the texture first.
     const Vec2 across{px[1].x - px[0].x, px[1].y - px[0].y}, down{px[3].x - px[0].x, px[3].y - px[0].y};
     const float w = std::sqrt(across.x * across.x + across.y * across.y);
     const float h = std::sqrt(down.x * down.x + down.y * down.y);
     ++stats_.quads;
     stats_.pixels += static_cast<double>(w) * h;
-    const float dot = across.x * down.x + across.y * down.y;
-    // The corners run clockwise on screen for an unmirrored quad.
-    const float turn = across.x * down.y - across.y * down.x;
-    if (w > 0 && h > 0 && std::fabs(dot) < 1e-3f * w * h && turn > 0) {
-        const float cx = (px[0].x + px[2].x) / 2, cy = (px[0].y + px[2].y) / 2;
-        const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-        const double angle = std::atan2(across.y, across.x) * 180.0 / M_PI;
+    const bool upright =
+        std::fabs(across.y) < 1e-3f * w && std::fabs(down.x) < 1e-3f * h && across.x > 0 && down.y > 0;
+    if (upright) {
+        const SDL_FRect dst{px[0].x, px[0].y, across.x, down.y};
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        const int failed = std::fabs(angle) < 0.01 ? SDL_RenderCopyF(renderer_, texture, nullptr, &dst)
-                                                   : SDL_RenderCopyExF(renderer_, texture, nullptr, &dst,
-                                                                       angle, nullptr, SDL_FLIP_NONE);
-        if (failed != 0)
+        if (SDL_RenderCopyF(renderer_, texture, nullptr, &dst) != 0)
             ReportOnce(std::string("art cannot be drawn: ") + SDL_GetError());
         return;
     }

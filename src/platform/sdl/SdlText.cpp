@@ -76,11 +76,24 @@ std::vector<SdlText::Line> SdlText::Layout(const std::vector<TextRun>& runs, int
         return std::clamp(static_cast<int>(std::lround(static_cast<float>(pixelSize) * scale)), kMinPixelSize,
                           kMaxPixelSize);
     };
+    // A space that does not fit ends its line; the next word starts the new one.
+    bool breakBeforeNextWord = false;
     auto add = [&](Piece piece) {
         Line* line = &lines.back();
+        if (breakBeforeNextWord && !piece.space) {
+            breakBeforeNextWord = false;
+            while (!line->pieces.empty() && line->pieces.back().space) {
+                line->width -= line->pieces.back().width;
+                line->pieces.pop_back();
+            }
+            lines.emplace_back();
+            line = &lines.back();
+        }
         if (wrapPixels > 0 && line->width + piece.width > wrapPixels && !line->pieces.empty()) {
-            if (piece.space)
-                return; // a space at a break is dropped
+            if (piece.space) {
+                breakBeforeNextWord = true; // a space at a break is dropped
+                return;
+            }
             // Lines break at spaces only: the pieces of the word this one ends (an icon
             // and the text that touches it) move to the next line together.
             std::size_t wordStart = line->pieces.size();
@@ -111,6 +124,7 @@ std::vector<SdlText::Line> SdlText::Layout(const std::vector<TextRun>& runs, int
     };
     for (const TextRun& run : runs) {
         if (run.kind == TextRun::Kind::LineBreak) {
+            breakBeforeNextWord = false;
             lines.emplace_back();
             continue;
         }
