@@ -415,6 +415,8 @@ class Touches(unittest.TestCase):
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 
+@unittest.skipIf(os.environ.get("TESSMOOR_SANITIZED") == "1",
+                 "a game against the clock needs the optimised build; the sanitized headless tests play whole games")
 class WholeGame(unittest.TestCase):
     """A whole normal game played with the mouse: drags from draft cards onto board tiles
     until the game ends, then the next game starts by itself. Tiles are tried cheapest
