@@ -9,6 +9,7 @@
 #include "platform/AudioEngine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/PreferenceStore.h"
 #include "platform/TouchDriver.h"
 #include "sim/SimGame.h"
 
@@ -28,6 +29,8 @@ protected:
 
     void Boot(GameMode mode, int seed) {
         game_.reset();
+        // A first start of the app: no saved game or player data from an earlier test.
+        Preferences::Use(nullptr);
         Options options;
         options.command = "play";
         options.mode = mode;

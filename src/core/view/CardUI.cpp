@@ -191,6 +191,8 @@ void CardUI::SetHighlight(bool isActive, float duration) {
     DoScale(node(), isActive ? kSelectedScale : 1.0f, duration)
         .SetEase(isActive ? Ease::OutBack : Ease::OutQuad);
     DoFade(*selectionHighlight, isActive ? 1.0f : 0.0f, duration);
+    // A card taken up, or put back, lies a little askew, as a card in the hand does.
+    DoLocalRotate(node(), EngineRandom::LookRange(-3.0f, 3.0f), duration);
 }
 
 void CardUI::ShowLock(bool isActive, bool withSound) {
