@@ -50,6 +50,9 @@ void Fail(const std::string& message) {
     Failure() = message;
 }
 
+// How long the start waits for the web service's answer to the week check.
+constexpr double kWeekCheckWaitSeconds = 5.0;
+
 // This week's Monday by the local clock.
 std::array<int, 3> ThisMonday() {
     using namespace std::chrono;
@@ -83,8 +86,12 @@ private:
         if (next.useWebService) {
             PlayerIdentity::Install(std::make_unique<SaveDataPlayerIdentity>());
             // The manager checks the week against the service's time when it starts; that
-            // check generates the week when it is a new one.
-            co_await WaitUntil([weekly] { return weekly->firstCheckDone; });
+            // check generates the week when it is a new one. Requests have no time-out of
+            // their own, so a service that never answers only delays the start a little:
+            // the check goes on, and the local clock decides for now.
+            const double giveUpAt = Engine::Get().time().time + kWeekCheckWaitSeconds;
+            co_await WaitUntil(
+                [weekly, giveUpAt] { return weekly->firstCheckDone || Engine::Get().time().time >= giveUpAt; });
         }
         if (next.monday || !weekly->wasGenerated) {
             // No service answered (or a week was asked for): the local clock decides.

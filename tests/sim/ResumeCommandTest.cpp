@@ -1,40 +1,19 @@
 // The simulator's commands around saved games, run as a player of the tools would run them.
+#include "sim/SimProcess.h"
 #include "support/TempFolder.h"
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sys/wait.h>
 
 namespace tessmoor {
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string out;
-};
-
-Ran RunSim(const std::string& arguments) {
-    Ran ran;
-    const std::string command = std::string(TESSMOOR_SIM_PATH) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return ran;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        ran.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
-
 TEST(ResumeCommandTest, PlayWritesEverySaveAndResumeContinuesOneWithThePlayersActions) {
     TempFolder folder;
-    const Ran played = RunSim("play --mode normal --games 1 --seed 11 --save-dir " + folder.Path());
+    const SimRun played = RunSim("play --mode normal --games 1 --seed 11 --save-dir " + folder.Path());
     ASSERT_EQ(played.status, 0) << played.out;
     const auto names = folder.Names();
     // At least one save for every turn played, and one at the start.
@@ -77,7 +56,7 @@ TEST(ResumeCommandTest, PlayWritesEverySaveAndResumeContinuesOneWithThePlayersAc
         command += " " + folder.File(name);
     EXPECT_EQ(std::system(command.c_str()), 0);
 
-    const Ran refreshed =
+    const SimRun refreshed =
         RunSim("resume --state " + folder.File(names[3]) + " --do \"refresh; lock 1\" --do unlock");
     ASSERT_EQ(refreshed.status, 0) << refreshed.out;
     const auto newline = refreshed.out.find('\n');

@@ -1,8 +1,7 @@
 // The simulator's command line and its promise of reproducible runs.
 #include "sim/Options.h"
+#include "sim/SimProcess.h"
 
-#include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -10,26 +9,6 @@
 
 namespace tessmoor::sim {
 namespace {
-
-struct SimRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs the simulator program with the given arguments; stdout is kept, stderr dropped.
-SimRun RunSim(const std::string& args) {
-    SimRun run;
-    const std::string command = std::string(TESSMOOR_SIM_PATH) + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        run.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::vector<std::string> Split(const std::string& args) {
     std::vector<std::string> out;
