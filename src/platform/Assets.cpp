@@ -1,6 +1,8 @@
 #include "platform/Assets.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +32,21 @@ Result<std::string> Assets::ReadText(const std::string& relativePath) {
     if (in.bad())
         return Error{path + ": cannot be read"};
     return text.str();
+}
+
+bool Assets::Exists(const std::string& relativePath) {
+    std::error_code error;
+    return std::filesystem::exists(RootPath() + "/" + relativePath, error);
+}
+
+std::vector<std::string> Assets::SubFolders(const std::string& relativePath) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(RootPath() + "/" + relativePath, error))
+        if (entry.is_directory(error))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace tessmoor

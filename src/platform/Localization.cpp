@@ -40,15 +40,32 @@ Result<std::map<std::string, std::string>> Localization::Parse(std::string_view 
 
 Result<bool> Localization::Load() {
     std::map<std::string, std::map<std::string, std::string>, std::less<>> loaded;
+    std::vector<std::string> folders{""};
+    for (const std::string& sub : Assets::SubFolders("i18n"))
+        folders.push_back(sub + "/");
     for (const char* language : kLanguages) {
-        const std::string path = std::string("i18n/") + language + ".json";
-        Result<std::string> text = Assets::ReadText(path);
-        if (!text)
-            return Error{text.error()};
-        auto terms = Parse(text.value(), Assets::Root() + "/" + path);
-        if (!terms)
-            return Error{terms.error()};
-        loaded.emplace(language, std::move(terms).value());
+        auto& into = loaded[language];
+        // Which file gave each term, to name both files of a term given twice.
+        std::map<std::string, std::string> from;
+        for (const std::string& folder : folders) {
+            const std::string path = "i18n/" + folder + language + ".json";
+            const bool required = folder.empty();
+            if (!required && !Assets::Exists(path))
+                continue;
+            Result<std::string> text = Assets::ReadText(path);
+            if (!text)
+                return Error{text.error()};
+            const std::string source = Assets::Root() + "/" + path;
+            auto terms = Parse(text.value(), source);
+            if (!terms)
+                return Error{terms.error()};
+            for (auto& [term, value] : terms.value()) {
+                if (auto earlier = from.find(term); earlier != from.end())
+                    return Error{source + ": term \"" + term + "\" is also given by " + earlier->second};
+                from.emplace(term, source);
+                into.emplace(term, std::move(value));
+            }
+        }
     }
     Texts().languages = std::move(loaded);
     return true;

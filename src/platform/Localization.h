@@ -1,10 +1,13 @@
 #pragma once
 // The localisation facility: the text of a term in the current language.
 //
-// Each language is one JSON file under the assets' i18n folder, named after the
-// language ("English.json", "German.json"): an object with the language's name and
-// its terms, each term a key and its text a string. Translators edit these files; a term
-// a language lacks shows the term itself, so a gap is seen, never a crash.
+// Each language has a file under the assets' i18n folder, named after the language
+// ("English.json", "German.json"), and each screen or feature may add its own file of the
+// same name in a sub-folder ("i18n/tutorial/German.json"), so that one feature's texts stay
+// together. A file is an object with the language's name and its terms, each term a key
+// and its text a string; a term given by two files of one language is an error. Translators
+// edit these files; a term a language lacks shows the term itself, so a gap is seen, never
+// a crash.
 #include "platform/Result.h"
 
 #include <map>

@@ -2,6 +2,9 @@
 
 #include "core/GameTypes.h"
 #include "platform/Assets.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,36 @@ TEST_F(LocalizationTest, BrokenFilesAreRejectedWithTheirFault) {
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find("English.json"), std::string::npos) << missing.error();
     EXPECT_EQ(Localization::Get("button.play"), "Play");
+}
+
+TEST_F(LocalizationTest, FeatureFoldersAddTheirTermsAndATermGivenTwiceIsAnError) {
+    TempFolder root;
+    std::filesystem::create_directories(root.File("i18n/menu"));
+    auto file = [](const char* language, const char* terms) {
+        return std::string("{\"language\": \"") + language + "\", \"terms\": {" + terms + "}}";
+    };
+    root.Write("i18n/English.json", file("English", "\"game.score\": \"Score\""));
+    root.Write("i18n/German.json", file("German", "\"game.score\": \"Punkte\""));
+    root.Write("i18n/menu/English.json", file("English", "\"button.play\": \"Play\""));
+    root.Write("i18n/menu/German.json", file("German", "\"button.play\": \"Spielen\""));
+    // A folder without this language's file adds nothing to it.
+    std::filesystem::create_directories(root.File("i18n/empty"));
+    Assets::SetRoot(root.Path());
+    const Result<bool> loaded = Localization::Load();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    ASSERT_TRUE(Localization::SetCurrentLanguage("German"));
+    EXPECT_EQ(Localization::Get("button.play"), "Spielen");
+    EXPECT_EQ(Localization::Get("game.score"), "Punkte");
+
+    root.Write("i18n/menu/German.json", file("German", "\"game.score\": \"Stand\""));
+    const Result<bool> twice = Localization::Load();
+    Assets::SetRoot(TESSMOOR_ASSET_DIR);
+    ASSERT_FALSE(twice.ok());
+    EXPECT_NE(twice.error().find("game.score"), std::string::npos) << twice.error();
+    EXPECT_NE(twice.error().find("i18n/menu/German.json"), std::string::npos) << twice.error();
+    EXPECT_NE(twice.error().find("i18n/German.json"), std::string::npos) << twice.error();
+    // The texts loaded before stay.
+    EXPECT_EQ(Localization::Get("button.play"), "Spielen");
 }
 
 } // namespace
