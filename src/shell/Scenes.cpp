@@ -25,6 +25,8 @@
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/SceneManager.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialTemplates.h"
 #include "ui/Button.h"
 #include "ui/LayerManager.h"
 #include "weekly/WeeklyChallengeManager.h"
@@ -182,6 +184,11 @@ void BuildGameScene(Node& root) {
     abilities.GC = &gc;
     gc.cardAbilityController = &abilities;
     abilities.ConnectReactions();
+
+    TutorialController& tutorial = root.CreateChild("Tutorial").AddComponent<TutorialController>();
+    tutorial.GC = &gc;
+    gc.tutorialController = &tutorial;
+    RegisterTutorialTemplates(pool);
 
     ui.lockButton->AddComponent<Button>().onClick = [&gc] { gc.Lock(); };
     ui.refreshButton->AddComponent<Button>().onClick = [&gc] { gc.Refresh(); };

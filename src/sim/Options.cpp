@@ -84,10 +84,10 @@ bool IsMonday(const Date& date) {
 Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options o;
     if (args.empty())
-        return Error{"a command is needed: play or weekly"};
+        return Error{"a command is needed: play, weekly, resume or tutorial"};
     o.command = args[0];
-    if (o.command != "play" && o.command != "weekly" && o.command != "resume")
-        return Error{"unknown command '" + o.command + "' (play, weekly or resume)"};
+    if (o.command != "play" && o.command != "weekly" && o.command != "resume" && o.command != "tutorial")
+        return Error{"unknown command '" + o.command + "' (play, weekly, resume or tutorial)"};
     if (o.command == "weekly")
         o.mode = GameMode::weekly;
     for (std::size_t i = 1; i < args.size(); ++i) {

@@ -20,7 +20,10 @@
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/TouchDriver.h"
+#include "platform/PreferenceStore.h"
 #include "shell/Scenes.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialSeen.h"
 #include "weekly/WeeklyChallengeManager.h"
 
 #include <algorithm>
@@ -79,11 +82,21 @@ Result<void> SimGame::Boot() {
     next.weekdayIndex = options_.day;
     SetNextGame(next);
 
+    // Only the tutorial command plays the tutorial; every other one starts as a player who
+    // has seen it.
+    const bool tutorial = options_.command == "tutorial";
+    if (!tutorial)
+        if (auto marked = StoreTutorialAsShown(Preferences::Get()); !marked)
+            return Error{marked.error()};
+
     RegisterGameScenes(engine_->scenes());
     engine_->scenes().LoadSceneNow(kSplashScene);
     const bool ready = engine_->RunUntil(
-        [] {
+        [tutorial] {
             GameController* gc = GameController::Instance();
+            if (tutorial)
+                return (gc && gc->tutorialController && gc->tutorialController->canContinue) ||
+                       StartupError().has_value();
             return (gc && gc->IsReady()) || StartupError().has_value();
         },
         kMaxFramesPerAction);

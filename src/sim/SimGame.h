@@ -64,9 +64,11 @@ public:
     // The first broken invariant of the game as it stands, if any.
     std::optional<std::string> CheckInvariants() const;
 
+    // Lifts the card's god and carries it onto the tile, as a finger does.
+    void DragCardToTile(Card& card, HexTile& tile);
+
 private:
     bool PlaceOne();
-    void DragCardToTile(Card& card, HexTile& tile);
     bool TryRefresh();
     bool TryLock();
     void CollectAbilities(GameReport& report);

@@ -1,7 +1,8 @@
 // tessmoor-sim: the game headless. "play" lets a bot play whole games through the same
 // input path as a player and checks the game's invariants after every turn; "weekly"
 // prints the start of a weekly day's game; "resume" continues a saved game record with the
-// player's actions and prints the record and the score it comes to.
+// player's actions and prints the record and the score it comes to; "tutorial" plays the
+// tutorial through as a new player would.
 #include "core/GameController.h"
 #include "persist/GameSaveManager.h"
 #include "persist/PersistentRecords.h"
@@ -12,6 +13,7 @@
 #include "sim/Options.h"
 #include "sim/ServiceWeek.h"
 #include "sim/SimGame.h"
+#include "sim/SimTutorial.h"
 #include "state/GameState.h"
 
 #include <algorithm>
@@ -178,6 +180,32 @@ int Play(Options options) {
     return 0;
 }
 
+int Tutorial(const Options& options) {
+    SimGame game(options, options.seed);
+    if (auto booted = game.Boot(); !booted) {
+        std::fprintf(stderr, "tessmoor-sim: %s\n", booted.error().c_str());
+        return 1;
+    }
+    const Result<TutorialReport> played = PlayTutorial(game);
+    if (!played) {
+        std::fprintf(stderr, "tessmoor-sim: the tutorial failed: %s\n", played.error().c_str());
+        return 3;
+    }
+    const TutorialReport& report = played.value();
+    std::string steps;
+    for (const std::string& step : report.steps)
+        steps += (steps.empty() ? "\"" : ",\"") + step + "\"";
+    std::printf("{\"tutorial\":{\"steps\":[%s],\"taps\":%d,\"storedAsShown\":%s,\"nextGameReady\":%s}}\n",
+                steps.c_str(), report.taps, report.storedAsShown ? "true" : "false",
+                report.nextGameReady ? "true" : "false");
+    if (!report.storedAsShown || !report.nextGameReady) {
+        std::fprintf(stderr, "tessmoor-sim: the tutorial ended but %s\n",
+                     report.storedAsShown ? "no game followed it" : "the flag was not stored");
+        return 3;
+    }
+    return 0;
+}
+
 int Weekly(const Options& options) {
     SimGame game(options, options.seed);
     if (auto booted = game.Boot(); !booted) {
@@ -205,6 +233,11 @@ const char* const kResumeHelp =
     "usage: tessmoor-sim resume --state FILE [--do \"place SLOT X Y; refresh; lock SLOT; unlock\" ...] [--seed S]\n"
     "  Restores the saved game record in FILE, performs the actions through touches as a player would,\n"
     "  and prints the resulting record and the score.\n";
+const char* const kTutorialHelp =
+    "usage: tessmoor-sim tutorial [--seed S] [--data-dir DIR] [--log]\n"
+    "  Plays the tutorial as a new player: a tap at every step, the placement and the lock it asks for.\n"
+    "  Checks the game's invariants and the order of the steps; prints the steps and whether the\n"
+    "  tutorial is stored as shown. Exits 3 when the script stops, skips or repeats a step.\n";
 const char* const kWeeklyHelp =
     "usage: tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n"
     "  Prints, as one JSON object, that day's game right after the first deal: crystals, tiles,\n"
@@ -220,14 +253,17 @@ int main(int argc, char** argv) {
             std::fputs(kResumeHelp, stdout);
         else if (command == "weekly")
             std::fputs(kWeeklyHelp, stdout);
+        else if (command == "tutorial")
+            std::fputs(kTutorialHelp, stdout);
         else
-            std::printf("tessmoor-sim: the game headless\n%s%s%s", kPlayHelp, kResumeHelp, kWeeklyHelp);
+            std::printf("tessmoor-sim: the game headless\n%s%s%s%s", kPlayHelp, kResumeHelp, kWeeklyHelp,
+                        kTutorialHelp);
         return 0;
     }
     Result<Options> options = ParseOptions(args);
     if (!options) {
-        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s%s", options.error().c_str(), kPlayHelp, kResumeHelp,
-                     kWeeklyHelp);
+        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s%s%s", options.error().c_str(), kPlayHelp, kResumeHelp,
+                     kWeeklyHelp, kTutorialHelp);
         return 2;
     }
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
@@ -238,6 +274,7 @@ int main(int argc, char** argv) {
         }
     const std::string& command = options.value().command;
     return command == "play"     ? Play(options.value())
-           : command == "resume" ? Resume(options.value())
-                                 : Weekly(options.value());
+           : command == "resume"   ? Resume(options.value())
+           : command == "tutorial" ? Tutorial(options.value())
+                                   : Weekly(options.value());
 }

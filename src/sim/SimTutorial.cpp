@@ -1,0 +1,153 @@
+#include "sim/SimTutorial.h"
+
+#include "core/BoardController.h"
+#include "core/Card.h"
+#include "core/DraftController.h"
+#include "core/GameController.h"
+#include "core/HexTile.h"
+#include "core/view/UIController.h"
+#include "persist/PersistentRecords.h"
+#include "persist/PreferenceKeys.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/PreferenceStore.h"
+#include "platform/TouchDriver.h"
+#include "sim/SimGame.h"
+#include "tutorial/TutorialController.h"
+
+namespace tessmoor::sim {
+namespace {
+constexpr int kMaxActions = 200;
+constexpr int kMaxFramesPerWait = 20000;
+
+struct Position {
+    TutorialType type = TutorialType::intro;
+    int step = 1;
+    bool ended = false;
+    bool operator==(const Position&) const = default;
+};
+
+std::string Describe(const Position& p) {
+    return p.ended ? std::string("the end") : std::string(ToString(p.type)) + " / " + std::to_string(p.step);
+}
+
+// Where a tap (or the game's check after a hand-over) takes the script from p.
+Position Next(const Position& p) {
+    if (p.type == TutorialType::gameend && p.step == TutorialStepCount(p.type))
+        return {p.type, p.step, true};
+    if (p.step < TutorialStepCount(p.type))
+        return {p.type, p.step + 1};
+    return {static_cast<TutorialType>(static_cast<int>(p.type) + 1), 1};
+}
+
+bool StoredAsShown() {
+    PersistentData envelope;
+    GeneralSaveData general;
+    std::vector<std::string> faults;
+    ReadPersistentData(Preferences::Get().GetString(prefs::persistenData), envelope, faults);
+    ReadGeneralSaveData(envelope.generalSaveDataData, general, faults);
+    return faults.empty() && general.hasShownTutorialIntroduction;
+}
+} // namespace
+
+Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& mischief) {
+    Engine& engine = game.engine();
+    GameController& gc = game.Controller();
+    TutorialController* tutorial = gc.tutorialController;
+    if (!tutorial || !gc.isTutorial)
+        return Error{"the game scene did not start the tutorial"};
+    TouchDriver touch(engine);
+    TutorialReport report;
+    const auto here = [tutorial, &gc] {
+        return Position{tutorial->currentTutorialType, tutorial->currentTutorialStep, !gc.isTutorial};
+    };
+    const auto waitForScript = [&] {
+        return engine.RunUntil(
+            [&] { return !gc.isTutorial || (tutorial->canTap && tutorial->canContinue) || tutorial->IsInHandOver(); },
+            kMaxFramesPerWait);
+    };
+    // A place on the screen that is no control: taps there only continue the script.
+    const auto neutral = [&gc] { return gc.boardAnchor->WorldPosition(); };
+
+    Position at = here();
+    report.steps.push_back(Describe(at));
+    for (int action = 0; action < kMaxActions && gc.isTutorial; ++action) {
+        if (mischief.tapDuringSteps && !tutorial->canTap && !tutorial->IsInHandOver()) {
+            touch.Tap(neutral());
+            if (here() != at)
+                return Error{"a tap while " + Describe(at) + " was running moved the script"};
+        }
+        if (!waitForScript())
+            return Error{"the tutorial hangs at " + Describe(here())};
+        if (!gc.isTutorial)
+            break;
+        if (auto fault = game.CheckInvariants())
+            return Error{"at " + Describe(here()) + ": " + *fault};
+        if (here() != at)
+            return Error{"the script moved from " + Describe(at) + " to " + Describe(here()) + " without a tap"};
+
+        DraftController& draft = *gc.draftController;
+        const bool handOverNext = tutorial->IsAt(TutorialType::manabar, 11) || tutorial->IsAt(TutorialType::locking, 4);
+        if (!tutorial->IsInHandOver()) {
+            touch.Tap(neutral());
+            ++report.taps;
+            if (handOverNext) {
+                // The script gives the board to the player and waits for the game.
+                if (!engine.RunUntil([&] { return tutorial->IsInHandOver(); }, kMaxFramesPerWait))
+                    return Error{"the tap at " + Describe(at) + " did not hand the board over"};
+                if (here() != at)
+                    return Error{"the hand-over at " + Describe(at) + " moved the script"};
+                continue;
+            }
+        } else if (tutorial->IsAt(TutorialType::manabar, 11)) {
+            Card* card = draft.SlotCard(0);
+            HexTile* tile = gc.boardController->TileAt(1, 4);
+            if (!card || !tile)
+                return Error{"the placement has no card in slot 0 or no tile (1, 4)"};
+            if (mischief.dropOnRefusingTile)
+                for (HexTile* other : gc.boardController->gridHexTiles)
+                    if (!gc.TileAcceptsCard(*other, *card->cardData)) {
+                        game.DragCardToTile(*card, *other);
+                        if (!engine.RunUntil([&] { return gc.canTap; }, kMaxFramesPerWait) || other->currentCreature ||
+                            here() != at)
+                            return Error{"a drop on a tile that refuses the god was not undone"};
+                        break;
+                    }
+            game.DragCardToTile(*card, *tile);
+        } else {
+            Card* card = draft.SlotCard(0);
+            if (!card)
+                return Error{"the lock has no card in slot 0"};
+            if (mischief.dragDuringLock) {
+                const Vec3 from = card->node().WorldPosition();
+                touch.DragAlong({from, from + Vec3{0, 400, 0}}, 6, 6);
+                engine.RunFor(0.5);
+                if (!card->cardIsVisible || here() != at)
+                    return Error{"a card was dragged while the script waited for a lock"};
+            }
+            touch.Tap(gc.uIController->lockButton->WorldPosition());
+            engine.RunFor(0.3);
+            touch.Tap(card->node().WorldPosition());
+        }
+        // The script is past this position once it runs the next step (or has ended).
+        const Position expected = Next(at);
+        if (!engine.RunUntil([&] { return here() != at || !gc.isTutorial; }, kMaxFramesPerWait))
+            return Error{"the action at " + Describe(at) + " did not move the script on"};
+        if (here() != expected)
+            return Error{"the script went from " + Describe(at) + " to " + Describe(here()) + ", not to " +
+                         Describe(expected)};
+        at = here();
+        report.steps.push_back(Describe(at));
+    }
+    if (gc.isTutorial)
+        return Error{"the tutorial did not end within " + std::to_string(kMaxActions) + " actions"};
+    report.storedAsShown = StoredAsShown();
+    report.nextGameReady = engine.RunUntil([&gc] { return gc.IsReady(); }, kMaxFramesPerWait);
+    if (report.nextGameReady)
+        if (auto fault = game.CheckInvariants())
+            return Error{"the game after the tutorial: " + *fault};
+    return report;
+}
+
+} // namespace tessmoor::sim
