@@ -161,7 +161,11 @@ void BuildGameScene(Node& root) {
     GameController& gc = controllerNode.AddComponent<GameController>();
     gc.gameMode = Settings().mode;
     gc.gameAnchor = &gameAnchor;
-    gc.boardAnchor = &board.node();
+    // The tutorial's bubbles stand here: over the board's middle row, clear of the crystals
+    // at its sides and of the bottom row's tile that the tutorial points at.
+    Node& boardAnchor = board.node().CreateChild("boardAnchor");
+    boardAnchor.localPosition = {0, 370, 0};
+    gc.boardAnchor = &boardAnchor;
     gc.HexTileAnchor = &root.CreateChild("HexTileAnchor");
     gc.boardController = &board;
     gc.draftController = &draft;

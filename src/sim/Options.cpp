@@ -141,6 +141,14 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (!actions)
                 return Error{actions.error()};
             o.actions.insert(o.actions.end(), actions.value().begin(), actions.value().end());
+        } else if (flag == "--size" && o.command == "tutorial") {
+            const std::size_t x = value.find('x');
+            const auto w = x == std::string::npos ? std::nullopt : ParseInt(value.substr(0, x));
+            const auto h = x == std::string::npos ? std::nullopt : ParseInt(value.substr(x + 1));
+            if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000)
+                return Error{"--size must be WIDTHxHEIGHT in pixels (100 to 10000), not '" + value + "'"};
+            o.screenWidth = *w;
+            o.screenHeight = *h;
         } else if (flag == "--data-dir") {
             if (value.empty())
                 return Error{"--data-dir needs a folder"};

@@ -20,6 +20,7 @@
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/TouchDriver.h"
+#include "platform/sdl/CanvasFit.h"
 #include "platform/PreferenceStore.h"
 #include "shell/Scenes.h"
 #include "tutorial/TutorialController.h"
@@ -53,6 +54,8 @@ SimGame::SimGame(const Options& options, int gameSeed) : options_(options), game
 SimGame::~SimGame() {
     engine_.reset();
     Device::OverrideTickCount(nullptr);
+    if (screenChanged_)
+        Device::SetScreen(Device::Screen{});
 }
 
 GameController& SimGame::Controller() const {
@@ -70,6 +73,14 @@ Result<void> SimGame::Boot() {
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
     botRandom_.seed(static_cast<std::uint32_t>(gameSeed_));
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
+    if (options_.screenWidth > 0 && options_.screenHeight > 0) {
+        // The camera fits the canvas into the screen as the window does.
+        const float w = static_cast<float>(options_.screenWidth), h = static_cast<float>(options_.screenHeight);
+        Device::SetScreen({options_.screenWidth, options_.screenHeight, options_.screenDpi > 0 ? options_.screenDpi : 400});
+        engine_->camera().SetScreenSize(w, h);
+        engine_->camera().SetOrthographicHeight(FitCanvas(w, h).orthographicHeight);
+        screenChanged_ = true;
+    }
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     Log::SetEnabled(true);
     Log::SetEcho(options_.log);

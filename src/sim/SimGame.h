@@ -78,6 +78,7 @@ private:
     std::unique_ptr<Engine> engine_;
     int tick_ = 0;
     std::mt19937 botRandom_;
+    bool screenChanged_ = false;
 };
 
 std::string ToJsonLine(const GameReport& report, int gameSeed);

@@ -51,7 +51,7 @@ bool StoredAsShown() {
 }
 } // namespace
 
-Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& mischief) {
+Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& mischief, const TutorialStepCheck& check) {
     Engine& engine = game.engine();
     GameController& gc = game.Controller();
     TutorialController* tutorial = gc.tutorialController;
@@ -86,6 +86,9 @@ Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& misch
             return Error{"at " + Describe(here()) + ": " + *fault};
         if (here() != at)
             return Error{"the script moved from " + Describe(at) + " to " + Describe(here()) + " without a tap"};
+        if (check)
+            if (auto fault = check(game))
+                return Error{"at " + Describe(at) + ": " + *fault};
 
         DraftController& draft = *gc.draftController;
         const bool handOverNext = tutorial->IsAt(TutorialType::manabar, 11) || tutorial->IsAt(TutorialType::locking, 4);
@@ -105,15 +108,18 @@ Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& misch
             HexTile* tile = gc.boardController->TileAt(1, 4);
             if (!card || !tile)
                 return Error{"the placement has no card in slot 0 or no tile (1, 4)"};
-            if (mischief.dropOnRefusingTile)
+            if (mischief.dropOnRefusingTile) {
+                HexTile* refusing = nullptr;
                 for (HexTile* other : gc.boardController->gridHexTiles)
-                    if (!gc.TileAcceptsCard(*other, *card->cardData)) {
-                        game.DragCardToTile(*card, *other);
-                        if (!engine.RunUntil([&] { return gc.canTap; }, kMaxFramesPerWait) || other->currentCreature ||
-                            here() != at)
-                            return Error{"a drop on a tile that refuses the god was not undone"};
-                        break;
-                    }
+                    if (!refusing && !gc.TileAcceptsCard(*other, *card->cardData))
+                        refusing = other;
+                if (!refusing)
+                    return Error{"no tile of this board refuses the god: the drop cannot be tried"};
+                game.DragCardToTile(*card, *refusing);
+                if (!engine.RunUntil([&] { return gc.canTap; }, kMaxFramesPerWait) || refusing->currentCreature ||
+                    here() != at || !card->cardIsVisible)
+                    return Error{"a drop on a tile that refuses the god was not undone"};
+            }
             game.DragCardToTile(*card, *tile);
         } else {
             Card* card = draft.SlotCard(0);

@@ -4,6 +4,8 @@
 // game's invariants and the script's order are checked after every action.
 #include "platform/Result.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,12 @@ struct TutorialMischief {
     bool dragDuringLock = false;
 };
 
+// A look at the game whenever the script waits for the player; a text when something is wrong.
+using TutorialStepCheck = std::function<std::optional<std::string>(SimGame&)>;
+
 // Plays the tutorial of a game booted with the "tutorial" command to its end and the start of
 // the next game; an error names the step where the script stopped or went wrong.
-Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& mischief = {});
+Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& mischief = {},
+                                    const TutorialStepCheck& check = {});
 
 } // namespace tessmoor::sim

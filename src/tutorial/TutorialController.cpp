@@ -58,6 +58,8 @@ std::string Number(float v) {
 // tile there that no crystal points at, so it costs nothing).
 constexpr int kFreeTileX = 1;
 constexpr int kFreeTileY = 4;
+// How far below the deck counters the arrow's tip stands on screens that are not tall.
+constexpr float kDeckArrowBelow = 90;
 } // namespace
 
 std::string_view ToString(TutorialType type) {
@@ -284,10 +286,14 @@ Co TutorialController::CoRunStep() {
             if (ui && ui->deckUI) {
                 SetHudShown(ui->deckUI, true);
                 const Vec3 at = ui->deckUI->WorldPosition();
+                // Tall screens have room above the counters; on the others the arrow comes
+                // from below, just under the counters, so that it stays above the screen's
+                // bottom edge, where the mana bar will stand.
                 if (UIUtility::GetScreenRatio() >= 1.9f)
                     DisplayTutorialArrow(at, nullptr, TutorialArrowDirection::bottom, ui->deckUI);
                 else
-                    DisplayTutorialArrow(at - Vec3{0, 180, 0}, nullptr, TutorialArrowDirection::up, ui->deckUI);
+                    DisplayTutorialArrow(at - Vec3{0, kDeckArrowBelow, 0}, nullptr, TutorialArrowDirection::up,
+                                         ui->deckUI);
             }
             co_await Wait(1.0f);
             text();
@@ -444,7 +450,7 @@ Co TutorialController::CoRunStep() {
 }
 
 Co TutorialController::CoIconReveal(KingdomUIController& crystal, std::string_view kingdomName) {
-    DisplayTutorialArrow(crystal.node().WorldPosition(), nullptr, TutorialArrowDirection::bottom, &crystal.node());
+    DisplayTutorialArrow(crystal.node().WorldPosition(), nullptr, TutorialArrowDirection::bottom, crystal.bg);
     for (HexTile* tile : crystal.targetHextiles)
         for (const auto& icons : tile->hexTileUI->kingdomIcons)
             for (Node* icon : icons)
