@@ -150,6 +150,18 @@ TEST_F(WebServiceFixture, PlayerIdRequestFailuresKeepTheOldId) {
     EXPECT_FALSE(utility->requestingUserIDhasSucceeded);
     EXPECT_EQ(LogCount("internet error"), 1);
     EXPECT_EQ(PlayerIdentity::Current().userID(), "old");
+
+    // An id the service would not take back in an upload, or too long for the default name.
+    for (const std::string& id : {std::string(protocol::maxUserIdLength + 1, 'a'), std::string("ab/c"),
+                                  std::string("\r\n")}) {
+        CannedHttpServer odd({{"/health", {200, "OK", ""}},
+                              {"/id/getID.php", {200, id, "X-Player-Secret: s3cret\r\n"}}});
+        InternetUtility::SetBaseAddress(odd.BaseUrl());
+        utility->RequestUserID();
+        ASSERT_TRUE(engine.RunUntil([&] { return !utility->requestingUserID; }, 2000000));
+        EXPECT_FALSE(utility->requestingUserIDhasSucceeded) << id;
+        EXPECT_EQ(PlayerIdentity::Current().userID(), "old");
+    }
 }
 
 TEST_F(WebServiceFixture, DailyScoresTieAndRankThroughTheService) {
@@ -212,6 +224,22 @@ TEST_F(WebServiceFixture, TheWeeklyEntryIsTheOwnSumOverSixAndTheDayScores) {
     EXPECT_EQ(entries[0].score, "25");
     EXPECT_EQ(entries[0].weeklyScores, "52,0,48,48,0,0,3");
     EXPECT_EQ(LogCount("Highscore recived"), 1);
+}
+
+TEST_F(WebServiceFixture, APlayerWithManyGamesOfADayStillPostsTheWeeklyEntry) {
+    MakeManager(false);
+    manager->weeklyChallengeData().currentMonday = AtMidnight({2024, 1, 8});
+    SignUp("Busy");
+    manager->weeklyChallengeData().weekdayIndex = 2;
+    for (int game = 0; game < 70; ++game) {
+        Run(manager->CoUpdateWeeklyChallengeDailyLeaderboard(12));
+    }
+    Run(manager->CoUpdateWeeklyChallengeLeaderboard());
+    EXPECT_TRUE(manager->lastUploadDone) << Log::Lines().back();
+    Run(manager->CoGetWeeklyChallengeLeaderboard("2024-1-8"));
+    ASSERT_TRUE(manager->weeklyChallengeHighscore);
+    ASSERT_EQ(manager->weeklyChallengeHighscore->weeklyChallengeHighscoreData.size(), 1u);
+    EXPECT_EQ(manager->weeklyChallengeHighscore->weeklyChallengeHighscoreData[0].score, "140");
 }
 
 TEST_F(WebServiceFixture, DownloadAndUploadFailuresLeaveNothingBehind) {
