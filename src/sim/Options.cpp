@@ -149,6 +149,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 return Error{"--size must be WIDTHxHEIGHT in pixels (100 to 10000), not '" + value + "'"};
             o.screenWidth = *w;
             o.screenHeight = *h;
+        } else if (flag == "--language" && o.command == "tutorial") {
+            if (value != "English" && value != "German")
+                return Error{"--language must be English or German, not '" + value + "'"};
+            o.language = value;
         } else if (flag == "--data-dir") {
             if (value.empty())
                 return Error{"--data-dir needs a folder"};

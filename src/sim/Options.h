@@ -44,6 +44,8 @@ struct Options {
     int screenWidth = 0;
     int screenHeight = 0;
     float screenDpi = 0;
+    // tutorial: the language of its texts.
+    std::string language = "English";
 };
 
 // Reads "place 0 2 3; refresh; lock 1; unlock" into its actions.

@@ -16,6 +16,7 @@
 #include "platform/Assets.h"
 #include "platform/Device.h"
 #include "platform/EngineRandom.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
@@ -96,6 +97,13 @@ Result<void> SimGame::Boot() {
     // Only the tutorial command plays the tutorial; every other one starts as a player who
     // has seen it.
     const bool tutorial = options_.command == "tutorial";
+    if (tutorial) {
+        // The tutorial's bubbles are sized to their texts, so it runs with them.
+        if (Result<bool> texts = Localization::Load(); !texts)
+            return Error{texts.error()};
+        if (!Localization::SetCurrentLanguage(options_.language))
+            return Error{"no texts in the language '" + options_.language + "'"};
+    }
     if (!tutorial)
         if (auto marked = StoreTutorialAsShown(Preferences::Get()); !marked)
             return Error{marked.error()};

@@ -234,10 +234,11 @@ const char* const kResumeHelp =
     "  Restores the saved game record in FILE, performs the actions through touches as a player would,\n"
     "  and prints the resulting record and the score.\n";
 const char* const kTutorialHelp =
-    "usage: tessmoor-sim tutorial [--seed S] [--data-dir DIR] [--log]\n"
+    "usage: tessmoor-sim tutorial [--seed S] [--size WxH] [--language English|German] [--data-dir DIR] [--log]\n"
     "  Plays the tutorial as a new player: a tap at every step, the placement and the lock it asks for.\n"
     "  Checks the game's invariants and the order of the steps; prints the steps and whether the\n"
-    "  tutorial is stored as shown. Exits 3 when the script stops, skips or repeats a step.\n";
+    "  tutorial is stored as shown. Exits 3 when the script stops, skips or repeats a step.\n"
+    "  --size      the screen the game is laid out for, in pixels (default: the 1536x2272 canvas)\n";
 const char* const kWeeklyHelp =
     "usage: tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n"
     "  Prints, as one JSON object, that day's game right after the first deal: crystals, tiles,\n"

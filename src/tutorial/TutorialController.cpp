@@ -58,6 +58,12 @@ std::string Number(float v) {
 // tile there that no crystal points at, so it costs nothing).
 constexpr int kFreeTileX = 1;
 constexpr int kFreeTileY = 4;
+// An icon hidden for the board's build-up comes back in the colour its tile gave it (the
+// icons are drawn white and take their look from that tint, so none is forced here).
+void RevealIcon(Node& icon) {
+    DoFade(icon, 1, 0.2f).SetEase(Ease::InOutSine);
+}
+
 // How far below the deck counters the arrow's tip stands on screens that are not tall.
 constexpr float kDeckArrowBelow = 90;
 } // namespace
@@ -164,6 +170,8 @@ void TutorialController::ArrowAbove(Node& target, float raise) {
 void TutorialController::Tap() {
     canTap = true;
     canContinue = !pauseMenuOpen;
+    Log::Write("Tutorial waits for a tap: " + std::string(ToString(currentTutorialType)) + " / " +
+               std::to_string(currentTutorialStep));
 }
 
 void TutorialController::SetHudShown(Node* node, bool shown) {
@@ -342,8 +350,7 @@ Co TutorialController::CoRunStep() {
                     for (const auto& icons : tile->hexTileUI->kingdomIcons)
                         for (Node* icon : icons)
                             if (icon->drawable.sprite.find(name) != std::string::npos) {
-                                DoColor(*icon, UIUtility::HexToColor("#ffffff"), 0.2f).SetEase(Ease::InOutSine);
-                                DoFade(*icon, 1, 0.2f).SetEase(Ease::InOutSine);
+                                RevealIcon(*icon);
                                 co_await Wait(0.2f);
                             }
                 }
@@ -454,10 +461,8 @@ Co TutorialController::CoIconReveal(KingdomUIController& crystal, std::string_vi
     for (HexTile* tile : crystal.targetHextiles)
         for (const auto& icons : tile->hexTileUI->kingdomIcons)
             for (Node* icon : icons)
-                if (icon->drawable.sprite.find(kingdomName) != std::string::npos) {
-                    DoColor(*icon, UIUtility::HexToColor("#ffffff"), 0.2f).SetEase(Ease::InOutSine);
-                    DoFade(*icon, 1, 0.2f).SetEase(Ease::InOutSine);
-                }
+                if (icon->drawable.sprite.find(kingdomName) != std::string::npos)
+                    RevealIcon(*icon);
     co_return;
 }
 
@@ -506,26 +511,19 @@ void TutorialController::Update(float /*deltaTime*/) {
     const Input& input = engine.input();
     if (input.TouchCount() >= 2)
         return;
-    int phase = -1;
-    Vec2 at{};
-    int finger = 0;
     if (input.TouchCount() == 1) {
         const Touch& t = input.GetTouch(0);
-        phase = static_cast<int>(t.phase);
-        at = t.position;
-        finger = t.fingerId;
-    } else {
-        at = input.MousePosition();
-        if (input.GetMouseButtonDown(0))
-            phase = static_cast<int>(TouchPhase::Began);
-        else if (input.GetMouseButtonUp(0))
-            phase = static_cast<int>(TouchPhase::Ended);
-        else if (input.GetMouseButton(0))
-            phase = static_cast<int>(TouchPhase::Moved);
-    }
-    if (phase < 0)
+        Start(CoHandleTouch(t.fingerId, engine.camera().ScreenToWorld(t.position), static_cast<int>(t.phase)));
         return;
-    Start(CoHandleTouch(finger, engine.camera().ScreenToWorld(at), phase));
+    }
+    // The mouse stands in for a finger; a quick click may press and release in one frame.
+    const Vec3 at = engine.camera().ScreenToWorld(input.MousePosition());
+    if (input.GetMouseButtonDown(0))
+        Start(CoHandleTouch(0, at, static_cast<int>(TouchPhase::Began)));
+    else if (input.GetMouseButton(0))
+        Start(CoHandleTouch(0, at, static_cast<int>(TouchPhase::Moved)));
+    if (input.GetMouseButtonUp(0))
+        Start(CoHandleTouch(0, at, static_cast<int>(TouchPhase::Ended)));
 }
 
 Co TutorialController::CoHandleTouch(int /*touchFingerId*/, Vec3 touchPosition, int touchPhase) {

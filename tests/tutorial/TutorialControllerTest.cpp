@@ -11,13 +11,16 @@
 #include "persist/PersistentDataManager.h"
 #include "persist/PersistentRecords.h"
 #include "persist/PreferenceKeys.h"
+#include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Localization.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/PreferenceStore.h"
 #include "platform/TouchDriver.h"
 #include "sim/SimGame.h"
+#include "shell/TextUtility.h"
 #include "sim/SimTutorial.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialSeen.h"
@@ -300,6 +303,33 @@ TEST_F(TutorialTest, WhilePausedTapsDoNotContinueAndClosingDuringAHandOverGivesT
     tutorial().OnPauseMenuClosed();
     EXPECT_TRUE(gc().canTap) << "the hand-over goes on after the pause menu";
     EXPECT_FALSE(tutorial().canContinue) << "and the script still waits for the placement";
+}
+
+TEST(TutorialTextsTest, EveryStepHasItsTextInBothLanguagesWithOnlyKnownIconTags) {
+    Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
+    const auto loaded = Localization::Load();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    const std::vector<std::string> order = ScriptOrder();
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        const std::string& step = order[i];
+        const std::size_t slash = step.find(" / ");
+        const std::string term = "tutorial." + step.substr(0, slash) + ".step." + step.substr(slash + 3);
+        std::string english;
+        for (const char* language : {"English", "German"}) {
+            ASSERT_TRUE(Localization::SetCurrentLanguage(language));
+            ASSERT_TRUE(Localization::Has(term)) << term << " in " << language;
+            const std::string text = Localization::Get(term);
+            EXPECT_GT(text.size(), 15u) << term << " in " << language;
+            // Every tag is one the icon replacement knows: none is left behind.
+            EXPECT_EQ(TextUtility::GetTextWithIcons(text, false).find('#'), std::string::npos)
+                << term << " in " << language << ": " << text;
+            if (english.empty())
+                english = text;
+            else
+                EXPECT_NE(text, english) << term << " is not translated";
+        }
+    }
+    Localization::SetCurrentLanguage("English");
 }
 
 TEST(TutorialSeenTest, MarksTheFlagAndKeepsTheOtherRecords) {

@@ -1,16 +1,21 @@
 // At every step of the tutorial, on phones, a tablet and a desktop window: what an arrow
-// points at is on screen, and no bubble covers it.
+// points at is on screen, and no bubble covers it. The bubbles are sized by the window's
+// own text renderer, so their heights are those the player sees.
 #include "core/GameController.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "sim/SimGame.h"
 #include "sim/SimTutorial.h"
 #include "tutorial/TutorialArrowController.h"
 #include "tutorial/TutorialBubbleController.h"
 #include "tutorial/TutorialController.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -64,9 +69,31 @@ struct ScreenCase {
     const char* name;
     int width, height;
     float dpi;
+    const char* language;
 };
 
-class TutorialLayoutTest : public ::testing::TestWithParam<ScreenCase> {};
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class TutorialLayoutTest : public ::testing::TestWithParam<ScreenCase> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(target_, nullptr);
+        // The renderer puts its text measure in place for as long as it lives.
+        auto renderer = SdlRenderer::CreateOffscreen(target_, kFont);
+        ASSERT_TRUE(renderer.ok()) << renderer.error();
+        renderer_ = std::move(renderer).value();
+    }
+    void TearDown() override {
+        renderer_.reset();
+        SDL_FreeSurface(target_);
+        TTF_Quit();
+    }
+
+    SDL_Surface* target_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
 
 TEST_P(TutorialLayoutTest, ArrowTargetsAreOnScreenAndUncovered) {
     const ScreenCase screen = GetParam();
@@ -76,6 +103,7 @@ TEST_P(TutorialLayoutTest, ArrowTargetsAreOnScreenAndUncovered) {
     options.screenWidth = screen.width;
     options.screenHeight = screen.height;
     options.screenDpi = screen.dpi;
+    options.language = screen.language;
     sim::SimGame game(options, 11);
     auto booted = game.Boot();
     ASSERT_TRUE(booted.ok()) << booted.error();
@@ -88,10 +116,13 @@ TEST_P(TutorialLayoutTest, ArrowTargetsAreOnScreenAndUncovered) {
     visible.Add({768, shownHeight / 2});
 
     int arrowsChecked = 0;
+    float firstBubbleHeight = 0;
     const auto look = [&](sim::SimGame& g) -> std::optional<std::string> {
         // The bubble's size and the arrows' fade settle within half a second.
         g.engine().RunFor(0.5);
         const TutorialController& t = *g.Controller().tutorialController;
+        if (firstBubbleHeight == 0 && !t.tutorialBubbles.empty())
+            firstBubbleHeight = t.tutorialBubbles.front()->frame->drawable.size.y;
         for (const auto& pointing : t.arrowTargets) {
             if (!pointing.arrow || !pointing.target)
                 return std::string("an arrow or its target is gone while shown");
@@ -119,13 +150,20 @@ TEST_P(TutorialLayoutTest, ArrowTargetsAreOnScreenAndUncovered) {
     ASSERT_TRUE(played.ok()) << played.error();
     // Every step that shows arrows was looked at: powercrystals 1 alone has six.
     EXPECT_GT(arrowsChecked, 40);
+    // The welcome text takes three lines of the 46-unit font in the bubble's 920 units.
+    EXPECT_GT(firstBubbleHeight, 3 * 46.0f + 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TutorialLayoutTest,
-                         ::testing::Values(ScreenCase{"Phone1080x1920", 1080, 1920, 440},
-                                           ScreenCase{"TallPhone1080x2340", 1080, 2340, 420},
-                                           ScreenCase{"Tablet1536x2048", 1536, 2048, 264},
-                                           ScreenCase{"Desktop1600x900", 1600, 900, 96}),
+                         ::testing::Values(ScreenCase{"Phone1080x1920", 1080, 1920, 440, "English"},
+                                           ScreenCase{"TallPhone1080x2340", 1080, 2340, 420, "English"},
+                                           ScreenCase{"Tablet1536x2048", 1536, 2048, 264, "English"},
+                                           ScreenCase{"Desktop1600x900", 1600, 900, 96, "English"},
+                                           // The German texts are the longer ones.
+                                           ScreenCase{"Phone1080x1920German", 1080, 1920, 440, "German"},
+                                           ScreenCase{"TallPhone1080x2340German", 1080, 2340, 420, "German"},
+                                           ScreenCase{"Tablet1536x2048German", 1536, 2048, 264, "German"},
+                                           ScreenCase{"Desktop1600x900German", 1600, 900, 96, "German"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
