@@ -68,6 +68,8 @@ KingdomTabs MakeKingdomTabs(Node& parent, float y, std::function<void(int)> onTa
         const auto kingdom = static_cast<KingdomType>(i);
         Node& frame = MakeButton(parent, "Tab" + std::string{ToString(kingdom)}, "buttonBase", {RowX(i), y},
                                  {kTabSize, kTabSize}, menu_layer::kHeader, [onTab, i] { onTab(i); });
+        // A tab sounds only when it changes what is shown.
+        frame.GetComponent<Button>()->clickSound = false;
         Node& icon = MakeSprite(frame, "Icon", std::string{ToString(kingdom)} + "Icon", {}, {110, 110},
                                 menu_layer::kHeader + 2);
         const Color tint = PaletteOf(kingdom).cardIconTint;
