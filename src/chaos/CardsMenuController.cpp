@@ -1,7 +1,7 @@
 #include "chaos/CardsMenuController.h"
 
 #include "audio/AudioManager.h"
-#include "chaos/MenuPanel.h"
+#include "chaos/CardScreen.h"
 #include "core/Card.h"
 #include "core/GameDataManager.h"
 #include "core/HexTile.h"
@@ -17,6 +17,7 @@
 #include "ui/ScrollView.h"
 
 namespace tessmoor {
+using namespace card_screen;
 namespace {
 constexpr float kCardScale = 0.85f;
 constexpr float kCardSpacing = 470;

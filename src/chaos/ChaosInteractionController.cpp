@@ -1,7 +1,7 @@
 #include "chaos/ChaosInteractionController.h"
 
 #include "chaos/ChaosMenuController.h"
-#include "chaos/MenuPanel.h"
+#include "chaos/CardScreen.h"
 #include "core/Card.h"
 #include "core/HexTile.h"
 #include "core/view/CardUI.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 
 namespace tessmoor {
+using namespace card_screen;
 namespace {
 // Each frame a dragged god covers this much of its way to the finger per second.
 constexpr float kFollowRate = 17;

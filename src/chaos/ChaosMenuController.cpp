@@ -2,7 +2,7 @@
 
 #include "chaos/ChaosDeck.h"
 #include "chaos/ChaosInteractionController.h"
-#include "chaos/MenuPanel.h"
+#include "chaos/CardScreen.h"
 #include "core/Card.h"
 #include "core/GameDataManager.h"
 #include "core/HexTile.h"
@@ -23,6 +23,7 @@
 #include <algorithm>
 
 namespace tessmoor {
+using namespace card_screen;
 namespace {
 constexpr float kCardScale = 0.85f;
 constexpr float kCardSpacing = 470;

@@ -1,4 +1,4 @@
-#include "chaos/MenuPanel.h"
+#include "chaos/CardScreen.h"
 
 #include "audio/AudioManager.h"
 #include "core/view/Palette.h"
@@ -9,7 +9,7 @@
 #include "ui/Button.h"
 #include "ui/UIUtility.h"
 
-namespace tessmoor {
+namespace tessmoor::card_screen {
 namespace {
 constexpr float kHiddenY = 3000;
 constexpr float kRowSpacing = 230;
@@ -102,4 +102,4 @@ void LoadGameScene() {
     Engine::Get().scenes().LoadScene(kGameScene);
 }
 
-} // namespace tessmoor
+} // namespace tessmoor::card_screen

@@ -15,8 +15,10 @@
 #include <string>
 
 namespace tessmoor {
-
 class Node;
+}
+
+namespace tessmoor::card_screen {
 
 namespace menu_layer {
 inline constexpr int kBackground = 200;
@@ -59,4 +61,4 @@ Co CoToggleDisplay(Node& panel, bool isActive);
 // Starts loading the game scene.
 void LoadGameScene();
 
-} // namespace tessmoor
+} // namespace tessmoor::card_screen
