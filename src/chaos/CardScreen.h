@@ -6,6 +6,7 @@
 // Drawing layers of the panels, low to high: background, list cards (their parts up to +13
 // above), gods riding on list cards, the plates over the list, header controls, free gods,
 // a god being dragged. All of them lie below the load overlay (350).
+#include "core/CardData.h"
 #include "core/GameTypes.h"
 #include "platform/Co.h"
 #include "platform/Math.h"
@@ -15,7 +16,10 @@
 #include <string>
 
 namespace tessmoor {
+class Card;
 class Node;
+class ObjectPool;
+class ScrollView;
 }
 
 namespace tessmoor::card_screen {
@@ -52,6 +56,26 @@ struct KingdomTabs {
 KingdomTabs MakeKingdomTabs(Node& parent, float y, std::function<void(int)> onTab);
 // The x of the i-th of six places in a row across the canvas.
 float RowX(int i);
+
+// The pool "Game" with the card and god templates, which the main scene registers here.
+ObjectPool& CardPool();
+
+// What both screens share: the background, the plates over the list's edges, the headline,
+// the close button, the kingdom tabs, six god places in a row and the scroll list between
+// `listTop` and `listBottom` (whose content hangs from the list's top).
+struct ScreenFrame {
+    Node* headline = nullptr;
+    Node* closeButton = nullptr;
+    KingdomTabs tabs;
+    std::array<Node*, kingdomTypeCount> godSlots{};
+    ScrollView* scroll = nullptr;
+};
+ScreenFrame MakeScreenFrame(Node& panel, float listTop, float listBottom, float headlineFont,
+                            std::function<void()> onClose, std::function<void(int)> onTab);
+
+// A card of a list under `row`: a pooled card showing the record, its god only its value,
+// drawn on the list's layer and not touchable.
+Card& MakeListCard(Node& row, const CardRef& record, Vec3 localPosition);
 
 // The menu transition: shown, the panel slides from y 3000 to the screen and the controls
 // behind it stop taking touches; hidden, it slides back up, they take touches again, and the

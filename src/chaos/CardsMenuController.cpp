@@ -19,33 +19,13 @@
 namespace tessmoor {
 using namespace card_screen;
 namespace {
-constexpr float kCardScale = 0.85f;
 constexpr float kCardSpacing = 470;
 constexpr float kRowHeight = 540;
-constexpr float kGodScale = 0.78f;
-constexpr float kHeadlineDrop = 125;
-constexpr float kTabsDrop = 330;
-constexpr float kGodsDrop = 560;
 constexpr float kListDrop = 740;
 constexpr float kListRise = 70;
 // Grey of the tabs not shown.
 constexpr Color kTabGrey{170 / 255.0f, 170 / 255.0f, 170 / 255.0f, 1};
 
-ObjectPool& GamePool() {
-    ObjectPool& pool = Engine::Get().scenes().Pool(Card::kPoolName);
-    if (!pool.HasTemplate(Card::kTemplateName))
-        RegisterCardTemplates(pool);
-    if (!pool.HasTemplate(HexTile::kTemplateName))
-        RegisterHexTileTemplates(pool);
-    return pool;
-}
-
-void MakePlate(Node& panel, const std::string& name, float top, float bottom) {
-    Node& plate = MakeSprite(panel, name, "panel", {0, (top + bottom) / 2}, {1560, top - bottom}, menu_layer::kPlate);
-    plate.SetTag("plate");
-    plate.collider = Collider2D{};
-    plate.collider->size = {1560, top - bottom};
-}
 } // namespace
 
 CardsMenuController& CardsMenuController::Build(Node& parent) {
@@ -57,38 +37,15 @@ CardsMenuController& CardsMenuController::Build(Node& parent) {
     const float listTop = top - kListDrop;
     const float listBottom = bottom + kListRise;
 
-    Node& background = MakeSprite(panel, "Background", "panel", {}, {1560, top - bottom + 40}, menu_layer::kBackground);
-    background.collider = Collider2D{};
-    background.collider->size = background.drawable.size;
-    background.SetTag("plate");
-    MakePlate(panel, "HeaderPlate", top + 30, listTop);
-    MakePlate(panel, "FooterPlate", listBottom, bottom - 30);
-
-    menu.headlineText = &MakeText(panel, "Headline", {-70, top - kHeadlineDrop}, {1180, 150}, 64, menu_layer::kHeader);
-    menu.closeButton = &MakeButton(panel, "CloseButton", "buttonBase", {655, top - kHeadlineDrop}, {130, 130},
-                                   menu_layer::kHeader, [&menu] { menu.Close(); });
-    MakeText(*menu.closeButton, "Cross", {0, 4}, {100, 100}, 70, menu_layer::kHeader + 2).drawable.text = "\u2715";
-
-    const KingdomTabs tabs =
-        MakeKingdomTabs(panel, top - kTabsDrop, [&menu](int index) { menu.UpdateGodsWithIndex(index); });
-    menu.buttonIcons = tabs.icons;
-    menu.buttonFrames = tabs.frames;
-    for (int i = 0; i < kingdomTypeCount; ++i) {
-        Node& slot = panel.CreateChild("GodSlot" + std::to_string(i));
-        slot.localPosition = {RowX(i), top - kGodsDrop};
-        slot.localScale = {kGodScale, kGodScale, 1};
-        menu.godSlots[static_cast<std::size_t>(i)] = &slot;
-    }
-
-    Node& scroll = panel.CreateChild("ScrollView");
-    ScrollView& view = scroll.AddComponent<ScrollView>();
-    view.content = &scroll.CreateChild("Content");
-    view.content->localPosition = {0, listTop - 10};
-    view.viewTop = listTop;
-    view.viewBottom = listBottom;
-    view.viewLeft = -768;
-    view.viewRight = 768;
-    menu.scrollUI = &view;
+    const ScreenFrame frame = MakeScreenFrame(
+        panel, listTop, listBottom, 64, [&menu] { menu.Close(); },
+        [&menu](int index) { menu.UpdateGodsWithIndex(index); });
+    menu.headlineText = frame.headline;
+    menu.closeButton = frame.closeButton;
+    menu.buttonIcons = frame.tabs.icons;
+    menu.buttonFrames = frame.tabs.frames;
+    menu.godSlots = frame.godSlots;
+    menu.scrollUI = frame.scroll;
     return menu;
 }
 
@@ -106,7 +63,7 @@ void CardsMenuController::Display() {
 }
 
 void CardsMenuController::ReturnShown() {
-    ObjectPool& pool = GamePool();
+    ObjectPool& pool = CardPool();
     // The labels are the library's own, not part of the pooled cards.
     for (Node* label : packLabels)
         label->Destroy();
@@ -145,7 +102,7 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
     }
 
     ReturnShown();
-    ObjectPool& pool = GamePool();
+    ObjectPool& pool = CardPool();
     for (int i = 0; i < kingdomTypeCount; ++i) {
         HexTile& god = *pool.Take(HexTile::kTemplateName, *godSlots[static_cast<std::size_t>(i)]).GetComponent<HexTile>();
         god.node().localPosition = {};
@@ -176,23 +133,8 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
             row.localPosition = {0, -(static_cast<float>(rowIndex) + 0.5f) * kRowHeight, 11};
             currentCardHolders.push_back(&row);
         }
-        Card& card = *pool.Take(Card::kTemplateName, *currentCardHolders[rowIndex]).GetComponent<Card>();
         const auto column = static_cast<float>(n % kCardsPerRow);
-        card.node().localPosition = {(column - 1) * kCardSpacing, 20, 11};
-        card.node().localScale = {kCardScale, kCardScale, 1};
-        HexTile& god = *pool.Take(HexTile::kTemplateName, card.GodAnchor()).GetComponent<HexTile>();
-        god.Setup(false);
-        god.hexTileUI->canDisplayGodAnimation = false;
-        card.currentHexTile = &god;
-        god.cardData = cards[n];
-        card.Setup(cards[n]);
-        god.hexTileUI->godFigure->SetActive(false);
-        god.hexTileUI->hexTileIcon->SetActive(false);
-        god.hexTileUI->hexTileShadow->SetActive(false);
-        god.hexTileUI->hexTileValueBg->SetActive(true);
-        god.hexTileUI->valueText->SetActive(true);
-        card.cardUI->MoveToLayer(menu_layer::kCard, true);
-        card.cardUI->SetTouchable(false);
+        Card& card = MakeListCard(*currentCardHolders[rowIndex], cards[n], {(column - 1) * kCardSpacing, 20, 11});
         // The pack under the card.
         Node& label = MakeSprite(card.node(), "PackLabel", "badge", {0, -CardUI::kCardSize.y / 2 - 30}, {230, 64},
                                  menu_layer::kCard + 14);
@@ -200,8 +142,6 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
         const int32_t pack = cards[n]->cardPack;
         LocalizedText::Show(text, [pack] { return Localization::Get("library.pack") + " " + std::to_string(pack); });
         packLabels.push_back(&label);
-        Log::Write("check: " + std::to_string(pack));
-        Log::Write("Display " + std::string{ToString(cards[n]->cardName)});
         currentDisplayedCards.push_back(&card);
     }
     scrollUI->contentHeight = static_cast<float>(currentCardHolders.size()) * kRowHeight + 20;

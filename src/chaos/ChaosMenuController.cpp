@@ -25,36 +25,14 @@
 namespace tessmoor {
 using namespace card_screen;
 namespace {
-constexpr float kCardScale = 0.85f;
 constexpr float kCardSpacing = 470;
 constexpr float kRowHeight = 480;
-constexpr float kGodScale = 0.78f;
-// Below the top edge: the headline, the tabs, the god places, the top of the list.
-constexpr float kHeadlineDrop = 125;
-constexpr float kTabsDrop = 330;
-constexpr float kGodsDrop = 560;
+// Below the top edge: the top of the list, under the headline, the tabs and the god places.
 constexpr float kListDrop = 740;
 // Above the bottom edge: the play button, the bottom of the list.
 constexpr float kPlayRise = 130;
 constexpr float kListRise = 260;
 
-ObjectPool& GamePool() {
-    ObjectPool& pool = Engine::Get().scenes().Pool(Card::kPoolName);
-    if (!pool.HasTemplate(Card::kTemplateName))
-        RegisterCardTemplates(pool);
-    if (!pool.HasTemplate(HexTile::kTemplateName))
-        RegisterHexTileTemplates(pool);
-    return pool;
-}
-
-// A plate over the list's edge: it hides the cards scrolled past the window and takes the
-// touches there, so that a hidden card is never hit.
-void MakePlate(Node& panel, const std::string& name, float top, float bottom) {
-    Node& plate = MakeSprite(panel, name, "panel", {0, (top + bottom) / 2}, {1560, top - bottom}, menu_layer::kPlate);
-    plate.SetTag("plate");
-    plate.collider = Collider2D{};
-    plate.collider->size = {1560, top - bottom};
-}
 } // namespace
 
 ChaosMenuController& ChaosMenuController::Build(Node& parent) {
@@ -66,39 +44,15 @@ ChaosMenuController& ChaosMenuController::Build(Node& parent) {
     const float listTop = top - kListDrop;
     const float listBottom = bottom + kListRise;
 
-    Node& background = MakeSprite(panel, "Background", "panel", {}, {1560, top - bottom + 40}, menu_layer::kBackground);
-    background.collider = Collider2D{};
-    background.collider->size = background.drawable.size;
-    background.SetTag("plate");
-    MakePlate(panel, "HeaderPlate", top + 30, listTop);
-    MakePlate(panel, "FooterPlate", listBottom, bottom - 30);
-
-    menu.headlineText = &MakeText(panel, "Headline", {-70, top - kHeadlineDrop}, {1180, 170}, 50, menu_layer::kHeader);
-    menu.closeButton = &MakeButton(panel, "CloseButton", "buttonBase", {655, top - kHeadlineDrop}, {130, 130},
-                                   menu_layer::kHeader, [&menu] { menu.Close(); });
-    Node& cross = MakeText(*menu.closeButton, "Cross", {0, 4}, {100, 100}, 70, menu_layer::kHeader + 2);
-    cross.drawable.text = "\u2715";
-
-    const KingdomTabs tabs =
-        MakeKingdomTabs(panel, top - kTabsDrop, [&menu](int index) { menu.UpdateGodsWithIndex(index); });
-    menu.buttonIcons = tabs.icons;
-    menu.buttonFrames = tabs.frames;
-    for (int i = 0; i < kingdomTypeCount; ++i) {
-        Node& slot = panel.CreateChild("GodSlot" + std::to_string(i));
-        slot.localPosition = {RowX(i), top - kGodsDrop};
-        slot.localScale = {kGodScale, kGodScale, 1};
-        menu.godSlots[static_cast<std::size_t>(i)] = &slot;
-    }
-
-    Node& scroll = panel.CreateChild("ScrollView");
-    ScrollView& view = scroll.AddComponent<ScrollView>();
-    view.content = &scroll.CreateChild("Content");
-    view.content->localPosition = {0, listTop - 10};
-    view.viewTop = listTop;
-    view.viewBottom = listBottom;
-    view.viewLeft = -768;
-    view.viewRight = 768;
-    menu.scrollUI = &view;
+    const ScreenFrame frame = MakeScreenFrame(
+        panel, listTop, listBottom, 50, [&menu] { menu.Close(); },
+        [&menu](int index) { menu.UpdateGodsWithIndex(index); });
+    menu.headlineText = frame.headline;
+    menu.closeButton = frame.closeButton;
+    menu.buttonIcons = frame.tabs.icons;
+    menu.buttonFrames = frame.tabs.frames;
+    menu.godSlots = frame.godSlots;
+    menu.scrollUI = frame.scroll;
 
     menu.playButton = &MakeButton(panel, "PlayButton", "panelLight", {0, bottom + kPlayRise}, {560, 160},
                                   menu_layer::kHeader, [&menu] { menu.Play(); });
@@ -134,7 +88,7 @@ void ChaosMenuController::Display() {
 }
 
 void ChaosMenuController::SetupGods() {
-    ObjectPool& pool = GamePool();
+    ObjectPool& pool = CardPool();
     for (GodSelectionInfo& place : godSelectionList)
         if (HexTile* god = place.hexTile.Get())
             pool.Return(god->node());
@@ -174,7 +128,7 @@ void ChaosMenuController::SetupGods() {
 }
 
 void ChaosMenuController::ReturnShownCards() {
-    ObjectPool& pool = GamePool();
+    ObjectPool& pool = CardPool();
     for (const Handle<Card>& card : currentDisplayedCards)
         if (card)
             pool.Return(card->node());
@@ -186,7 +140,6 @@ void ChaosMenuController::ReturnShownCards() {
 
 void ChaosMenuController::DisplayCards() {
     ReturnShownCards();
-    ObjectPool& pool = GamePool();
     Log::Write("Display " + std::to_string(allCards.size()) + " cards for " + std::to_string(currentGodIndex));
     for (std::size_t n = 0; n < allCards.size(); ++n) {
         const std::size_t rowIndex = n / kCardsPerRow;
@@ -196,25 +149,8 @@ void ChaosMenuController::DisplayCards() {
             currentCardHolders.push_back(&row);
         }
         Node& row = *currentCardHolders[rowIndex];
-        Card& card = *pool.Take(Card::kTemplateName, row).GetComponent<Card>();
         const auto column = static_cast<float>(n % kCardsPerRow);
-        card.node().localPosition = {(column - 1) * kCardSpacing, 0, 11};
-        card.node().localScale = {kCardScale, kCardScale, 1};
-        HexTile& god = *pool.Take(HexTile::kTemplateName, card.GodAnchor()).GetComponent<HexTile>();
-        god.Setup(false);
-        card.currentHexTile = &god;
-        god.cardData = allCards[n];
-        card.Setup(allCards[n]);
-        // On a list card the god is only its value.
-        god.hexTileUI->godFigure->SetActive(false);
-        god.hexTileUI->hexTileIcon->SetActive(false);
-        god.hexTileUI->hexTileShadow->SetActive(false);
-        god.hexTileUI->hexTileValueBg->SetActive(true);
-        god.hexTileUI->valueText->SetActive(true);
-        card.cardUI->MoveToLayer(menu_layer::kCard, true);
-        card.cardUI->SetTouchable(false);
-        Log::Write("check: " + std::to_string(allCards[n]->cardPack));
-        Log::Write("Display " + std::string{ToString(allCards[n]->cardName)});
+        Card& card = MakeListCard(row, allCards[n], {(column - 1) * kCardSpacing, 0, 11});
         currentDisplayedCards.push_back(&card);
     }
     scrollUI->contentHeight = static_cast<float>(currentCardHolders.size()) * kRowHeight + 20;
