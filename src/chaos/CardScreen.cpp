@@ -48,6 +48,16 @@ ObjectPool& CardPool() {
     return pool;
 }
 
+void ShowGodParts(HexTile& god, bool figure, bool kingdomIcon, bool value) {
+    HexTileUI& look = *god.hexTileUI;
+    look.canDisplayGodAnimation = figure;
+    look.godFigure->SetActive(figure);
+    look.hexTileShadow->SetActive(figure);
+    look.hexTileIcon->SetActive(kingdomIcon);
+    look.hexTileValueBg->SetActive(value);
+    look.valueText->SetActive(value);
+}
+
 Card& MakeListCard(Node& row, const CardRef& record, Vec3 localPosition) {
     ObjectPool& pool = CardPool();
     Card& card = *pool.Take(Card::kTemplateName, row).GetComponent<Card>();
@@ -55,15 +65,10 @@ Card& MakeListCard(Node& row, const CardRef& record, Vec3 localPosition) {
     card.node().localScale = {kListCardScale, kListCardScale, 1};
     HexTile& god = *pool.Take(HexTile::kTemplateName, card.GodAnchor()).GetComponent<HexTile>();
     god.Setup(false);
-    god.hexTileUI->canDisplayGodAnimation = false;
+    ShowGodParts(god, false, false, true);
     card.currentHexTile = &god;
     god.cardData = record;
     card.Setup(record);
-    god.hexTileUI->godFigure->SetActive(false);
-    god.hexTileUI->hexTileIcon->SetActive(false);
-    god.hexTileUI->hexTileShadow->SetActive(false);
-    god.hexTileUI->hexTileValueBg->SetActive(true);
-    god.hexTileUI->valueText->SetActive(true);
     card.cardUI->MoveToLayer(menu_layer::kCard, true);
     card.cardUI->SetTouchable(false);
     Log::Write("check: " + std::to_string(record->cardPack));

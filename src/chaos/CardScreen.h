@@ -17,6 +17,7 @@
 
 namespace tessmoor {
 class Card;
+class HexTile;
 class Node;
 class ObjectPool;
 class ScrollView;
@@ -72,6 +73,10 @@ struct ScreenFrame {
 };
 ScreenFrame MakeScreenFrame(Node& panel, float listTop, float listBottom, float headlineFont,
                             std::function<void()> onClose, std::function<void(int)> onTab);
+
+// Which parts of a god a screen shows; a pooled god may come back from another screen's use,
+// so every part is set. The figure plays only when shown.
+void ShowGodParts(HexTile& god, bool figure, bool kingdomIcon, bool value);
 
 // A card of a list under `row`: a pooled card showing the record, its god only its value,
 // drawn on the list's layer and not touchable.

@@ -114,11 +114,9 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
             god.hextileValue = cards[static_cast<std::size_t>(i)]->cardValue;
         god.kingdomType = kingdom;
         god.godName = *GodNameFor(kingdom, i);
+        ShowGodParts(god, true, false, false);
         god.UpdateUI();
         god.hexTileUI->MoveToLayer(menu_layer::kFreeGod);
-        god.hexTileUI->valueText->SetActive(false);
-        god.hexTileUI->hexTileValueBg->SetActive(false);
-        god.hexTileUI->hexTileIcon->SetActive(false);
         currentDisplayedGods.push_back(&god);
     }
 

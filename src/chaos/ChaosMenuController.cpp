@@ -112,10 +112,9 @@ void ChaosMenuController::SetupGods() {
             }
         god.kingdomType = static_cast<KingdomType>(g);
         god.godName = ChaosPlaceLook(k);
+        ShowGodParts(god, true, true, false);
         god.UpdateUI();
         god.hexTileUI->MoveToLayer(menu_layer::kFreeGod);
-        god.hexTileUI->valueText->SetActive(false);
-        god.hexTileUI->hexTileValueBg->SetActive(false);
         god.SetColliderEnabled(true);
         god.node().SetActive(false);
         GodSelectionInfo place;
