@@ -1,5 +1,6 @@
 #include "weekly/WeeklyChallengeResultMenuController.h"
 
+#include "audio/AudioManager.h"
 #include "core/GameController.h"
 #include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
@@ -39,7 +40,7 @@ void WeeklyChallengeResultMenuController::Setup(int32_t score, bool canSubmitSco
     loadText->drawable.text = Localization::Get("error.loading");
     scoreText->drawable.text = std::to_string(score);
     doneButtonText->drawable.text = Localization::Get("button.ok");
-    // FIXME: the music parameter "Scoreboard" once the audio manager has music parameters.
+    AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Scoreboard");
     Start(look::CoShow(node()));
     Start(CoSetup(score, canSubmitScore));
 }
@@ -80,7 +81,7 @@ void WeeklyChallengeResultMenuController::Quit() {
         data->Save();
     }
     if (Engine::Get().scenes().ActiveSceneName() == kGameScene) {
-        // FIXME: the music parameter "Menu" once the audio manager has music parameters.
+        AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Menu");
         if (loadScene)
             loadScene(kMainScene);
         else
