@@ -17,7 +17,6 @@
 #include "core/ManaGemItemController.h"
 #include "core/WeeklySeed.h"
 #include "weekly/WeeklyChallengeManager.h"
-#include "weekly/WeeklyChallengeResultMenuController.h"
 #include "core/view/UIController.h"
 #include "platform/EngineRandom.h"
 #include "core/view/CardUI.h"
@@ -461,10 +460,6 @@ Co GameController::CoGameOver(float delay) {
         data->Save();
     }
     co_await Wait(1.0f);
-    if (gameMode == GameMode::weekly) {
-        WeeklyChallengeResultMenuController::Build(Engine::Get().scenes().SceneRoot()).Setup(score, true);
-        co_return;
-    }
     // FIXME: the result screens come with the shell; until then the game stays over.
 }
 
