@@ -4,6 +4,7 @@
 // each request here and writes back what comes out.
 #include "RateLimiter.h"
 #include "Store.h"
+#include "protocol/WeeklyLimits.h"
 
 #include <chrono>
 #include <cstdint>
@@ -49,10 +50,10 @@ struct ServiceOptions {
     std::function<int64_t()> clock;
 };
 
-// The response header that carries the secret of a new player id.
-inline constexpr const char* playerSecretHeader = "X-Player-Secret";
-// The extra form field of every upload that proves the upload comes from the id's owner.
-inline constexpr const char* userSecretField = "usersecret";
+// The response header that carries the secret of a new player id, and the extra form field of
+// every upload that proves the upload comes from the id's owner.
+using protocol::playerSecretHeader;
+using protocol::userSecretField;
 
 class Service {
 public:

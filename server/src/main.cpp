@@ -1,10 +1,12 @@
 // tessmoor-server: the game's web service. Serves until SIGTERM or SIGINT, then lets the
 // requests in progress finish and exits.
+#include "Calendar.h"
 #include "Config.h"
 #include "HttpServer.h"
 #include "Service.h"
 #include "Store.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,16 @@ int main(int argc, char** argv) {
         ServiceOptions serviceOptions;
         serviceOptions.promoFile = config.promoFile;
         serviceOptions.rateLimitPerMinute = config.rateLimitPerMinute;
+        if (config.clockStart) {
+            // A test's clock: the given instant now, running on with the system clock.
+            const auto systemSeconds = [] {
+                return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+            };
+            const int64_t offset = *config.clockStart - systemSeconds();
+            serviceOptions.clock = [offset, systemSeconds] { return systemSeconds() + offset; };
+        }
         Service service(*store, serviceOptions);
         HttpOptions httpOptions;
         httpOptions.host = config.host;
@@ -72,7 +84,7 @@ int main(int argc, char** argv) {
         httpOptions.accessLog = accessLog;
         HttpServer server(service, httpOptions);
         std::cout << "tessmoor-server listening on " << config.host << ":" << server.Port() << " (store "
-                  << store->Kind() << ")" << std::endl;
+                  << store->Kind() << ")" << (config.clockStart ? " with a test clock" : "") << std::endl;
         server.Run(true);
         std::cout << "tessmoor-server stopped" << std::endl;
     } catch (const StoreError& error) {

@@ -37,6 +37,14 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(Engine& engine, const WindowO
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return Error{std::string("cannot start the video system (is there a display?): ") + SDL_GetError()};
+    // Without a display SDL falls back to a driver that draws nowhere: the game would run
+    // unseen for ever. Only a driver asked for by name may draw nowhere (tests, tools).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_Quit();
+        return Error{"no display to open a window on: set DISPLAY (X11) or WAYLAND_DISPLAY"};
+    }
     // From here on the destructor undoes what was started.
     std::unique_ptr<SdlWindow> self(new SdlWindow(engine, options));
     if (TTF_Init() != 0)
