@@ -1,5 +1,6 @@
 #include "shell/VolumeSettings.h"
 
+#include "audio/AudioManager.h"
 #include "persist/PreferenceKeys.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -58,8 +59,8 @@ float VolumeSettings::Store(VolumeKind kind, float amount) {
     Log::Write(std::string(Key(kind)) + ": " + Format(volume));
     Preferences::Get().SetFloat(Key(kind), volume);
     SaveStore();
-    // FIXME: apply to the sound or music bus with AudioManager::SetVolume once the audio
-    // manager offers it; until then the stored value takes effect at the next start.
+    AudioManager::SetVolume(volume, kind == VolumeKind::Sound ? AudioManager::VolumeType::Sound
+                                                              : AudioManager::VolumeType::Music);
     return volume;
 }
 

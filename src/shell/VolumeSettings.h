@@ -21,7 +21,8 @@ public:
     static std::string_view Key(VolumeKind kind);
     // The stored volume, repaired as above; 0 when nothing is stored.
     static float Read(VolumeKind kind);
-    // A slider moved to `amount`: rounds, logs, stores, saves and applies it; returns it.
+    // A slider moved to `amount`: rounds, logs, stores, saves and applies it to the sound or
+    // music bus; returns it.
     static float Store(VolumeKind kind, float amount);
 };
 

@@ -2,6 +2,7 @@
 // at the controls' places), and the stored settings they read and write, bad ones included.
 #include "shell/SettingsMenuController.h"
 
+#include "audio/AudioManager.h"
 #include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
 #include "persist/PreferenceKeys.h"
@@ -130,6 +131,9 @@ TEST_F(SettingsMenuTest, SlidersStoreTheVolumeTheFingerChose) {
     EXPECT_NEAR(Store().GetFloat(prefs::soundVolume), 0.25f, 1e-6);
     EXPECT_NEAR(Store().GetFloat(prefs::musicVolume), 0.9f, 1e-6);
     EXPECT_TRUE(Log::Contains("soundVolume: 0.25"));
+    // ... and the buses play at it.
+    EXPECT_NEAR(AudioManager::GetVolume(AudioManager::VolumeType::Sound), 0.25f, 1e-6);
+    EXPECT_NEAR(AudioManager::GetVolume(AudioManager::VolumeType::Music), 0.9f, 1e-6);
 
     // The panel closes and gives the controls behind back.
     Click(*menu.node().FindChild("closeButton"));
