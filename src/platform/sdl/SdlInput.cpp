@@ -5,6 +5,9 @@
 namespace tessmoor {
 
 void SdlInput::Handle(const SDL_Event& event) {
+    // A field that takes text gets its keys first.
+    if (text_.Handle(event))
+        return;
     Input& input = engine_.input();
     switch (event.type) {
     case SDL_MOUSEMOTION:
@@ -19,6 +22,11 @@ void SdlInput::Handle(const SDL_Event& event) {
             input.FeedMouse({static_cast<float>(event.button.x), static_cast<float>(event.button.y)},
                             leftDown_);
         }
+        break;
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.which != SDL_TOUCH_MOUSEID)
+            input.FeedMouseWheel(static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                                 : event.wheel.y));
         break;
     case SDL_FINGERDOWN:
         HandleFinger(event.tfinger, TouchTracker::Event::Down);

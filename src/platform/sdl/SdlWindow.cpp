@@ -2,7 +2,10 @@
 
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/WindowMode.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -65,10 +68,20 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(Engine& engine, const WindowO
     self->input_ = std::make_unique<SdlInput>(engine);
     self->FitCameraToWindow();
     engine.SetRenderCallback([window = self.get()] { window->RenderFrame(); });
+    WindowMode::Install({[window = self.get()](bool full) { return window->SetFullScreen(full); },
+                         [window = self.get()] { return window->IsFullScreen(); }});
+    Links::SetOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) == 0)
+            return true;
+        Log::Error("cannot open " + url + ": " + SDL_GetError());
+        return false;
+    });
     return self;
 }
 
 SdlWindow::~SdlWindow() {
+    WindowMode::Install({});
+    Links::SetOpener(nullptr);
     if (renderer_)
         engine_.SetRenderCallback(nullptr);
     renderer_.reset();
@@ -104,12 +117,22 @@ void SdlWindow::FitCameraToWindow() {
                std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + " pixels)");
 }
 
-void SdlWindow::ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+bool SdlWindow::IsFullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlWindow::SetFullScreen(bool full) {
+    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Error(std::string("cannot switch full screen: ") + SDL_GetError());
-    else
-        Log::Write(full ? "Full screen off" : "Full screen on");
+        return false;
+    }
+    Log::Write(full ? "Full screen on" : "Full screen off");
+    return true;
+}
+
+void SdlWindow::ToggleFullScreen() {
+    // Through the switch, so that whoever keeps the choice hears of it.
+    WindowMode::SetFullScreen(!IsFullScreen());
 }
 
 bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
@@ -133,6 +156,23 @@ bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
     return false;
 }
 
+void SdlWindow::LogDrawnTexts() {
+    // What a reader of the screenshot sees in words: every visible text of the frame, back
+    // to front, one line each, then their count (window tests read it).
+    int count = 0;
+    for (const Node* node : CollectDrawList(engine_.scenes().PersistentRoot(), engine_.scenes().SceneRoot())) {
+        if (node->drawable.kind != DrawKind::Text || node->drawable.text.empty() || node->WorldColor().a <= 0.01f)
+            continue;
+        std::string text = node->drawable.text;
+        for (char& c : text)
+            if (c == '\n')
+                c = ' ';
+        Log::Write("Drawn text: " + text);
+        ++count;
+    }
+    Log::Write("Drawn texts: " + std::to_string(count));
+}
+
 void SdlWindow::RenderFrame() {
     renderer_->Draw(engine_, fit_.viewLeft, fit_.viewWidth);
     if (!options_.screenshotPath.empty() && !screenshotTaken_ &&
@@ -144,9 +184,10 @@ void SdlWindow::RenderFrame() {
         screenshotRequested_ = false;
         const std::string path = "tessmoor-" + std::to_string(++screenshotCount_) + ".png";
         const Result<void> saved = renderer_->SaveScreenshot(path);
-        if (saved)
+        if (saved) {
             Log::Write("Screenshot saved: " + path);
-        else
+            LogDrawnTexts();
+        } else
             Log::Error(saved.error());
     }
     renderer_->Present();
