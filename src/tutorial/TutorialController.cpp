@@ -499,9 +499,10 @@ Co TutorialController::CoBoardBuildUp() {
 
 // --- Taps and continuing ------------------------------------------------------------------
 
-bool TutorialController::IsOnButton(Vec3 world) {
+bool TutorialController::IsOnPauseButton(Vec3 world) const {
     const auto hit = Physics2D::Raycast(world);
-    return hit && hit->tag == "button";
+    const Node* pause = GC && GC->uIController ? GC->uIController->pauseButton : nullptr;
+    return hit && pause && hit->node == pause;
 }
 
 void TutorialController::Update(float /*deltaTime*/) {
@@ -527,11 +528,12 @@ void TutorialController::Update(float /*deltaTime*/) {
 }
 
 Co TutorialController::CoHandleTouch(int /*touchFingerId*/, Vec3 touchPosition, int touchPhase) {
-    // A press on a control (the pause button) is the control's, not a tap of the script.
+    // A press on the pause button opens the pause menu; it is not a tap of the script. Every
+    // other tap continues, on the HUD's buttons too, whose own actions wait for the board.
     if (touchPhase == static_cast<int>(TouchPhase::Began))
-        pressStartedOnButton_ = IsOnButton(touchPosition);
+        pressStartedOnPause_ = IsOnPauseButton(touchPosition);
     if (touchPhase == static_cast<int>(TouchPhase::Ended) && canContinue && !pauseMenuOpen &&
-        !pressStartedOnButton_ && !IsOnButton(touchPosition))
+        !pressStartedOnPause_ && !IsOnPauseButton(touchPosition))
         co_await CoContinueTutorial();
 }
 

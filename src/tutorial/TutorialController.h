@@ -103,9 +103,9 @@ private:
     void NewBubble();
     void ArrowAbove(Node& target, float raise);
     void SetHudShown(Node* node, bool shown);
-    // Whether a press at this world point is on a button (those are not taps of the script).
-    static bool IsOnButton(Vec3 world);
-    bool pressStartedOnButton_ = false;
+    // Whether a press at this world point is on the pause button (not a tap of the script).
+    bool IsOnPauseButton(Vec3 world) const;
+    bool pressStartedOnPause_ = false;
 };
 
 } // namespace tessmoor

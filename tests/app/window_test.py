@@ -372,8 +372,11 @@ class WholeGame(unittest.TestCase):
         cls.tiles = sorted(tiles, key=lambda t: kinds.get(t[0], 0))
 
     def setUp(self):
-        # A fresh player: no stored game to continue, nothing left behind on the machine.
+        # A fresh player: no stored game to continue, nothing left behind on the machine. The
+        # player has seen the tutorial, which a fresh data folder would open first.
         self.data_dir = tempfile.mkdtemp()
+        with open(os.path.join(self.data_dir, tw.PREFERENCE_FILE), "w") as f:
+            json.dump(tw.tutorial_shown(), f)
         self.proc = subprocess.Popen([BINARY, "--log", "--size", "%dx%d" % self.SIZE, "--data-dir", self.data_dir],
                                      stderr=subprocess.PIPE, text=True)
         self.lines, self.cond = [], threading.Condition()
