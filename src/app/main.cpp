@@ -42,6 +42,9 @@ struct CommandLine {
     // Not shown in the usage: the window tests' own scene, and a scripted finger on it.
     bool testScene = false;
     bool testTouches = false;
+    // Not shown in the usage either: game time runs this much faster than real time, for
+    // tests that play long scripted scenes by real input.
+    double timeScale = 1.0;
 };
 
 void PrintUsage() {
@@ -89,7 +92,7 @@ Result<CommandLine> Parse(int argc, char** argv) {
                 return Error{"--server needs an http:// or https:// address"};
             line.server = url;
         } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size" ||
-                   arg == "--language") {
+                   arg == "--language" || arg == "--time-scale") {
             const char* v = value();
             if (!v)
                 return Error{std::string(arg) + " needs a value"};
@@ -101,6 +104,11 @@ Result<CommandLine> Parse(int argc, char** argv) {
                     return Error{std::string("--language needs English or German, not '") + v + "'"};
             } else if (arg == "--screenshot") {
                 line.screenshot = v;
+            } else if (arg == "--time-scale") {
+                const auto scale = ParseSeconds(v);
+                if (!scale || *scale < 0.1 || *scale > 10)
+                    return Error{std::string("--time-scale needs a number from 0.1 to 10, not '") + v + "'"};
+                line.timeScale = *scale;
             } else if (arg == "--after") {
                 line.after = ParseSeconds(v);
                 if (!line.after)
@@ -183,6 +191,7 @@ int Run(const CommandLine& line) {
     SetNextGame(next);
 
     Engine engine(ClockMode::Real);
+    engine.SetTimeScale(line.timeScale);
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     if (Result<bool> texts = Localization::Load(); !texts) {
         std::fprintf(stderr, "tessmoor: %s\n", texts.error().c_str());

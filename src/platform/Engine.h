@@ -51,6 +51,10 @@ public:
     // The frame step of the virtual clock when something needs every frame.
     void SetFixedStep(float seconds) { fixedStep_ = seconds; }
     float FixedStep() const { return fixedStep_; }
+    // How much faster than real time the real clock runs (1 by default); the window's tests
+    // run long scripted scenes faster with it. The virtual clock ignores it.
+    void SetTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 1.0; }
+    double TimeScale() const { return timeScale_; }
     // The frame rate the window aims for.
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int TargetFrameRate() const { return targetFrameRate_; }
@@ -106,6 +110,7 @@ private:
     Time time_;
     double realStart_ = 0;
     double lastRealTime_ = 0;
+    double timeScale_ = 1.0;
     Scheduler scheduler_;
     TweenManager tweens_;
     Input input_;

@@ -374,6 +374,7 @@ class WholeGame(unittest.TestCase):
     def setUp(self):
         # A fresh player: no stored game to continue, nothing left behind on the machine. The
         # player has seen the tutorial, which a fresh data folder would open first.
+        import json
         self.data_dir = tempfile.mkdtemp()
         with open(os.path.join(self.data_dir, tw.PREFERENCE_FILE), "w") as f:
             json.dump(tw.tutorial_shown(), f)
