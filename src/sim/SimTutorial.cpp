@@ -6,8 +6,6 @@
 #include "core/GameController.h"
 #include "core/HexTile.h"
 #include "core/view/UIController.h"
-#include "persist/PersistentRecords.h"
-#include "persist/PreferenceKeys.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -15,6 +13,7 @@
 #include "platform/TouchDriver.h"
 #include "sim/SimGame.h"
 #include "tutorial/TutorialController.h"
+#include "tutorial/TutorialSeen.h"
 
 namespace tessmoor::sim {
 namespace {
@@ -41,14 +40,6 @@ Position Next(const Position& p) {
     return {static_cast<TutorialType>(static_cast<int>(p.type) + 1), 1};
 }
 
-bool StoredAsShown() {
-    PersistentData envelope;
-    GeneralSaveData general;
-    std::vector<std::string> faults;
-    ReadPersistentData(Preferences::Get().GetString(prefs::persistenData), envelope, faults);
-    ReadGeneralSaveData(envelope.generalSaveDataData, general, faults);
-    return faults.empty() && general.hasShownTutorialIntroduction;
-}
 } // namespace
 
 Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& mischief, const TutorialStepCheck& check) {
@@ -148,7 +139,7 @@ Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& misch
     }
     if (gc.isTutorial)
         return Error{"the tutorial did not end within " + std::to_string(kMaxActions) + " actions"};
-    report.storedAsShown = StoredAsShown();
+    report.storedAsShown = IsTutorialStoredAsShown(Preferences::Get());
     report.nextGameReady = engine.RunUntil([&gc] { return gc.IsReady(); }, kMaxFramesPerWait);
     if (report.nextGameReady)
         if (auto fault = game.CheckInvariants())

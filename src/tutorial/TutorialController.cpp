@@ -64,6 +64,10 @@ void RevealIcon(Node& icon) {
     DoFade(icon, 1, 0.2f).SetEase(Ease::InOutSine);
 }
 
+// The HUD's round buttons are 190 across: their arrows stand 50 above the rim, not the
+// middle, since an arrow's tip is its node's origin.
+constexpr float kButtonRadius = 95;
+
 // How far below the deck counters the arrow's tip stands on screens that are not tall.
 constexpr float kDeckArrowBelow = 90;
 } // namespace
@@ -395,7 +399,7 @@ Co TutorialController::CoRunStep() {
             if (ui) {
                 SetHudShown(ui->buttonFrameL, true);
                 SetHudShown(ui->lockButton, true);
-                ArrowAbove(*ui->lockButton, 50 + 95);
+                ArrowAbove(*ui->lockButton, 50 + kButtonRadius);
             }
             co_await Wait(1.0f);
             text();
@@ -425,7 +429,7 @@ Co TutorialController::CoRunStep() {
             if (ui) {
                 SetHudShown(ui->buttonFrameR, true);
                 SetHudShown(ui->refreshButton, true);
-                ArrowAbove(*ui->refreshButton, 50 + 95);
+                ArrowAbove(*ui->refreshButton, 50 + kButtonRadius);
             }
             co_await Wait(1.0f);
             text();

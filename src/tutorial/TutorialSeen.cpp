@@ -32,4 +32,13 @@ Result<void> StoreTutorialAsShown(PreferenceStore& store) {
     return store.Save();
 }
 
+bool IsTutorialStoredAsShown(const PreferenceStore& store) {
+    PersistentData envelope;
+    GeneralSaveData general;
+    std::vector<std::string> faults;
+    ReadPersistentData(store.GetString(prefs::persistenData), envelope, faults);
+    ReadGeneralSaveData(envelope.generalSaveDataData, general, faults);
+    return faults.empty() && general.hasShownTutorialIntroduction;
+}
+
 } // namespace tessmoor

@@ -12,4 +12,7 @@ class PreferenceStore;
 // player with the flag set.
 [[nodiscard]] Result<void> StoreTutorialAsShown(PreferenceStore& store);
 
+// Whether the store's player data says the tutorial has been shown; false when it cannot be read.
+bool IsTutorialStoredAsShown(const PreferenceStore& store);
+
 } // namespace tessmoor

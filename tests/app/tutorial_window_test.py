@@ -203,9 +203,9 @@ class TutorialWindow(unittest.TestCase):
         # The second start opens no tutorial.
         again = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, args=("--time-scale", str(SCALE)))
         self.addCleanup(again.close)
-        again.wait_for(r"^Scene loaded: GameScene$", 0, 30)
-        again.wait_for(r"^Create Draft$", 0, 20)
-        time.sleep(1.0)
+        again.wait_for(r"^First frame of the game scene$", 0, 30)
+        # The tutorial would show its first step a second after the scene's start.
+        pause(3.0)
         self.assertIsNone(again.find(r"^Tutorial Step: ", 0), "the tutorial ran again")
 
 

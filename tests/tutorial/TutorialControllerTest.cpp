@@ -49,15 +49,6 @@ std::vector<std::string> ScriptOrder() {
     return steps;
 }
 
-bool StoredFlag() {
-    PersistentData envelope;
-    GeneralSaveData general;
-    std::vector<std::string> faults;
-    ReadPersistentData(Preferences::Get().GetString(prefs::persistenData), envelope, faults);
-    ReadGeneralSaveData(envelope.generalSaveDataData, general, faults);
-    return faults.empty() && general.hasShownTutorialIntroduction;
-}
-
 class TutorialTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,7 +130,7 @@ TEST_F(TutorialTest, RunsEveryStepInOrderAndEndsInANewNormalGameWithTheFlagStore
 
 TEST_F(TutorialTest, TheFlagIsStoredAtTheStartSoThatLeavingDoesNotRepeatIt) {
     EXPECT_TRUE(gc().isTutorial);
-    EXPECT_TRUE(StoredFlag()) << "stored before the first tap";
+    EXPECT_TRUE(IsTutorialStoredAsShown(Preferences::Get())) << "stored before the first tap";
     TapUntil(TutorialType::cards, 2);
     auto reloaded = game_->ReloadGameScene();
     ASSERT_TRUE(reloaded.ok()) << reloaded.error();
