@@ -41,6 +41,8 @@ struct CommandLine {
     // Not shown in the usage: the window tests' own scene, and a scripted finger on it.
     bool testScene = false;
     bool testTouches = false;
+    // Not shown either: engine time runs this many times faster than the clock (tests).
+    double testSpeed = 1;
 };
 
 void PrintUsage() {
@@ -87,6 +89,12 @@ Result<CommandLine> Parse(int argc, char** argv) {
             if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
                 return Error{"--server needs an http:// or https:// address"};
             line.server = url;
+        } else if (arg == "--test-speed") {
+            const char* v = value();
+            const auto speed = v ? ParseSeconds(v) : std::nullopt;
+            if (!speed || *speed < 1 || *speed > 4)
+                return Error{"--test-speed needs a number from 1 to 4"};
+            line.testSpeed = *speed;
         } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size" ||
                    arg == "--language") {
             const char* v = value();
@@ -162,6 +170,7 @@ int Run(const CommandLine& line) {
     SetNextGame(next);
 
     Engine engine(ClockMode::Real);
+    engine.SetTimeScale(static_cast<float>(line.testSpeed));
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     if (Result<bool> texts = Localization::Load(); !texts) {
         std::fprintf(stderr, "tessmoor: %s\n", texts.error().c_str());

@@ -109,6 +109,7 @@ Co GameController::CoStartGame() {
             gameMode = *mode;
         const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
         if (auto record = saves->RecordToRestore(gameMode, weekly ? weekly->WeekdayIndex() : 0)) {
+            Log::Write("Continue the saved " + std::string(ToString(record->gameMode)) + " game");
             saves->currentGameState = std::move(*record);
             Start(saves->CoRestoreGameState());
             co_return;

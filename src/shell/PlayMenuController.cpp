@@ -51,6 +51,7 @@ PlayMenuController& PlayMenuController::Open(Node& parent) {
 }
 
 void PlayMenuController::Display() {
+    Log::Write("Play-mode menu");
     node().SetName("PlayMenu");
     menu::SetTerm(*normalButtonText, "button.normal");
     menu::SetTerm(*weeklyButtonText, "challenge.headline");

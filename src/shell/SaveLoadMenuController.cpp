@@ -32,6 +32,7 @@ SaveLoadMenuController& SaveLoadMenuController::Open(Node& parent) {
 }
 
 void SaveLoadMenuController::Display() {
+    Log::Write("Saved-game dialog");
     UIUtility::ToggleButtons(false, menu::kBehindTag);
     node().SetWorldPosition({0, UIUtility::kHiddenMenuY, 0});
     node().localPosition.z = 0;
