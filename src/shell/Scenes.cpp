@@ -1,6 +1,7 @@
 #include "shell/Scenes.h"
 
 #include "abilities/CardAbilityController.h"
+#include "audio/AudioManager.h"
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -123,6 +124,8 @@ void BuildSplashScene(Node& root) {
         root.CreateChild("GameSaveManager").AddComponent<GameSaveManager>();
     if (!TaskManager::Instance())
         root.CreateChild("TaskManager").AddComponent<TaskManager>();
+    if (!AudioManager::Instance())
+        root.CreateChild("AudioManager").AddComponent<AudioManager>();
     app.AddComponent<SplashController>();
 }
 
