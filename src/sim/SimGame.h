@@ -82,6 +82,9 @@ public:
     const std::vector<std::string>& Moves() const { return moves_; }
     // The first time the game came back to a state it was in, if it did.
     const std::optional<CycleSeen>& FirstCycle() const { return cycle_; }
+    // A chaos game right after its first deal: its records are the chosen cards with the
+    // looks of their places.
+    std::optional<std::string> CheckChaosStart() const;
 
 private:
     bool PlaceOne();
