@@ -33,7 +33,6 @@ struct InstanceData {
 struct EngineState {
     std::unique_ptr<AudioOutput> output;
     std::optional<AudioBankData> bank;
-    std::string failedBank;
     std::map<std::uint32_t, InstanceData> instances;
     std::uint32_t nextId = 1;
     std::array<float, kAudioBusCount> busVolumes{1, 1, 1};
@@ -224,7 +223,7 @@ Result<void> AudioEngine::LoadBank(std::string_view name) {
 }
 
 bool AudioEngine::IsBankLoaded(std::string_view name) {
-    const EngineState& s = State();
+    EngineState& s = State();
     return s.bank && s.bank->name == name && (!s.output || s.output->BankLoaded());
 }
 
