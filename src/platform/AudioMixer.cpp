@@ -81,14 +81,19 @@ void AudioMixer::LoadBank(const AudioBankData& bank) {
     if (loading_)
         return;
     loading_ = true;
-    // The loader works on its own copy and hands the whole result over at the end.
-    loader_ = std::thread([this, bank]() {
-        std::map<std::string, std::vector<std::shared_ptr<const SampleData>>, std::less<>> loaded;
+    std::vector<AudioEventData> order = bank.events;
+    std::stable_partition(order.begin(), order.end(), [](const AudioEventData& e) { return !e.isMusic; });
+    for (const AudioEventData& e : order) {
+        slotByPath_.emplace(e.path, slots_.size());
+        slots_.push_back(std::make_unique<Slot>());
+    }
+    loader_ = std::thread([this, order = std::move(order), folder = bank.folder]() {
         std::vector<std::string> problems;
-        for (const AudioEventData& event : bank.events) {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const AudioEventData& event = order[i];
             std::vector<std::shared_ptr<const SampleData>> files;
             for (const std::string& file : event.files) {
-                Result<SampleData> data = decoder_(bank.folder + "/" + file, sampleRate_);
+                Result<SampleData> data = decoder_(folder + "/" + file, sampleRate_);
                 if (!data) {
                     problems.push_back(event.path + " plays nothing: " + data.error());
                     files.clear();
@@ -96,10 +101,9 @@ void AudioMixer::LoadBank(const AudioBankData& bank) {
                 }
                 files.push_back(std::make_shared<const SampleData>(std::move(data).value()));
             }
-            if (!files.empty())
-                loaded.emplace(event.path, std::move(files));
+            slots_[i]->files = std::move(files);
+            slots_[i]->ready.store(true, std::memory_order_release);
         }
-        samples_ = std::move(loaded);
         loadProblems_ = std::move(problems);
         loaded_.store(true, std::memory_order_release);
     });
@@ -118,15 +122,16 @@ bool AudioMixer::BankLoaded() {
 }
 
 void AudioMixer::StartVoice(std::uint32_t voice, const AudioEventData& event, float volume, float parameter) {
-    if (!loaded_.load(std::memory_order_acquire))
+    const auto it = slotByPath_.find(event.path);
+    if (it == slotByPath_.end())
         return;
-    const auto it = samples_.find(event.path);
-    if (it == samples_.end())
+    const Slot& slot = *slots_[it->second];
+    if (!slot.ready.load(std::memory_order_acquire) || slot.files.empty())
         return;
     Command c;
     c.kind = Command::Kind::Start;
     c.voice = voice;
-    c.data = it->second;
+    c.data = slot.files;
     c.isMusic = event.isMusic;
     c.bus = event.bus;
     c.value = volume;

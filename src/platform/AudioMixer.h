@@ -72,9 +72,16 @@ private:
     const int sampleRate_;
     Decoder decoder_;
 
-    // Sample data by event path; written by the loader thread, read by the main loop only
-    // once `loaded_` is set.
-    std::map<std::string, std::vector<std::shared_ptr<const SampleData>>, std::less<>> samples_;
+    // Sample data of each event of the bank. The slots and the index by path are made before
+    // the loader starts; the loader fills a slot and then marks it ready, and the main loop
+    // reads only ready slots. Sounds are loaded before music, so that a game can sound while
+    // the long music files are still being read.
+    struct Slot {
+        std::vector<std::shared_ptr<const SampleData>> files;
+        std::atomic<bool> ready{false};
+    };
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::map<std::string, std::size_t, std::less<>> slotByPath_;
     std::vector<std::string> loadProblems_;
     std::thread loader_;
     std::atomic<bool> loaded_{false};
