@@ -127,7 +127,6 @@ void EventInstance::Release() {
     d->released = true;
     if (!d->started)
         d->state = PlaybackState::Stopped;
-    FreeFinished();
 }
 
 PlaybackState EventInstance::GetPlaybackState() const {
@@ -233,6 +232,7 @@ void AudioEngine::UseBank(AudioBankData bank) {
     for (auto& [id, d] : s.instances)
         d.event = nullptr;
     s.bank = std::move(bank);
+    s.bank->Index();
     if (s.output)
         s.output->LoadBank(*s.bank);
 }
@@ -246,7 +246,9 @@ EventInstance AudioEngine::CreateInstance(std::string_view path) {
     EngineState& s = State();
     if (!HasEvent(path))
         return {};
-    FreeFinished();
+    // Finished instances go once a frame (Update); here only when far too many are held.
+    if (s.instances.size() > kMaxReleased)
+        FreeFinished();
     InstanceData d;
     d.path = std::string(path);
     d.event = s.bank ? s.bank->Find(path) : nullptr;

@@ -70,7 +70,9 @@ inline void ReadFrame(const SampleData& d, std::uint64_t frame, float& left, flo
 }
 } // namespace
 
-AudioMixer::AudioMixer(int sampleRate, Decoder decoder) : sampleRate_(sampleRate), decoder_(std::move(decoder)) {}
+AudioMixer::AudioMixer(int sampleRate, Decoder decoder) : sampleRate_(sampleRate), decoder_(std::move(decoder)) {
+    voices_.reserve(2 * kMaxVoices);
+}
 
 AudioMixer::~AudioMixer() {
     if (loader_.joinable())
@@ -196,6 +198,20 @@ void AudioMixer::Apply(const Command& c) {
         v->barFrames = c.barFrames;
         v->crossfadeFrames = c.crossfadeFrames;
         v->section = SectionOf(c.parameter, v->data.size());
+        std::size_t sounding = 0;
+        for (const auto& other : voices_)
+            sounding += other->stopping ? 0 : 1;
+        if (sounding >= kMaxVoices) {
+            const auto oldest = std::find_if(voices_.begin(), voices_.end(),
+                                             [](const auto& o) { return !o->isMusic && !o->stopping; });
+            if (oldest != voices_.end()) {
+                (*oldest)->stopping = true;
+                (*oldest)->stopStep = 1.0f / (kImmediateStopSeconds * static_cast<float>(sampleRate_));
+            }
+        }
+        // Ramping voices end within milliseconds; past twice the limit a new one waits out.
+        if (voices_.size() >= 2 * kMaxVoices)
+            return;
         voices_.push_back(std::move(v));
         return;
     }

@@ -39,6 +39,9 @@ public:
     static constexpr float kImmediateStopSeconds = 0.005f;
     static constexpr float kSoundFadeOutSeconds = 0.1f;
     static constexpr float kMusicFadeOutSeconds = 0.5f;
+    // Voices sounding at once. A sound beyond them ends the oldest sound (quickly ramped);
+    // music is never taken.
+    static constexpr std::size_t kMaxVoices = 64;
 
     AudioMixer(int sampleRate, Decoder decoder);
     ~AudioMixer() override;
