@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -133,6 +134,23 @@ bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
     return false;
 }
 
+void SdlWindow::LogDrawnTexts() {
+    // What a reader of the screenshot sees in words: every visible text of the frame, back
+    // to front, one line each, then their count (window tests read it).
+    int count = 0;
+    for (const Node* node : CollectDrawList(engine_.scenes().PersistentRoot(), engine_.scenes().SceneRoot())) {
+        if (node->drawable.kind != DrawKind::Text || node->drawable.text.empty() || node->WorldColor().a <= 0.01f)
+            continue;
+        std::string text = node->drawable.text;
+        for (char& c : text)
+            if (c == '\n')
+                c = ' ';
+        Log::Write("Drawn text: " + text);
+        ++count;
+    }
+    Log::Write("Drawn texts: " + std::to_string(count));
+}
+
 void SdlWindow::RenderFrame() {
     renderer_->Draw(engine_, fit_.viewLeft, fit_.viewWidth);
     if (!options_.screenshotPath.empty() && !screenshotTaken_ &&
@@ -144,9 +162,10 @@ void SdlWindow::RenderFrame() {
         screenshotRequested_ = false;
         const std::string path = "tessmoor-" + std::to_string(++screenshotCount_) + ".png";
         const Result<void> saved = renderer_->SaveScreenshot(path);
-        if (saved)
+        if (saved) {
             Log::Write("Screenshot saved: " + path);
-        else
+            LogDrawnTexts();
+        } else
             Log::Error(saved.error());
     }
     renderer_->Present();
