@@ -195,6 +195,7 @@ TEST_F(SdlAudioTest, TheBusVolumeScalesTheLevelLinearly) {
 TEST_F(SdlAudioTest, MusicSectionsDifferAndSwitchOnABarWithoutAGapOrAClick) {
     Open();
     AudioManager::SetVolume(1, AudioManager::VolumeType::Music);
+    const std::uint64_t started = Now();
     AudioManager::PlayMusicEvent(MusicEvent::MusicGameplay);
     Wait(2 * kBarSeconds);
     struct Section {
@@ -216,7 +217,7 @@ TEST_F(SdlAudioTest, MusicSectionsDifferAndSwitchOnABarWithoutAGapOrAClick) {
         Level all, high;
     };
     std::vector<Heard> heard;
-    for (std::uint64_t start : {bar / 2, sections[0].asked + 2 * bar, sections[1].asked + 2 * bar}) {
+    for (std::uint64_t start : {started + bar / 2, sections[0].asked + 2 * bar, sections[1].asked + 2 * bar}) {
         heard.push_back({Measure(start, 0.9 * kBarSeconds), Measure(start, 0.9 * kBarSeconds, "highpass 1500")});
         EXPECT_GT(heard.back().all.rmsDb, -50);
     }
@@ -238,7 +239,7 @@ TEST_F(SdlAudioTest, MusicSectionsDifferAndSwitchOnABarWithoutAGapOrAClick) {
         return most;
     };
     float within = 0;
-    for (std::uint64_t start : {bar / 2, sections[0].asked + 2 * bar, sections[1].asked + 2 * bar})
+    for (std::uint64_t start : {started + bar / 2, sections[0].asked + 2 * bar, sections[1].asked + 2 * bar})
         within = std::max(within, steepest(start, start + bar));
     for (const Section& s : sections) {
         // The change comes at the next bar line, so within a bar and a block of the asking.
