@@ -5,6 +5,7 @@
 #include "Secrets.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,6 +15,7 @@ namespace tessmoor::server {
 namespace {
 
 constexpr const char* weeklyPath = "/Tessmoor/WeeklyChallenge/";
+constexpr const char* promoIconsPath = "/CrossPromo/icons/";
 constexpr const char* dailyUploadPath =
     "/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php";
 constexpr const char* weeklyUploadPath =
@@ -180,6 +182,9 @@ ServiceResponse Service::Handle(const ServiceRequest& request) {
                                    {"/newsletter/", false},
                                    {"/health", false},
                                    {weeklyPath, false}};
+    if (path.rfind(promoIconsPath, 0) == 0 && isGet) {
+        return CrossPromoIcon(path.substr(std::string_view(promoIconsPath).size()));
+    }
     const auto route =
         std::find_if(std::begin(routes), std::end(routes), [&](const Route& r) { return path == r.path; });
     if (route == std::end(routes)) {
@@ -391,6 +396,28 @@ ServiceResponse Service::CrossPromo() {
     text << file.rdbuf();
     ServiceResponse response;
     response.body = text.str();
+    return response;
+}
+
+ServiceResponse Service::CrossPromoIcon(const std::string& name) {
+    // Plain names only, so that no request reaches outside the icons folder.
+    const bool plain = name.size() > 4 && name.size() <= 64 && name.compare(name.size() - 4, 4, ".png") == 0 &&
+                       std::all_of(name.begin(), name.end() - 4, [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                       });
+    if (!plain || options_.promoFile.empty()) {
+        return Refuse(404, "there is no icon " + name);
+    }
+    const std::filesystem::path folder = std::filesystem::path(options_.promoFile).parent_path() / "icons";
+    std::ifstream file(folder / name, std::ios::binary);
+    if (!file) {
+        return Refuse(404, "there is no icon " + name);
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    ServiceResponse response;
+    response.body = bytes.str();
+    response.contentType = "image/png";
     return response;
 }
 

@@ -35,7 +35,12 @@ int main(int argc, char** argv) {
         std::cout << UsageText();
         return 0;
     }
+    const bool promoGiven = !config.promoFile.empty();
     ApplyDefaults(config, environment);
+    // Without a list of its own in the data folder the service offers the sample it ships.
+    if (!promoGiven && !std::filesystem::exists(config.promoFile)) {
+        config.promoFile = TESSMOOR_SERVER_SAMPLE_PROMO_FILE;
+    }
 
     std::FILE* accessLog = nullptr;
     if (config.accessLog == "-") {
