@@ -230,6 +230,7 @@ void ChaosMenuController::UpdatePlayButton() {
 void ChaosMenuController::Play() {
     if (!AllGodsHoldCards() || closing_)
         return;
+    Log::Write("Chaos menu: play");
     Preferences::Get().SetString(prefs::gameMode, "chaos");
     if (const Result<void> saved = Preferences::Get().Save(); !saved)
         Log::Error(saved.error());
@@ -266,6 +267,7 @@ Card* ChaosMenuController::ShownCard(CardName name) const {
 }
 
 void ChaosMenuController::GodPutOnCard(GodSelectionInfo& place, Card& card) {
+    Log::Write("Chaos god " + std::string{ToString(place.godName)} + " on " + std::string{ToString(card.cardName)});
     place.currentCard = &card;
     currentSelectedCards.push_back(&card);
     if (HexTile* god = place.hexTile.Get())
@@ -276,6 +278,7 @@ void ChaosMenuController::GodPutOnCard(GodSelectionInfo& place, Card& card) {
 
 void ChaosMenuController::GodTakenOffCard(GodSelectionInfo& place) {
     Card* card = place.currentCard.Get();
+    Log::Write("Chaos god " + std::string{ToString(place.godName)} + " off its card");
     std::erase_if(currentSelectedCards, [card](const Handle<Card>& c) { return c.Get() == card; });
     place.currentCard = nullptr;
     if (HexTile* god = place.hexTile.Get()) {
