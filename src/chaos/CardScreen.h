@@ -82,11 +82,6 @@ void ShowGodParts(HexTile& god, bool figure, bool kingdomIcon, bool value);
 // drawn on the list's layer and not touchable.
 Card& MakeListCard(Node& row, const CardRef& record, Vec3 localPosition);
 
-// The menu transition: shown, the panel slides from y 3000 to the screen and the controls
-// behind it stop taking touches; hidden, it slides back up, they take touches again, and the
-// panel is destroyed.
-Co CoToggleDisplay(Node& panel, bool isActive);
-
 // Starts loading the game scene.
 void LoadGameScene();
 

@@ -15,6 +15,7 @@
 #include "platform/Tween.h"
 #include "ui/LocalizedText.h"
 #include "ui/ScrollView.h"
+#include "ui/UIUtility.h"
 
 namespace tessmoor {
 using namespace card_screen;
@@ -30,7 +31,7 @@ constexpr Color kTabGrey{170 / 255.0f, 170 / 255.0f, 170 / 255.0f, 1};
 
 CardsMenuController& CardsMenuController::Build(Node& parent) {
     Node& panel = parent.CreateChild(kPanelName);
-    panel.localPosition = {0, 3000, 0};
+    panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
     CardsMenuController& menu = panel.AddComponent<CardsMenuController>();
     const float top = PanelTop();
     const float bottom = PanelBottom();
@@ -50,7 +51,7 @@ CardsMenuController& CardsMenuController::Build(Node& parent) {
 }
 
 void CardsMenuController::Display() {
-    node().localPosition = {0, 3000, 0};
+    node().localPosition = {0, UIUtility::kMenuParkedY, 0};
     LocalizedText::Show(*headlineText, "library.headline");
     allCards.clear();
     if (const GameDataManager* data = GameDataManager::Instance())
@@ -59,7 +60,7 @@ void CardsMenuController::Display() {
                 allCards.push_back(Clone(*card));
     currentGodIndex = -1;
     UpdateGodsWithIndex(0);
-    Start(CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void CardsMenuController::ReturnShown() {
@@ -150,7 +151,7 @@ void CardsMenuController::Close() {
     if (closing_)
         return;
     closing_ = true;
-    Start(CoToggleDisplay(node(), false));
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 } // namespace tessmoor

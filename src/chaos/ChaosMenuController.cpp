@@ -19,6 +19,7 @@
 #include "platform/Tween.h"
 #include "ui/LocalizedText.h"
 #include "ui/ScrollView.h"
+#include "ui/UIUtility.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ constexpr float kListRise = 260;
 
 ChaosMenuController& ChaosMenuController::Build(Node& parent) {
     Node& panel = parent.CreateChild(kPanelName);
-    panel.localPosition = {0, 3000, 0};
+    panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
     ChaosMenuController& menu = panel.AddComponent<ChaosMenuController>();
     const float top = PanelTop();
     const float bottom = PanelBottom();
@@ -66,7 +67,7 @@ ChaosMenuController& ChaosMenuController::Build(Node& parent) {
 
 void ChaosMenuController::Display() {
     node().SetName(kPanelName);
-    node().localPosition = {0, 3000, 0};
+    node().localPosition = {0, UIUtility::kMenuParkedY, 0};
     LocalizedText::Show(*headlineText, "chaos.desc");
     LocalizedText::Show(*playButtonText, "button.play");
 
@@ -84,7 +85,7 @@ void ChaosMenuController::Display() {
         RestoreChaosDeck();
     UpdateGodsWithIndex(0);
     UpdatePlayButton();
-    Start(CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void ChaosMenuController::SetupGods() {
@@ -242,7 +243,7 @@ void ChaosMenuController::Close() {
         return;
     closing_ = true;
     interaction->canDrag = false;
-    Start(CoToggleDisplay(node(), false));
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 GodSelectionInfo* ChaosMenuController::PlaceOf(const HexTile* god) {
