@@ -24,7 +24,7 @@ constexpr float kTabsDrop = 330;
 constexpr float kGodsDrop = 560;
 constexpr float kGodScale = 0.78f;
 constexpr float kPlateWidth = 1560;
-constexpr float kListCardScale = 0.85f;
+constexpr float kListCardScale = 0.82f;
 
 // A plate over the list's edge: it hides the cards scrolled past the window and takes the
 // touches there, so that a hidden card is never hit.
@@ -48,7 +48,6 @@ ObjectPool& CardPool() {
 
 void ShowGodParts(HexTile& god, bool figure, bool kingdomIcon, bool value) {
     HexTileUI& look = *god.hexTileUI;
-    look.canDisplayGodAnimation = figure;
     look.godFigure->SetActive(figure);
     look.hexTileShadow->SetActive(figure);
     look.hexTileIcon->SetActive(kingdomIcon);
@@ -63,10 +62,11 @@ Card& MakeListCard(Node& row, const CardRef& record, Vec3 localPosition) {
     card.node().localScale = {kListCardScale, kListCardScale, 1};
     HexTile& god = *pool.Take(HexTile::kTemplateName, card.GodAnchor()).GetComponent<HexTile>();
     god.Setup(false);
-    ShowGodParts(god, false, false, true);
+    god.hexTileUI->canDisplayGodAnimation = false;
     card.currentHexTile = &god;
     god.cardData = record;
     card.Setup(record);
+    ShowGodParts(god, false, false, true);
     card.cardUI->MoveToLayer(menu_layer::kCard, true);
     card.cardUI->SetTouchable(false);
     Log::Write("check: " + std::to_string(record->cardPack));

@@ -75,7 +75,7 @@ ScreenFrame MakeScreenFrame(Node& panel, float listTop, float listBottom, float 
                             std::function<void()> onClose, std::function<void(int)> onTab);
 
 // Which parts of a god a screen shows; a pooled god may come back from another screen's use,
-// so every part is set. The figure plays only when shown.
+// so every part is set; after the god's look is set up, which shows its usual parts.
 void ShowGodParts(HexTile& god, bool figure, bool kingdomIcon, bool value);
 
 // A card of a list under `row`: a pooled card showing the record, its god only its value,

@@ -21,7 +21,7 @@ namespace tessmoor {
 using namespace card_screen;
 namespace {
 constexpr float kCardSpacing = 470;
-constexpr float kRowHeight = 540;
+constexpr float kRowHeight = 570;
 constexpr float kListDrop = 740;
 constexpr float kListRise = 70;
 // Grey of the tabs not shown.
@@ -115,8 +115,9 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
             god.hextileValue = cards[static_cast<std::size_t>(i)]->cardValue;
         god.kingdomType = kingdom;
         god.godName = *GodNameFor(kingdom, i);
-        ShowGodParts(god, true, false, false);
+        god.hexTileUI->canDisplayGodAnimation = true;
         god.UpdateUI();
+        ShowGodParts(god, true, false, false);
         god.hexTileUI->MoveToLayer(menu_layer::kFreeGod);
         currentDisplayedGods.push_back(&god);
     }

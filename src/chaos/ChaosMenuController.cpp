@@ -27,7 +27,7 @@ namespace tessmoor {
 using namespace card_screen;
 namespace {
 constexpr float kCardSpacing = 470;
-constexpr float kRowHeight = 480;
+constexpr float kRowHeight = 510;
 // Below the top edge: the top of the list, under the headline, the tabs and the god places.
 constexpr float kListDrop = 740;
 // Above the bottom edge: the play button, the bottom of the list.
@@ -113,8 +113,9 @@ void ChaosMenuController::SetupGods() {
             }
         god.kingdomType = static_cast<KingdomType>(g);
         god.godName = ChaosPlaceLook(k);
-        ShowGodParts(god, true, true, false);
+        god.hexTileUI->canDisplayGodAnimation = true;
         god.UpdateUI();
+        ShowGodParts(god, true, false, false);
         god.hexTileUI->MoveToLayer(menu_layer::kFreeGod);
         god.SetColliderEnabled(true);
         god.node().SetActive(false);
