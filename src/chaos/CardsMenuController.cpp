@@ -65,9 +65,10 @@ void CardsMenuController::Display() {
 
 void CardsMenuController::ReturnShown() {
     ObjectPool& pool = CardPool();
-    // The labels are the library's own, not part of the pooled cards.
+    // The labels are the library's own, not part of the pooled cards: they go now, before the
+    // cards go back to the pool (whose return would end a later destruction's handle).
     for (Node* label : packLabels)
-        label->Destroy();
+        Engine::DestroyImmediate(label->DetachFromParent());
     for (const Handle<HexTile>& god : currentDisplayedGods)
         if (god)
             pool.Return(god->node());

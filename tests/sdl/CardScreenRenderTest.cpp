@@ -1,6 +1,7 @@
 // The chaos selection screen drawn off screen by the real renderer: what the player must see
 // of the list under its plates. With TESSMOOR_RENDER_DIR set, the frames are kept as PNGs.
 #include "chaos/ChaosDeckFixture.h"
+#include "chaos/CardsMenuController.h"
 #include "chaos/ChaosMenuController.h"
 #include "chaos/MenuSceneFixture.h"
 #include "core/Card.h"
@@ -88,6 +89,22 @@ TEST_F(CardScreenRenderTest, CardsShowInTheListWindowAndHideUnderItsPlates) {
     Wait(0.5f);
     Render("chaos-desert");
     EXPECT_EQ(menu.godSelectionList[18].currentCard.Get(), &first);
+}
+
+TEST_F(CardScreenRenderTest, TheLibraryShowsTheChosenKingdomsGodsAndCards) {
+    CardsMenuController& library = CardsMenuController::Build(Root());
+    library.Display();
+    Wait(1.0f);
+    Render("library-fire");
+    library.UpdateGodsWithIndex(1);
+    Wait(0.5f);
+    Render("library-water");
+    // The god row shows Water figures now, blue at their bodies.
+    const Vec3 god = library.currentDisplayedGods[0]->node().WorldPosition() + Vec3{0, -10};
+    const Vec2 p = engine.camera().WorldToScreen(god);
+    const auto* px = static_cast<const Uint8*>(target_->pixels) + static_cast<int>(p.y) * target_->pitch +
+                     4 * static_cast<int>(p.x);
+    EXPECT_GT(px[2] - px[0], 40) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
 }
 
 } // namespace
