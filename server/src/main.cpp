@@ -1,10 +1,11 @@
 // tessmoor-server: the game's web service. Serves until SIGTERM or SIGINT, then lets the
-// requests in progress finish and exits.
+// requests in progress finish and exits; SIGHUP reopens the access log.
 #include "Config.h"
 #include "HttpServer.h"
 #include "Service.h"
 #include "Store.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,8 @@ extern char** environ;
 
 int main(int argc, char** argv) {
     using namespace tessmoor::server;
+    // A SIGHUP before the server listens for it must not end the process.
+    std::signal(SIGHUP, SIG_IGN);
     std::map<std::string, std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string item = *e;
@@ -35,15 +38,16 @@ int main(int argc, char** argv) {
     }
     ApplyDefaults(config, environment);
 
-    std::FILE* accessLog = nullptr;
-    if (config.accessLog == "-") {
-        accessLog = stdout;
-    } else if (config.accessLog != "off") {
-        accessLog = std::fopen(config.accessLog.c_str(), "a");
-        if (accessLog == nullptr) {
-            std::cerr << "tessmoor-server: cannot open the access log \"" << config.accessLog << "\"\n";
-            return 1;
-        }
+    // Every connection is a descriptor: the soft limit (often 1024) goes up to the hard one,
+    // and the cap on connections stays below what is left after the store and the logs.
+    const uint64_t descriptors = RaiseDescriptorLimit();
+    constexpr uint64_t reserved = 64 + 1000;
+    int maxConnections = config.maxConnections;
+    if (descriptors > 0 && descriptors < static_cast<uint64_t>(maxConnections) + reserved) {
+        const uint64_t fits = descriptors > 2 * reserved ? descriptors - reserved : descriptors / 2;
+        maxConnections = static_cast<int>(std::max<uint64_t>(1, fits));
+        std::cerr << "tessmoor-server: the descriptor limit is " << descriptors << ", so at most "
+                  << maxConnections << " connections are served at once\n";
     }
     try {
         std::error_code ec;
@@ -53,10 +57,15 @@ int main(int argc, char** argv) {
                       << "\": " << ec.message() << "\n";
             return 1;
         }
-        std::unique_ptr<Store> store = OpenStore(config.db);
+        std::unique_ptr<Store> store = OpenStore(config.db, config.dbPool);
         ServiceOptions serviceOptions;
         serviceOptions.promoFile = config.promoFile;
         serviceOptions.rateLimitPerMinute = config.rateLimitPerMinute;
+        serviceOptions.idsPerMinute = config.idRateLimit;
+        serviceOptions.uploadsPerMinute = config.uploadRateLimit;
+        serviceOptions.pagesPerMinute = config.pageRateLimit;
+        serviceOptions.boardEntries = config.boardEntries;
+        serviceOptions.boardCacheTime = std::chrono::milliseconds(config.boardCacheMs);
         Service service(*store, serviceOptions);
         HttpOptions httpOptions;
         httpOptions.host = config.host;
@@ -64,7 +73,11 @@ int main(int argc, char** argv) {
         httpOptions.threads = config.threads;
         httpOptions.workers = config.workers;
         httpOptions.maxBodyBytes = config.maxBodyBytes;
-        httpOptions.accessLog = accessLog;
+        httpOptions.maxConnections = maxConnections;
+        httpOptions.headerTimeoutSeconds = config.headerTimeoutSeconds;
+        std::string problem;
+        httpOptions.trustedProxies = *TrustedProxies::Parse(config.trustedProxies, problem);
+        httpOptions.accessLog = config.accessLog == "off" ? std::string() : config.accessLog;
         HttpServer server(service, httpOptions);
         std::cout << "tessmoor-server listening on " << config.host << ":" << server.Port() << " (store "
                   << store->Kind() << ")" << std::endl;
@@ -76,9 +89,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::cerr << "tessmoor-server: " << error.what() << "\n";
         return 1;
-    }
-    if (accessLog != nullptr && accessLog != stdout) {
-        std::fclose(accessLog);
     }
     return 0;
 }
