@@ -208,6 +208,8 @@ private:
             // The message names host and port but never the password.
             throw StoreError(std::string("postgresql: cannot connect: ") + PQerrorMessage(conn.get()));
         }
+        // "relation already exists, skipping" and the like are not for the service's output.
+        PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
         if (makeSchema) {
             const ResultPtr r(PQexec(conn.get(), schema));
             if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {

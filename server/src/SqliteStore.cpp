@@ -2,6 +2,7 @@
 // disk before the call returns.
 #include "Store.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -115,7 +116,9 @@ public:
     void CheckSound() {
         Statement check(db_, path_, "PRAGMA quick_check(1)");
         if (check.Step() && check.Text(0) != "ok") {
-            throw StoreError(Problem(path_, "the database is damaged: " + check.Text(0)));
+            std::string finding = check.Text(0);
+            std::replace(finding.begin(), finding.end(), '\n', ' ');
+            throw StoreError(Problem(path_, "the database is damaged: " + finding));
         }
     }
 

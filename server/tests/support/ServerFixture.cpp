@@ -161,6 +161,10 @@ uint16_t RunningServer::Port() const {
     return http_->Port();
 }
 
+int RunningServer::OpenConnections() const {
+    return http_->OpenConnections();
+}
+
 PlayerKey NewPlayer(const RunningServer& server) {
     HttpAnswer answer = HttpGet(server.Url("/id/getID.php"));
     return {answer.body, answer.headers["x-player-secret"]};

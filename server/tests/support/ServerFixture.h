@@ -54,7 +54,7 @@ public:
     ~RunningServer();
     std::string Url(const std::string& path) const;
     uint16_t Port() const;
-    Service& GetService() { return *service_; }
+    int OpenConnections() const;
     std::atomic<int64_t> clockSeconds{1704715200}; // Monday 2024-01-08 12:00 UTC
 
 private:
