@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include "Calendar.h"
 #include "ClientAddress.h"
 
 #include <charconv>
@@ -103,6 +104,18 @@ std::string Apply(Config& config, const std::string& name, const std::string& va
     return {};
 }
 
+// Options for tests, taken from the command line only, so that no environment of a real
+// service can turn them on.
+std::string ApplyTestOption(Config& config, const std::string& name, const std::string& value) {
+    if (name == "clock") {
+        config.clockStart = ParseClockText(value);
+        if (!config.clockStart)
+            return "--clock wants a UTC time YYYY-MM-DDTHH:MM:SS, got \"" + value + "\"";
+        return {};
+    }
+    return Apply(config, name, value);
+}
+
 constexpr const char* settingNames[] = {"listen",          "db",
                                         "data-dir",        "promo-file",
                                         "rate-limit",      "threads",
@@ -155,7 +168,7 @@ ConfigParse ParseConfig(const std::vector<std::string>& args,
             result.error = "--" + name + " wants a value";
             return result;
         }
-        if (std::string error = Apply(result.config, name, value); !error.empty()) {
+        if (std::string error = ApplyTestOption(result.config, name, value); !error.empty()) {
             result.error = error;
             return result;
         }
@@ -183,6 +196,23 @@ void ApplyDefaults(Config& config, const std::map<std::string, std::string>& env
     }
 }
 
+std::optional<int64_t> ParseClockText(const std::string& text) {
+    // Exactly "YYYY-MM-DDTHH:MM:SS".
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':') {
+        return std::nullopt;
+    }
+    long long year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!ReadInt(text.substr(0, 4), 1970, 9999, year) || !ReadInt(text.substr(5, 2), 1, 12, month) ||
+        !ReadInt(text.substr(8, 2), 1, 31, day) || !ReadInt(text.substr(11, 2), 0, 23, hour) ||
+        !ReadInt(text.substr(14, 2), 0, 59, minute) || !ReadInt(text.substr(17, 2), 0, 59, second) ||
+        !IsRealDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day))) {
+        return std::nullopt;
+    }
+    return DaysFromCivil(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)) * 86400 +
+           hour * 3600 + minute * 60 + second;
+}
+
 std::string UsageText() {
     return "usage: tessmoor-server [--listen HOST:PORT] [--db sqlite:PATH | postgresql://...]\n"
            "                       [--data-dir DIR] [--promo-file PATH] [--rate-limit N]\n"
@@ -200,7 +230,9 @@ std::string UsageText() {
            "rebuilt after --board-cache-ms 1000 or a write through this process. --max-connections 10000\n"
            "open at once (fewer when the descriptor limit is lower), --header-timeout 10 seconds,\n"
            "--db-pool 8 PostgreSQL connections. SIGHUP reopens the access log.\n"
-           "Keep a PostgreSQL password out of the address: libpq reads it from PGPASSWORD or ~/.pgpass.\n";
+           "Keep a PostgreSQL password out of the address: libpq reads it from PGPASSWORD or ~/.pgpass.\n"
+           "For tests only: --clock YYYY-MM-DDTHH:MM:SS starts the service's clock at that UTC time\n"
+           "(it runs on from there), so that a test can pick the day of the weekly challenge.\n";
 }
 
 } // namespace tessmoor::server

@@ -2,6 +2,7 @@
 // The service's settings: command-line flags over environment variables over defaults.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct Config {
     int headerTimeoutSeconds = 10;
     std::string trustedProxies;
     int dbPool = 8;
+    // For tests only: the UTC instant, in seconds since the epoch, that the service's clock
+    // shows at start-up; from there it runs on with the system clock.
+    std::optional<int64_t> clockStart;
     bool help = false;
 };
 
@@ -45,5 +49,7 @@ ConfigParse ParseConfig(const std::vector<std::string>& args,
 // Fills the data folder, the database and the promotion file from the defaults where unset.
 void ApplyDefaults(Config& config, const std::map<std::string, std::string>& environment);
 std::string UsageText();
+// "YYYY-MM-DDTHH:MM:SS" (UTC) as seconds since the epoch; nothing for any other text.
+std::optional<int64_t> ParseClockText(const std::string& text);
 
 } // namespace tessmoor::server

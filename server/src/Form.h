@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/WeeklyLimits.h"
+
 namespace tessmoor::server {
 
 struct FormParse {
@@ -19,10 +21,10 @@ struct FormParse {
 FormParse ParseForm(std::string_view body);
 bool IsValidUtf8(std::string_view text);
 
-inline constexpr int64_t maxScore = 1'000'000;
-// Room for the game's default name, "Player_" and a player id.
-inline constexpr std::size_t maxUserNameLength = 48;
-inline constexpr std::size_t maxUserIdLength = 64;
+// The limits the game keeps to as well.
+using protocol::maxScore;
+using protocol::maxUserIdLength;
+using protocol::maxUserNameLength;
 
 // Each returns an empty text when the value is acceptable, else the reason, naming the field.
 std::string CheckUserName(std::string_view value);
@@ -31,8 +33,8 @@ std::string CheckUserId(std::string_view value);
 std::optional<int64_t> ParseScore(std::string_view value);
 // Scores joined by ",", each as ParseScore accepts: one per weekday, Monday first, or more
 // where a player played a day more than once, up to a bound.
-inline constexpr int weeklyScoresMinParts = 6;
-inline constexpr int weeklyScoresMaxParts = 64;
+using protocol::weeklyScoresMaxParts;
+using protocol::weeklyScoresMinParts;
 bool IsWeeklyScoresText(std::string_view value);
 
 } // namespace tessmoor::server

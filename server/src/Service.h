@@ -5,6 +5,7 @@
 #include "BoardCache.h"
 #include "RateLimiter.h"
 #include "Store.h"
+#include "protocol/WeeklyLimits.h"
 
 #include <chrono>
 #include <cstdint>
@@ -63,10 +64,10 @@ struct ServiceOptions {
     std::function<void(const std::string&)> log;
 };
 
-// The response header that carries the secret of a new player id.
-inline constexpr const char* playerSecretHeader = "X-Player-Secret";
-// The extra form field of every upload that proves the upload comes from the id's owner.
-inline constexpr const char* userSecretField = "usersecret";
+// The response header that carries the secret of a new player id, and the extra form field of
+// every upload that proves the upload comes from the id's owner.
+using protocol::playerSecretHeader;
+using protocol::userSecretField;
 
 // How a request's answer is made: at once without waiting for anything (the time, fixed
 // pages, refusals of unknown paths), by the health check (which waits for the store, but must

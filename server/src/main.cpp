@@ -1,10 +1,12 @@
 // tessmoor-server: the game's web service. Serves until SIGTERM or SIGINT, then lets the
 // requests in progress finish and exits; SIGHUP reopens the access log.
+#include "Calendar.h"
 #include "Config.h"
 #include "HttpServer.h"
 #include "Service.h"
 #include "Store.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +68,16 @@ int main(int argc, char** argv) {
         serviceOptions.pagesPerMinute = config.pageRateLimit;
         serviceOptions.boardEntries = config.boardEntries;
         serviceOptions.boardCacheTime = std::chrono::milliseconds(config.boardCacheMs);
+        if (config.clockStart) {
+            // A test's clock: the given instant now, running on with the system clock.
+            const auto systemSeconds = [] {
+                return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+            };
+            const int64_t offset = *config.clockStart - systemSeconds();
+            serviceOptions.clock = [offset, systemSeconds] { return systemSeconds() + offset; };
+        }
         Service service(*store, serviceOptions);
         HttpOptions httpOptions;
         httpOptions.host = config.host;
@@ -80,7 +92,7 @@ int main(int argc, char** argv) {
         httpOptions.accessLog = config.accessLog == "off" ? std::string() : config.accessLog;
         HttpServer server(service, httpOptions);
         std::cout << "tessmoor-server listening on " << config.host << ":" << server.Port() << " (store "
-                  << store->Kind() << ")" << std::endl;
+                  << store->Kind() << ")" << (config.clockStart ? " with a test clock" : "") << std::endl;
         server.Run(true);
         std::cout << "tessmoor-server stopped" << std::endl;
     } catch (const StoreError& error) {

@@ -29,6 +29,19 @@ TEST(Config, FlagsWinOverTheEnvironmentWhichWinsOverDefaults) {
     EXPECT_EQ(defaults.db, "sqlite:/data/tessmoor-server/tessmoor.sqlite3");
 }
 
+TEST(Config, TheTestClockIsAUtcTimeGivenOnlyAsAFlag) {
+    // 2026-03-04 is a Wednesday: 20516 days after 1970-01-01.
+    const ConfigParse parsed = ParseConfig({"--clock", "2026-03-04T10:00:05"}, {});
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    ASSERT_TRUE(parsed.config.clockStart);
+    EXPECT_EQ(*parsed.config.clockStart, 20516LL * 86400 + 10 * 3600 + 5);
+    EXPECT_FALSE(ParseConfig({}, {}).config.clockStart);
+    // No environment of a running service can set it.
+    const ConfigParse fromEnvironment = ParseConfig({}, {{"TESSMOOR_SERVER_CLOCK", "2026-03-04T10:00:05"}});
+    EXPECT_TRUE(fromEnvironment.error.empty());
+    EXPECT_FALSE(fromEnvironment.config.clockStart);
+}
+
 TEST(Config, BadValuesNameTheSetting) {
     struct Case {
         std::vector<std::string> args;
@@ -44,6 +57,10 @@ TEST(Config, BadValuesNameTheSetting) {
         {{"--colour", "red"}, {}, "unknown option --colour"},
         {{"stray"}, {}, "unexpected argument"},
         {{}, {{"TESSMOOR_SERVER_THREADS", "many"}}, "TESSMOOR_SERVER_THREADS"},
+        {{"--clock", "2026-03-04"}, {}, "--clock"},
+        {{"--clock", "2026-02-30T10:00:00"}, {}, "--clock"},
+        {{"--clock", "2026-03-04T24:00:00"}, {}, "--clock"},
+        {{"--clock", "2026-03-04 10:00:00"}, {}, "--clock"},
     };
     for (const Case& c : cases) {
         const ConfigParse parsed = ParseConfig(c.args, c.environment);

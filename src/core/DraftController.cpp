@@ -122,12 +122,12 @@ void DraftController::SetupDraftDecks(bool isNewGame) {
         break;
     case GameMode::weekly: {
         const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
-        const int day = weekly != nullptr ? weekly->weekdayIndex - 1 : -1;
-        if (day < 0 || day >= static_cast<int>(weekly->cardPools.size())) {
+        const int day = weekly != nullptr ? weekly->WeekdayIndex() - 1 : -1;
+        if (day < 0 || day >= static_cast<int>(weekly->CardPools().size())) {
             Log::Error("The weekly challenge has no card pool for the day being played.");
             return;
         }
-        deck = Clone(weekly->cardPools[static_cast<size_t>(day)]);
+        deck = Clone(weekly->CardPools()[static_cast<size_t>(day)]);
         ShuffleWithSeed(deck, seededRand);
         break;
     }

@@ -17,6 +17,7 @@
 #include "core/ManaGemItemController.h"
 #include "core/WeeklySeed.h"
 #include "weekly/WeeklyChallengeManager.h"
+#include "weekly/WeeklyChallengeResultMenuController.h"
 #include "core/view/UIController.h"
 #include "platform/EngineRandom.h"
 #include "core/view/CardUI.h"
@@ -49,8 +50,8 @@ int32_t GameController::WeeklySeedForToday() const {
     const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
     if (!weekly)
         return 0;
-    const CalendarDate& m = weekly->currentMonday;
-    return TryWeeklySeed(m.year, m.month, m.day, weekly->weekdayIndex).value_or(0);
+    const CalendarDate m = weekly->CurrentMonday();
+    return TryWeeklySeed(m.year, m.month, m.day, weekly->WeekdayIndex()).value_or(0);
 }
 
 int32_t GameController::PriceOfTile(const HexTile& boardTile, const CardData& card) {
@@ -108,7 +109,7 @@ Co GameController::CoStartGame() {
         if (const auto mode = ParseEnum<GameMode>(selected); mode && ToString(*mode) == selected)
             gameMode = *mode;
         const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
-        if (auto record = saves->RecordToRestore(gameMode, weekly ? weekly->weekdayIndex : 0)) {
+        if (auto record = saves->RecordToRestore(gameMode, weekly ? weekly->WeekdayIndex() : 0)) {
             saves->currentGameState = std::move(*record);
             Start(saves->CoRestoreGameState());
             co_return;
@@ -460,6 +461,10 @@ Co GameController::CoGameOver(float delay) {
         data->Save();
     }
     co_await Wait(1.0f);
+    if (gameMode == GameMode::weekly) {
+        WeeklyChallengeResultMenuController::Build(Engine::Get().scenes().SceneRoot()).Setup(score, true);
+        co_return;
+    }
     // FIXME: the result screens come with the shell; until then the game stays over.
 }
 

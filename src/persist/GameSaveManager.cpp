@@ -101,7 +101,7 @@ GameState GameSaveManager::CaptureGameState(const GameController& game) {
     CopyTurnEngineFields(game, s);
     if (game.gameMode == GameMode::weekly)
         if (const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance())
-            s.weekDayIndex = weekly->weekdayIndex;
+            s.weekDayIndex = weekly->WeekdayIndex();
     s.turn = game.turn;
 
     const DraftController& draft = *game.draftController;

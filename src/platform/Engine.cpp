@@ -6,6 +6,7 @@
 
 #include "platform/Component.h"
 #include "platform/Node.h"
+#include "platform/TextInput.h"
 
 namespace tessmoor {
 
@@ -98,6 +99,7 @@ void Engine::StepTo(double newTime) {
     tweens_.SetCurrentFrame(frame);
 
     input_.BeginFrame();
+    TextInput::Get().BeginFrame();
     StartPendingComponents();
     UpdateComponents(deltaTime);
     tweens_.Update(deltaTime);

@@ -10,6 +10,7 @@ namespace {
 struct State {
     std::map<std::string, std::map<std::string, std::string>, std::less<>> languages;
     std::string current = "English";
+    std::uint64_t revision = 1;
 };
 
 State& Texts() {
@@ -68,6 +69,7 @@ Result<bool> Localization::Load() {
         }
     }
     Texts().languages = std::move(loaded);
+    ++Texts().revision;
     return true;
 }
 
@@ -89,12 +91,19 @@ bool Localization::SetCurrentLanguage(std::string_view language) {
     State& s = Texts();
     if (s.languages.find(language) == s.languages.end())
         return false;
-    s.current = std::string(language);
+    if (s.current != language) {
+        s.current = std::string(language);
+        ++s.revision;
+    }
     return true;
 }
 
 const std::string& Localization::CurrentLanguage() {
     return Texts().current;
+}
+
+std::uint64_t Localization::Revision() {
+    return Texts().revision;
 }
 
 std::string Localization::LanguageForLocale(std::string_view locale) {
@@ -109,6 +118,7 @@ const std::map<std::string, std::string>* Localization::Terms(std::string_view l
 
 void Localization::SetTerms(const std::string& language, std::map<std::string, std::string> terms) {
     Texts().languages[language] = std::move(terms);
+    ++Texts().revision;
 }
 
 } // namespace tessmoor

@@ -10,6 +10,7 @@
 // a crash.
 #include "platform/Result.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ public:
     // False for a language that is not loaded; the current language stays then.
     static bool SetCurrentLanguage(std::string_view language);
     static const std::string& CurrentLanguage();
+    // Counts every change of what Get answers (a language switch, texts loaded or replaced):
+    // a text that remembers the count it was built at knows when to build itself again.
+    static std::uint64_t Revision();
     // The language a system locale such as "de_DE.UTF-8" speaks; English for any other.
     static std::string LanguageForLocale(std::string_view locale);
 

@@ -1,6 +1,7 @@
 #include "shell/Scenes.h"
 
 #include "abilities/CardAbilityController.h"
+#include "audio/AudioManager.h"
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -88,17 +89,20 @@ private:
             // The manager checks the week against the service's time when it starts; that
             // check generates the week when it is a new one. Requests have no time-out of
             // their own, so a service that never answers only delays the start a little:
-            // the check goes on, and the local clock decides for now.
+            // the check goes on, normal play starts, and the weekly challenge stays closed
+            // until the service's time has confirmed the stored week.
             const double giveUpAt = Engine::Get().time().time + kWeekCheckWaitSeconds;
             co_await WaitUntil(
                 [weekly, giveUpAt] { return weekly->firstCheckDone || Engine::Get().time().time >= giveUpAt; });
+        } else {
+            // A headless run decides its week itself: the one asked for, else the stored one,
+            // else this week by the local clock.
+            if (next.monday || !weekly->weeklyChallengeData().wasGenerated) {
+                const std::array<int, 3> monday = next.monday.value_or(ThisMonday());
+                co_await weekly->CoGenerateWeeklyChallenge(AtMidnight({monday[0], monday[1], monday[2]}));
+            }
+            weekly->ChooseDay(next.weekdayIndex);
         }
-        if (next.monday || !weekly->wasGenerated) {
-            // No service answered (or a week was asked for): the local clock decides.
-            const std::array<int, 3> monday = next.monday.value_or(ThisMonday());
-            co_await weekly->CoGenerateWeeklyChallenge(monday[0], monday[1], monday[2]);
-        }
-        weekly->weekdayIndex = next.weekdayIndex;
         Engine::Get().scenes().LoadScene(kGameScene);
     }
 };
@@ -120,6 +124,8 @@ void BuildSplashScene(Node& root) {
         root.CreateChild("GameSaveManager").AddComponent<GameSaveManager>();
     if (!TaskManager::Instance())
         root.CreateChild("TaskManager").AddComponent<TaskManager>();
+    if (!AudioManager::Instance())
+        root.CreateChild("AudioManager").AddComponent<AudioManager>();
     app.AddComponent<SplashController>();
 }
 

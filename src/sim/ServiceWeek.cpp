@@ -69,8 +69,12 @@ Result<void> UploadScore(const std::string& serverUrl, const ServiceDay& day, in
     // Set after its first frame, so that it runs no week check of its own.
     session.engine.RunFrame();
     weekly.internetUtility = session.utility;
-    weekly.currentMonday = {day.monday.year, day.monday.month, day.monday.day};
-    weekly.weekdayIndex = day.weekday;
+    // The upload sends the week and day that were played.
+    WeeklyChallengeData& week = weekly.weeklyChallengeData();
+    week.currentMonday.year = day.monday.year;
+    week.currentMonday.month = day.monday.month;
+    week.currentMonday.day = day.monday.day;
+    week.weekdayIndex = day.weekday;
     if (!session.Run(weekly, weekly.CoUpdateWeeklyChallengeDailyLeaderboard(score)) ||
         !weekly.lastUploadDone) {
         return Error{"the daily upload was not taken (" + LastLogLine() + ")"};

@@ -421,7 +421,7 @@ std::string SimGame::DescribeStart() const {
     }
     auto& pools = j["pools"] = nlohmann::ordered_json::array();
     if (WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance())
-        for (const CardList& pool : weekly->cardPools) {
+        for (const CardList& pool : weekly->CardPools()) {
             nlohmann::ordered_json names = nlohmann::ordered_json::array();
             for (const CardRef& c : pool)
                 names.push_back(ToString(c->cardName));

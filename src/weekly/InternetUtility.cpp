@@ -92,14 +92,19 @@ Co InternetUtility::CoRequestUserID() {
     const auto request = Http::Get(BaseAddress() + "/id/getID.php");
     co_await WaitUntil([r = request.get()] { return r->done; });
     bool succeeded = false;
-    const auto secret = request->responseHeaders.find(playerSecretHeader);
-    if (!request->Succeeded() || secret == request->responseHeaders.end()) {
-        // An id without its secret could never upload, so it is not kept.
+    std::string secretHeader = protocol::playerSecretHeader;
+    std::transform(secretHeader.begin(), secretHeader.end(), secretHeader.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto secret = request->responseHeaders.find(secretHeader);
+    std::string id = request->response;
+    id.erase(std::remove_if(id.begin(), id.end(), [](unsigned char c) { return std::isspace(c) != 0; }), id.end());
+    // An id without its secret could never upload, and one the service would not take back
+    // (or too long for the default name) is no id, so neither is kept.
+    const bool idFits = !id.empty() && id.size() <= protocol::maxUserIdLength &&
+                        std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (!request->Succeeded() || secret == request->responseHeaders.end() || !idFits) {
         Log::Write("user ID request error");
     } else {
-        std::string id = request->response;
-        id.erase(std::remove_if(id.begin(), id.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
-                 id.end());
         PlayerIdentity& identity = PlayerIdentity::Current();
         identity.SetUserID(std::move(id));
         identity.SetUserSecret(secret->second);

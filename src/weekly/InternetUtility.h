@@ -9,6 +9,7 @@
 #include "platform/Co.h"
 #include "platform/Component.h"
 #include "platform/Http.h"
+#include "protocol/WeeklyLimits.h"
 #include "weekly/ServiceTime.h"
 
 #include <memory>
@@ -19,10 +20,7 @@ namespace tessmoor {
 // The User-Agent of the leaderboard requests.
 inline constexpr const char* webServiceUserAgent =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:69.0) Gecko/20100101 Firefox/69.0";
-// The answer header that carries the secret of a new player id, and the form field every
-// upload sends it back in.
-inline constexpr const char* playerSecretHeader = "x-player-secret";
-inline constexpr const char* userSecretField = "usersecret";
+using protocol::userSecretField;
 
 class InternetUtility : public Component {
 public:

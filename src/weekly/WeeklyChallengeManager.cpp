@@ -2,6 +2,7 @@
 
 #include "core/GameDataManager.h"
 #include "core/SceneNames.h"
+#include "persist/PersistentDataManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "weekly/InternetUtility.h"
@@ -47,6 +48,49 @@ std::string CalendarDate::ToWeekDateText() const {
     return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
 }
 
+CalendarDate DateOf(const DateTime& value) {
+    return {value.year, value.month, value.day};
+}
+
+DateTime AtMidnight(const CalendarDate& date) {
+    DateTime value;
+    value.year = date.year;
+    value.month = date.month;
+    value.day = date.day;
+    return value;
+}
+
+WeeklyChallengeData& WeeklyChallengeManager::weeklyChallengeData() {
+    PersistentDataManager* persistent = PersistentDataManager::Instance();
+    return persistent != nullptr ? persistent->weeklyChallengeData : ownData_;
+}
+
+const WeeklyChallengeData& WeeklyChallengeManager::weeklyChallengeData() const {
+    const PersistentDataManager* persistent = PersistentDataManager::Instance();
+    return persistent != nullptr ? persistent->weeklyChallengeData : ownData_;
+}
+
+CalendarDate WeeklyChallengeManager::CurrentMonday() const {
+    return DateOf(weeklyChallengeData().currentMonday);
+}
+
+const std::vector<CardList>& WeeklyChallengeManager::CardPools() const {
+    static const std::vector<CardList> none;
+    const auto& pools = weeklyChallengeData().cardPools;
+    return pools ? *pools : none;
+}
+
+void WeeklyChallengeManager::SaveWeeklyData() {
+    if (PersistentDataManager* persistent = PersistentDataManager::Instance()) {
+        persistent->Save();
+    }
+}
+
+void WeeklyChallengeManager::ChooseDay(int32_t day) {
+    weeklyChallengeData().weekdayIndex = day;
+    SaveWeeklyData();
+}
+
 void WeeklyChallengeManager::OnStart() {
     if (internetUtility != nullptr) {
         isInit = false;
@@ -60,24 +104,31 @@ void WeeklyChallengeManager::OnApplicationPause(bool paused) {
     }
 }
 
-Co WeeklyChallengeManager::CoGenerateWeeklyChallenge(int year, int month, int day) {
+Co WeeklyChallengeManager::CoGenerateWeeklyChallenge(DateTime monday) {
     const GameDataManager* data = GameDataManager::Instance();
     if (data == nullptr || !data->dataIsLoaded) {
         Log::Error("The weekly challenge cannot be generated: the card catalogue is not loaded.");
         co_return;
     }
-    const CalendarDate monday{year, month, day};
-    Log::Write("Weekly Challenge for " + monday.ToIsoText());
+    const CalendarDate date = DateOf(monday);
+    Log::Write("Weekly Challenge for " + date.ToIsoText());
     // The whole week is replaced in one step, so nobody sees a half-built one.
-    cardPools = GenerateWeeklyCardPools(data->cardDatabase, year, month, day);
-    currentMonday = monday;
-    weekdayIndex = 0;
-    wasGenerated = true;
+    WeeklyChallengeData week;
+    week.currentMonday = monday;
+    week.cardPools = GenerateWeeklyCardPools(data->cardDatabase, date.year, date.month, date.day);
+    week.wasGenerated = true;
+    weeklyChallengeData() = std::move(week);
+    SaveWeeklyData();
     isInit = true;
     co_await NextFrame();
 }
 
 Co WeeklyChallengeManager::CoCheckWeeklyChallengeGeneration(bool isFirstCheck) {
+    // The stored week is compared, so the player's data must have been read first.
+    co_await WaitUntil([] {
+        const PersistentDataManager* persistent = PersistentDataManager::Instance();
+        return persistent == nullptr || persistent->isInit;
+    });
     Log::Write("Check weekly Challenge...");
     InternetUtility& utility = *internetUtility;
     utility.isRequestingDate = true;
@@ -86,9 +137,18 @@ Co WeeklyChallengeManager::CoCheckWeeklyChallengeGeneration(bool isFirstCheck) {
         firstCheckDone = true;
         co_return;
     }
-    const CalendarDate monday = MondayOfWeek(utility.currentDate);
-    if (!(monday == currentMonday)) {
-        co_await CoGenerateWeeklyChallenge(monday.year, monday.month, monday.day);
+    const LocalDateTime& now = utility.currentDate;
+    const CalendarDate monday = MondayOfWeek(now);
+    if (!(monday == CurrentMonday())) {
+        DateTime mondayTime;
+        mondayTime.year = monday.year;
+        mondayTime.month = monday.month;
+        mondayTime.day = monday.day;
+        mondayTime.hour = now.hour;
+        mondayTime.minute = now.minute;
+        mondayTime.second = now.second;
+        mondayTime.offsetMinutes = static_cast<int32_t>(now.utcOffsetSeconds / 60);
+        co_await CoGenerateWeeklyChallenge(mondayTime);
         // FIXME: goes through the load overlay once the scene flow has one.
         SceneManager& scenes = Engine::Get().scenes();
         if (!isFirstCheck && scenes.ActiveSceneName() == kMainScene) {
@@ -153,8 +213,8 @@ Co WeeklyChallengeManager::CoUpdateWeeklyChallengeDailyLeaderboard(int64_t total
     const PlayerIdentity& player = PlayerIdentity::Current();
     co_await CoUpload(dailyUploadPath,
                       UploadForm(player, std::to_string(totalScore),
-                                 {"weekdayIndex", std::to_string(weekdayIndex)},
-                                 currentMonday.ToWeekDateText()),
+                                 {"weekdayIndex", std::to_string(WeekdayIndex())},
+                                 CurrentMonday().ToWeekDateText()),
                       DoneLine::Plain);
 }
 
@@ -164,7 +224,7 @@ Co WeeklyChallengeManager::CoUpdateWeeklyChallengeLeaderboard() {
     if (!internetUtility->hasInternetConnection) {
         co_return;
     }
-    const std::string date = currentMonday.ToWeekDateText();
+    const std::string date = CurrentMonday().ToWeekDateText();
     co_await CoGetWeeklyChallengeDailyLeaderboard(date);
     if (!weeklyChallengeHighscore) {
         co_return;

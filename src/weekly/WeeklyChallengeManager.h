@@ -4,9 +4,12 @@
 //
 // The week is decided by the service's time, never by the device clock alone. The check
 // runs when the manager starts, if it has an internet utility by then, and again on every
-// return from the background once the first check has finished. The week itself is still
-// held in memory here; the stored weekly data takes it over.
+// return from the background once the first check has finished. The week lives in the
+// player's stored weekly data: a new week replaces it and is saved at once, and it stays
+// across runs until a check finds a new Monday. Without the service's time nothing is
+// generated and `isInit` stays false, so the weekly screens stay closed.
 #include "core/CardData.h"
+#include "persist/PersistentRecords.h"
 #include "platform/Http.h"
 #include "platform/Manager.h"
 #include "weekly/WeeklyLeaderboard.h"
@@ -34,16 +37,13 @@ struct CalendarDate {
     std::string ToWeekDateText() const;
 };
 
+// The date part of a stored date-time, and a date as a local date-time at midnight.
+CalendarDate DateOf(const DateTime& value);
+DateTime AtMidnight(const CalendarDate& date);
+
 class WeeklyChallengeManager : public SingleInstance<WeeklyChallengeManager> {
 public:
-    // The Monday of the generated week.
-    CalendarDate currentMonday;
-    // The weekday being played, 1 Monday to 6 Saturday; 0 before any weekly game of the week.
-    int32_t weekdayIndex = 0;
-    // Pool k is the pool of weekday k + 1.
-    std::vector<CardList> cardPools;
-    bool wasGenerated = false;
-    // The week held is known to be the current week.
+    // The stored week is known to be the current week.
     bool isInit = false;
     // The check at start-up has finished, whatever its outcome.
     bool firstCheckDone = false;
@@ -60,9 +60,23 @@ public:
     void OnStart() override;
     void OnApplicationPause(bool paused) override;
 
-    // Generates the week of that Monday from the card catalogue and makes it the current one,
-    // which sets weekdayIndex back to 0. Without a loaded catalogue nothing changes.
-    Co CoGenerateWeeklyChallenge(int year, int month, int day);
+    // The stored weekly data: the persistent data manager's live record, or, in a headless
+    // piece that has no player data, a record of the manager's own that is never stored.
+    WeeklyChallengeData& weeklyChallengeData();
+    const WeeklyChallengeData& weeklyChallengeData() const;
+    // The date of the stored week's Monday.
+    CalendarDate CurrentMonday() const;
+    // The day being played, 1 Monday to 6 Saturday; 0 before any weekly game of the week.
+    int32_t WeekdayIndex() const { return weeklyChallengeData().weekdayIndex; }
+    // Pool k is the pool of weekday k + 1; empty before a week was generated.
+    const std::vector<CardList>& CardPools() const;
+    // The day the player chose: stored in the weekly data, which is saved.
+    void ChooseDay(int32_t weekdayIndex);
+
+    // Generates the week of that Monday from the card catalogue and makes it the stored one,
+    // which sets weekdayIndex back to 0, and saves it. The Monday keeps the time of day of the
+    // check that found it. Without a loaded catalogue nothing changes.
+    Co CoGenerateWeeklyChallenge(DateTime monday);
     // The week check: the service's time, and a new week when its Monday is not the held one.
     Co CoCheckWeeklyChallengeGeneration(bool isFirstCheck);
 
@@ -74,10 +88,14 @@ public:
     Co CoUpdateWeeklyChallengeLeaderboard();
 
 private:
+    // Saves the player's data when the record is the stored one.
+    void SaveWeeklyData();
     Co CoDownload(const char* path, std::string date, bool daily);
     // The weekly upload's "upload done" is an error-level line, the daily one a plain line.
     enum class DoneLine { Plain, ErrorLevel };
     Co CoUpload(const char* path, HttpForm fields, DoneLine doneLine);
+
+    WeeklyChallengeData ownData_;
 };
 
 } // namespace tessmoor

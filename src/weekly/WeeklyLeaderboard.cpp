@@ -1,6 +1,9 @@
 #include "weekly/WeeklyLeaderboard.h"
 
+#include "protocol/WeeklyLimits.h"
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
@@ -90,28 +93,44 @@ std::vector<WeeklyChallengeHighscoreData> EntriesOfWeekday(const WeeklyChallenge
 }
 
 WeeklyEntry MakeWeeklyEntry(const WeeklyChallengeHighscore& dailyDocument, const std::string& userID) {
-    std::vector<const WeeklyChallengeHighscoreData*> own;
+    // Each own score, kept within what the service takes, by weekday in document order.
+    std::array<std::vector<int64_t>, 6> days;
+    int64_t sum = 0;
     for (const auto& entry : dailyDocument.weeklyChallengeHighscoreData) {
-        if (entry.userid == userID) {
-            own.push_back(&entry);
+        if (entry.userid != userID) {
+            continue;
+        }
+        const int64_t score = std::clamp<int64_t>(ScoreOf(entry), 0, protocol::maxScore);
+        sum += score;
+        for (int day = 1; day <= 6; ++day) {
+            if (entry.weekdayIndex == std::to_string(day)) {
+                days[static_cast<std::size_t>(day - 1)].push_back(score);
+            }
+        }
+    }
+    // Every day has one place; the places left are shared out one at a time, Monday first,
+    // among the days that have more scores, until the text has as many parts as the service
+    // takes.
+    std::array<std::size_t, 6> places{1, 1, 1, 1, 1, 1};
+    int left = protocol::weeklyScoresMaxParts - 6;
+    for (bool gave = true; gave && left > 0;) {
+        gave = false;
+        for (std::size_t d = 0; d < 6 && left > 0; ++d) {
+            if (days[d].size() > places[d]) {
+                ++places[d];
+                --left;
+                gave = true;
+            }
         }
     }
     WeeklyEntry weekly;
-    int64_t sum = 0;
-    for (const auto* entry : own) {
-        sum += ScoreOf(*entry);
-    }
     weekly.average = sum / 6;
-    for (int day = 1; day <= 6; ++day) {
-        bool any = false;
-        for (const auto* entry : own) {
-            if (entry->weekdayIndex == std::to_string(day)) {
-                weekly.weeklyScores += entry->score + ",";
-                any = true;
-            }
-        }
-        if (!any) {
+    for (std::size_t d = 0; d < 6; ++d) {
+        if (days[d].empty()) {
             weekly.weeklyScores += "0,";
+        }
+        for (std::size_t i = 0; i < days[d].size() && i < places[d]; ++i) {
+            weekly.weeklyScores += std::to_string(days[d][i]) + ",";
         }
     }
     weekly.weeklyScores.pop_back();

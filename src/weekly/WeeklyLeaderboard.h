@@ -53,7 +53,9 @@ std::vector<WeeklyChallengeHighscoreData> EntriesOfWeekday(const WeeklyChallenge
 
 // The player's weekly entry from a daily document: the sum of the own scores divided by six
 // (remainder dropped, however many days were played) and, Monday first, each day's own
-// scores followed by "," or "0," for a day without one, the last "," removed.
+// scores followed by "," or "0," for a day without one, the last "," removed. Scores are
+// kept within 0 to the service's greatest score, and a player with more own entries than
+// the service takes in one text sends each day's first ones (see protocol/WeeklyLimits.h).
 struct WeeklyEntry {
     int64_t average = 0;
     std::string weeklyScores;

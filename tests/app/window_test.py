@@ -16,14 +16,16 @@ import os
 import re
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 import unittest
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tessmoor_window as tw  # noqa: E402
+from tessmoor_window import byte_colour, read_png, world_to_pixel  # noqa: E402
 
 # The program keeps the player's data under XDG_DATA_HOME; the tests keep theirs apart.
 DATA_HOME = tempfile.mkdtemp(prefix="tessmoor-window-test-")
@@ -31,64 +33,8 @@ os.environ["XDG_DATA_HOME"] = DATA_HOME
 atexit.register(shutil.rmtree, DATA_HOME, True)
 
 BINARY = None
-CANVAS_W, CANVAS_H = 1536.0, 2272.0
 BAND = (12, 12, 16)
 BACKDROP = (26, 77, 51)  # (0.10, 0.30, 0.20) in bytes
-
-
-def read_png(path):
-    """Width, height and rows of (r, g, b) tuples of an 8-bit RGB or RGBA PNG."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + " is not a PNG")
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise ValueError("unsupported PNG layout %r" % (header,))
-    bpp = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = width * bpp
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        filt = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = previous[i]
-            c = previous[i - bpp] if i >= bpp else 0
-            if filt == 1:
-                line[i] = (line[i] + a) & 255
-            elif filt == 2:
-                line[i] = (line[i] + b) & 255
-            elif filt == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif filt == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
-        previous = line
-    return width, height, rows
-
-
-def world_to_pixel(width, height, wx, wy):
-    ortho = max(CANVAS_H, CANVAS_W * height / width)
-    ppu = height / ortho
-    return int(width / 2 + wx * ppu), int(height / 2 - wy * ppu)
-
-
-def byte_colour(r, g, b):
-    return tuple(int(round(c * 255)) for c in (r, g, b))
 
 
 def run(args, env=None, timeout=30):
@@ -228,24 +174,11 @@ WINDOW_MANAGER = None
 
 def setUpModule():
     global WINDOW_MANAGER
-    WINDOW_MANAGER = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
-    # The manager owns the screen once it has set its check window on the root.
-    deadline = time.time() + 10
-    while time.time() < deadline:
-        props = subprocess.run(["xdotool", "search", "--maxdepth", "1", "--class", "openbox"],
-                               capture_output=True, text=True)
-        if WINDOW_MANAGER.poll() is not None:
-            raise RuntimeError("openbox did not start")
-        if props.returncode == 0:
-            return
-        time.sleep(0.1)
-    time.sleep(1)
+    WINDOW_MANAGER = tw.start_window_manager()
 
 
 def tearDownModule():
-    WINDOW_MANAGER.terminate()
-    WINDOW_MANAGER.wait(timeout=10)
+    tw.stop_window_manager(WINDOW_MANAGER)
 
 
 class LiveWindow(unittest.TestCase):

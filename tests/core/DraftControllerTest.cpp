@@ -163,12 +163,13 @@ TEST_F(DraftControllerTest, AReshuffleKeepsTheGeneratedCardsAndANewGameMakesNewO
 TEST_F(DraftControllerTest, AWeeklyDeckIsTheSeededShuffleOfTheDaysPool) {
     auto& weekly =
         engine.scenes().PersistentRoot().CreateChild("Weekly").AddComponent<WeeklyChallengeManager>();
-    weekly.cardPools = GenerateWeeklyCardPools(data->cardDatabase, 2024, 1, 8);
-    weekly.currentMonday = {2024, 1, 8};
-    weekly.weekdayIndex = 3;
+    WeeklyChallengeData& week = weekly.weeklyChallengeData();
+    week.cardPools = GenerateWeeklyCardPools(data->cardDatabase, 2024, 1, 8);
+    week.currentMonday = AtMidnight({2024, 1, 8});
+    week.weekdayIndex = 3;
     game->gameMode = GameMode::weekly;
 
-    CardList pool = weekly.cardPools[2];
+    CardList pool = weekly.CardPools()[2];
     SeededRandom seeded(WeeklySeed(2024, 1, 8, 3));
     ShuffleWithSeed(pool, seeded);
     const std::vector<CardName> expected = NamesOf(pool);
@@ -182,7 +183,7 @@ TEST_F(DraftControllerTest, AWeeklyDeckIsTheSeededShuffleOfTheDaysPool) {
         looks.emplace_back();
         for (const CardRef& card : draft->deck) {
             looks.back().push_back(card->godName);
-            EXPECT_EQ(std::count(weekly.cardPools[2].begin(), weekly.cardPools[2].end(), card), 0)
+            EXPECT_EQ(std::count(weekly.CardPools()[2].begin(), weekly.CardPools()[2].end(), card), 0)
                 << "the deck holds copies of the pool";
         }
     }

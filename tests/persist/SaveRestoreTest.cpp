@@ -200,7 +200,7 @@ TEST_F(StoredGameTest, AWeeklyRecordWithoutItsSourceReplaysTheWholeCountOnTheWee
     record.erase("draftRandomDraws");
     Store(record.dump());
     Preferences::Get().SetString("gameMode", "weekly");
-    WeeklyChallengeManager::Instance()->weekdayIndex = 2;
+    WeeklyChallengeManager::Instance()->weeklyChallengeData().weekdayIndex = 2;
     ASSERT_TRUE(game.ReloadGameScene().ok());
     EXPECT_EQ(GameController::Instance()->gameMode, GameMode::weekly);
     const SeededRandom& source = Draft().seededRand;
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StoredGameTest, ANewGameOfAnotherModeReplacesTheStoredOneAtItsFirstSave) {
     Preferences::Get().SetString("gameMode", "weekly");
-    WeeklyChallengeManager::Instance()->weekdayIndex = 2;
+    WeeklyChallengeManager::Instance()->weeklyChallengeData().weekdayIndex = 2;
     ASSERT_TRUE(game.ReloadGameScene().ok());
     EXPECT_EQ(GameController::Instance()->gameMode, GameMode::weekly);
     EXPECT_EQ(Stored()["gameMode"], "weekly");

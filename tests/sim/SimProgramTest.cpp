@@ -1,6 +1,9 @@
 // The simulator's command line and its promise of reproducible runs.
 #include "sim/Options.h"
 #include "sim/SimProcess.h"
+#include "support/TempFolder.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -93,6 +96,20 @@ TEST(SimProgram, TheWeeklyCommandPrintsTheSameWeekTwice) {
     EXPECT_NE(first.out.find("\"pools\":[["), std::string::npos) << first.out;
     EXPECT_EQ(first.out, second.out);
     EXPECT_NE(first.out, otherWeek.out);
+}
+
+TEST(SimProgram, AWeeklyGameStoresItsWeekAndDayInTheDataFolder) {
+    TempFolder folder;
+    const SimRun run = RunSim("play --mode weekly --monday 2026-03-02 --day 5 --games 1 --seed 1 --data-dir " +
+                              folder.Path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto store = nlohmann::json::parse(folder.Read("preferences.json"));
+    const auto envelope = nlohmann::json::parse(store.at("persistenData").get<std::string>());
+    const auto week = nlohmann::json::parse(envelope.at("weeklyChallengelDataData").get<std::string>());
+    EXPECT_EQ(week.at("wasGenerated"), true);
+    EXPECT_EQ(week.at("currentMonday").get<std::string>().substr(0, 10), "2026-03-02");
+    EXPECT_EQ(week.at("weekdayIndex"), 5);
+    EXPECT_EQ(week.at("cardPools").size(), 6u);
 }
 
 TEST(SimProgram, ABadOptionExitsWithStatusTwoAndNoGames) {

@@ -22,12 +22,12 @@ TEST_P(WeekCheckOnEachDay, FindsTheMondayThatBeganTheWeek) {
     WeeklyChallengeManager& weekly = MakeManager();
     ASSERT_TRUE(engine.RunUntil([&] { return weekly.firstCheckDone; }, 2000000));
     EXPECT_TRUE(weekly.isInit);
-    EXPECT_EQ(weekly.currentMonday, (CalendarDate{2024, 1, 8}));
+    EXPECT_EQ(weekly.CurrentMonday(), (CalendarDate{2024, 1, 8}));
     EXPECT_EQ(utility->currentDate.day, GetParam().day);
     EXPECT_EQ(utility->currentDate.hour, 23);
     EXPECT_EQ(LogCount("Check weekly Challenge..."), 1);
     EXPECT_EQ(LogCount("Weekly Challenge for 2024-01-08"), 1);
-    EXPECT_EQ(weekly.cardPools.size(), 6u);
+    EXPECT_EQ(weekly.CardPools().size(), 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Weekdays, WeekCheckOnEachDay,
@@ -41,7 +41,7 @@ TEST_F(WebServiceFixture, ANewWeekIsGeneratedOnlyWhenTheMondayChanges) {
     SetServiceTime(2024, 1, 13);
     WeeklyChallengeManager& weekly = MakeManager();
     ASSERT_TRUE(engine.RunUntil([&] { return weekly.firstCheckDone; }, 2000000));
-    weekly.weekdayIndex = 6;
+    weekly.ChooseDay(6);
 
     // Back from the background on Sunday: the same week, nothing generated.
     SetServiceTime(2024, 1, 14);
@@ -51,13 +51,13 @@ TEST_F(WebServiceFixture, ANewWeekIsGeneratedOnlyWhenTheMondayChanges) {
         [&] { return LogCount("Check weekly Challenge...") == 2 && !weekly.RunningSequenceCount(); },
         2000000));
     EXPECT_EQ(LogCount("Weekly Challenge for 2024-01-08"), 1);
-    EXPECT_EQ(weekly.weekdayIndex, 6);
+    EXPECT_EQ(weekly.WeekdayIndex(), 6);
 
     // Back on Monday: a new week, with no day played yet.
     SetServiceTime(2024, 1, 15);
     Run(weekly.CoCheckWeeklyChallengeGeneration(false));
-    EXPECT_EQ(weekly.currentMonday, (CalendarDate{2024, 1, 15}));
-    EXPECT_EQ(weekly.weekdayIndex, 0);
+    EXPECT_EQ(weekly.CurrentMonday(), (CalendarDate{2024, 1, 15}));
+    EXPECT_EQ(weekly.WeekdayIndex(), 0);
     EXPECT_EQ(LogCount("Weekly Challenge for 2024-01-15"), 1);
 }
 
@@ -71,7 +71,7 @@ TEST_F(WebServiceFixture, TheServiceTimeIsUtcAndTheWeekFollowsTheLocalDate) {
     EXPECT_EQ(utility->currentDate.hour, 5);
     EXPECT_EQ(utility->currentDate.weekday, 1);
     EXPECT_EQ(utility->currentDate.utcOffsetSeconds, 9 * 3600);
-    EXPECT_EQ(weekly.currentMonday, (CalendarDate{2024, 1, 8}));
+    EXPECT_EQ(weekly.CurrentMonday(), (CalendarDate{2024, 1, 8}));
 }
 
 TEST_F(WebServiceFixture, WithoutTheServiceTheWeekStaysUnknown) {
@@ -79,7 +79,7 @@ TEST_F(WebServiceFixture, WithoutTheServiceTheWeekStaysUnknown) {
     WeeklyChallengeManager& weekly = MakeManager();
     ASSERT_TRUE(engine.RunUntil([&] { return weekly.firstCheckDone; }, 2000000));
     EXPECT_FALSE(weekly.isInit);
-    EXPECT_FALSE(weekly.wasGenerated);
+    EXPECT_FALSE(weekly.weeklyChallengeData().wasGenerated);
     EXPECT_FALSE(utility->requestingDatehasSucceeded);
     EXPECT_FALSE(utility->hasInternetConnection);
     EXPECT_FALSE(utility->isRequestingDate);
@@ -110,7 +110,7 @@ TEST_F(WebServiceFixture, TimeAnswersThatFailAreReportedWithTheirLines) {
         Run(manager->CoCheckWeeklyChallengeGeneration(true));
         EXPECT_EQ(LogCount(c.line), 1) << c.time.body;
         EXPECT_FALSE(utility->requestingDatehasSucceeded) << c.time.body;
-        EXPECT_FALSE(manager->wasGenerated) << c.time.body;
+        EXPECT_FALSE(manager->weeklyChallengeData().wasGenerated) << c.time.body;
         EXPECT_TRUE(manager->firstCheckDone);
     }
 }
@@ -150,12 +150,24 @@ TEST_F(WebServiceFixture, PlayerIdRequestFailuresKeepTheOldId) {
     EXPECT_FALSE(utility->requestingUserIDhasSucceeded);
     EXPECT_EQ(LogCount("internet error"), 1);
     EXPECT_EQ(PlayerIdentity::Current().userID(), "old");
+
+    // An id the service would not take back in an upload, or too long for the default name.
+    for (const std::string& id : {std::string(protocol::maxUserIdLength + 1, 'a'), std::string("ab/c"),
+                                  std::string("\r\n")}) {
+        CannedHttpServer odd({{"/health", {200, "OK", ""}},
+                              {"/id/getID.php", {200, id, "X-Player-Secret: s3cret\r\n"}}});
+        InternetUtility::SetBaseAddress(odd.BaseUrl());
+        utility->RequestUserID();
+        ASSERT_TRUE(engine.RunUntil([&] { return !utility->requestingUserID; }, 2000000));
+        EXPECT_FALSE(utility->requestingUserIDhasSucceeded) << id;
+        EXPECT_EQ(PlayerIdentity::Current().userID(), "old");
+    }
 }
 
 TEST_F(WebServiceFixture, DailyScoresTieAndRankThroughTheService) {
     MakeManager(false);
-    manager->currentMonday = {2024, 1, 8};
-    manager->weekdayIndex = 3;
+    manager->weeklyChallengeData().currentMonday = AtMidnight({2024, 1, 8});
+    manager->weeklyChallengeData().weekdayIndex = 3;
     for (const auto& [name, score] :
          std::vector<std::pair<std::string, int>>{{"Ann", 90}, {"Ben", 85}, {"Cid", 90}}) {
         SignUp(name);
@@ -186,14 +198,14 @@ TEST_F(WebServiceFixture, DailyScoresTieAndRankThroughTheService) {
 
 TEST_F(WebServiceFixture, TheWeeklyEntryIsTheOwnSumOverSixAndTheDayScores) {
     MakeManager(false);
-    manager->currentMonday = {2024, 1, 8};
+    manager->weeklyChallengeData().currentMonday = AtMidnight({2024, 1, 8});
     SignUp("Other");
-    manager->weekdayIndex = 1;
+    manager->weeklyChallengeData().weekdayIndex = 1;
     Run(manager->CoUpdateWeeklyChallengeDailyLeaderboard(500));
     SignUp("Me");
     // Monday 52, Wednesday 48 twice, Saturday 3: four games on three days.
     for (const auto& [day, score] : std::vector<std::pair<int, int>>{{1, 52}, {3, 48}, {3, 48}, {6, 3}}) {
-        manager->weekdayIndex = day;
+        manager->weeklyChallengeData().weekdayIndex = day;
         Run(manager->CoUpdateWeeklyChallengeDailyLeaderboard(score));
     }
     int64_t submitted = -1;
@@ -214,10 +226,26 @@ TEST_F(WebServiceFixture, TheWeeklyEntryIsTheOwnSumOverSixAndTheDayScores) {
     EXPECT_EQ(LogCount("Highscore recived"), 1);
 }
 
+TEST_F(WebServiceFixture, APlayerWithManyGamesOfADayStillPostsTheWeeklyEntry) {
+    MakeManager(false);
+    manager->weeklyChallengeData().currentMonday = AtMidnight({2024, 1, 8});
+    SignUp("Busy");
+    manager->weeklyChallengeData().weekdayIndex = 2;
+    for (int game = 0; game < 70; ++game) {
+        Run(manager->CoUpdateWeeklyChallengeDailyLeaderboard(12));
+    }
+    Run(manager->CoUpdateWeeklyChallengeLeaderboard());
+    EXPECT_TRUE(manager->lastUploadDone) << Log::Lines().back();
+    Run(manager->CoGetWeeklyChallengeLeaderboard("2024-1-8"));
+    ASSERT_TRUE(manager->weeklyChallengeHighscore);
+    ASSERT_EQ(manager->weeklyChallengeHighscore->weeklyChallengeHighscoreData.size(), 1u);
+    EXPECT_EQ(manager->weeklyChallengeHighscore->weeklyChallengeHighscoreData[0].score, "140");
+}
+
 TEST_F(WebServiceFixture, DownloadAndUploadFailuresLeaveNothingBehind) {
     MakeManager(false);
-    manager->currentMonday = {2024, 1, 8};
-    manager->weekdayIndex = 2;
+    manager->weeklyChallengeData().currentMonday = AtMidnight({2024, 1, 8});
+    manager->weeklyChallengeData().weekdayIndex = 2;
     SignUp("Me");
 
     InternetUtility::SetBaseAddress("http://127.0.0.1:1");

@@ -1,4 +1,5 @@
 // Ranking a board for the lists, and the weekly entry made from the own daily entries.
+#include "Form.h"
 #include "weekly/WeeklyLeaderboard.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,39 @@ TEST(WeeklyEntry, AverageOverSixDaysAndTheDayScoresMondayFirst) {
     EXPECT_EQ(entry.weeklyScores, "52,0,48,7,0,0,0");
     EXPECT_EQ(MakeWeeklyEntry(daily, "nobody").weeklyScores, "0,0,0,0,0,0");
     EXPECT_EQ(SplitWeeklyScores("52,0,48,0,0,0"), (std::vector<std::string>{"52", "0", "48", "0", "0", "0"}));
+}
+
+TEST(WeeklyEntry, ManyGamesOfADayStillMakeATextTheServiceTakes) {
+    WeeklyChallengeHighscore daily;
+    auto add = [&](const std::string& score, const char* day) {
+        daily.weeklyChallengeHighscoreData.push_back({"me", "me", score, "2024-1-8", day, ""});
+    };
+    // Sixty Monday games of 10 and Wednesday's 1, 2 and 3: 63 scores and four days without
+    // one make 67 parts, three more than the service takes. Wednesday keeps all three; Monday
+    // gives up its last three.
+    for (int i = 0; i < 60; ++i)
+        add("10", "1");
+    add("1", "3");
+    add("2", "3");
+    add("3", "3");
+    const WeeklyEntry entry = MakeWeeklyEntry(daily, "me");
+    EXPECT_EQ(entry.average, (600 + 6) / 6);
+    const std::vector<std::string> parts = SplitWeeklyScores(entry.weeklyScores);
+    ASSERT_EQ(parts.size(), 64u);
+    EXPECT_EQ(std::count(parts.begin(), parts.end(), "10"), 57);
+    EXPECT_EQ(std::vector<std::string>(parts.begin() + 57, parts.end()),
+              (std::vector<std::string>{"0", "1", "2", "3", "0", "0", "0"}));
+    EXPECT_TRUE(server::IsWeeklyScoresText(entry.weeklyScores));
+
+    // Scores a broken board gives are kept within what the service takes.
+    WeeklyChallengeHighscore absurd;
+    absurd.weeklyChallengeHighscoreData = {{"me", "me", "99999999", "", "1", ""},
+                                           {"me", "me", "-5", "", "2", ""},
+                                           {"me", "me", "12abc", "", "3", ""}};
+    const WeeklyEntry clamped = MakeWeeklyEntry(absurd, "me");
+    EXPECT_EQ(clamped.weeklyScores, "1000000,0,0,0,0,0");
+    EXPECT_EQ(clamped.average, 1000000 / 6);
+    EXPECT_TRUE(server::IsWeeklyScoresText(clamped.weeklyScores));
 }
 
 TEST(WeeklyChallengeHighscore, ReadsStringOrNumberMembersAndRefusesOtherShapes) {

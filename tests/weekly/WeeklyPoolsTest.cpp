@@ -156,28 +156,28 @@ protected:
 TEST_F(WeeklyChallengeManagerTest, GeneratesTheWeekOfTheMondayAndStartsItAtDayZero) {
     ASSERT_TRUE(data->dataIsLoaded);
     EXPECT_EQ(WeeklyChallengeManager::Instance(), weekly);
-    weekly->weekdayIndex = 4;
-    weekly->Start(weekly->CoGenerateWeeklyChallenge(2024, 1, 8));
+    weekly->weeklyChallengeData().weekdayIndex = 4;
+    weekly->Start(weekly->CoGenerateWeeklyChallenge(AtMidnight({2024, 1, 8})));
     EXPECT_TRUE(engine.RunUntil([&] { return weekly->RunningSequenceCount() == 0; }, 10));
 
     EXPECT_TRUE(weekly->isInit);
-    EXPECT_TRUE(weekly->wasGenerated);
-    EXPECT_EQ(weekly->weekdayIndex, 0);
-    EXPECT_EQ(weekly->currentMonday, (CalendarDate{2024, 1, 8}));
+    EXPECT_TRUE(weekly->weeklyChallengeData().wasGenerated);
+    EXPECT_EQ(weekly->WeekdayIndex(), 0);
+    EXPECT_EQ(weekly->CurrentMonday(), (CalendarDate{2024, 1, 8}));
     EXPECT_TRUE(Log::Contains("Weekly Challenge for 2024-01-08"));
     const std::vector<CardList> expected = GenerateWeeklyCardPools(data->cardDatabase, 2024, 1, 8);
-    ASSERT_EQ(weekly->cardPools.size(), expected.size());
+    ASSERT_EQ(weekly->CardPools().size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) {
-        EXPECT_EQ(NamesOf(weekly->cardPools[k]), NamesOf(expected[k]));
+        EXPECT_EQ(NamesOf(weekly->CardPools()[k]), NamesOf(expected[k]));
     }
 }
 
 TEST_F(WeeklyChallengeManagerTest, WithoutACatalogueNothingChanges) {
     data->dataIsLoaded = false;
-    weekly->Start(weekly->CoGenerateWeeklyChallenge(2024, 1, 8));
+    weekly->Start(weekly->CoGenerateWeeklyChallenge(AtMidnight({2024, 1, 8})));
     engine.RunFor(0.5);
     EXPECT_FALSE(weekly->isInit);
-    EXPECT_TRUE(weekly->cardPools.empty());
+    EXPECT_TRUE(weekly->CardPools().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/Node.h"
 #include "platform/Tween.h"
 #include "shell/TextUtility.h"
+#include "ui/LocalizedText.h"
 
 #include <string>
 
@@ -146,9 +147,12 @@ std::string CardUI::AbilityText(CardAblilty ability, int32_t refreshes) {
 }
 
 void CardUI::UpdateCardDesc(CardAblilty ability) {
-    // Outside the game scene no refresh has happened.
-    const GameController* gc = GameController::Instance();
-    abilityDescText->drawable.text = AbilityText(ability, gc ? gc->amountOfRefreshes : 0);
+    // Built again at every language switch, with the refreshes of that moment.
+    LocalizedText::Show(*abilityDescText, [ability] {
+        // Outside the game scene no refresh has happened.
+        const GameController* gc = GameController::Instance();
+        return AbilityText(ability, gc ? gc->amountOfRefreshes : 0);
+    });
 }
 
 void CardUI::SetBuried(bool buried) {

@@ -8,9 +8,9 @@
 #include "core/GameController.h"
 #include "core/KingdomUIController.h"
 #include "core/view/CardUI.h"
-#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "ui/LocalizedText.h"
 #include "ui/UIUtility.h"
 
 #include <cmath>
@@ -140,12 +140,14 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
     ui.GC = &gc;
 
     ui.ScoreUI = &MakeSprite(hud, "ScoreUI", "panelLight", {0, 1052}, {440, 170}, kHudLayer);
-    MakeText(*ui.ScoreUI, "scoreCaption", {0, 44}, 34, Localization::Get("game.score")).color =
-        UIUtility::HexToColor("#B9C4F0");
+    Node& scoreCaption = MakeText(*ui.ScoreUI, "scoreCaption", {0, 44}, 34, "");
+    scoreCaption.color = UIUtility::HexToColor("#B9C4F0");
+    LocalizedText::Show(scoreCaption, "game.score");
     ui.scoreText = &MakeText(*ui.ScoreUI, "scoreText", {0, -18}, 96, "0");
     Node& turnUI = MakeSprite(*ui.ScoreUI, "turnUI", "panelLight", {600, 0}, {230, 150}, kHudLayer);
-    MakeText(turnUI, "turnCaption", {0, 38}, 30, Localization::Get("game.turn")).color =
-        UIUtility::HexToColor("#B9C4F0");
+    Node& turnCaption = MakeText(turnUI, "turnCaption", {0, 38}, 30, "");
+    turnCaption.color = UIUtility::HexToColor("#B9C4F0");
+    LocalizedText::Show(turnCaption, "game.turn");
     ui.turnText = &MakeText(turnUI, "turnText", {0, -16}, 58, "1/12");
     ui.pauseButton = &MakeButton(*ui.ScoreUI, "pauseButton", {-610, 0}, 130);
     MakeSprite(*ui.pauseButton, "pauseFace", "buttonFace", {}, {112, 112}, kHudLayer + 1).color =

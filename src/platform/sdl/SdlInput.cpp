@@ -5,6 +5,9 @@
 namespace tessmoor {
 
 void SdlInput::Handle(const SDL_Event& event) {
+    // A field that takes text gets its keys first.
+    if (text_.Handle(event))
+        return;
     Input& input = engine_.input();
     switch (event.type) {
     case SDL_MOUSEMOTION:

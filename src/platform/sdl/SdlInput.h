@@ -7,6 +7,7 @@
 // in; finger positions come normalised to the window and are scaled to it. SDL's mouse
 // events made up from touches are dropped, as are touches made up from the mouse, so
 // one finger never counts twice.
+#include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/TouchTracker.h"
 
 #include <SDL.h>
@@ -31,6 +32,7 @@ private:
     void UpdatePause();
 
     Engine& engine_;
+    SdlTextInput text_;
     TouchTracker touches_;
     bool leftDown_ = false;
     bool unfocused_ = false;

@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -35,6 +36,14 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(Engine& engine, const WindowO
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return Error{std::string("cannot start the video system (is there a display?): ") + SDL_GetError()};
+    // Without a display SDL falls back to a driver that draws nowhere: the game would run
+    // unseen for ever. Only a driver asked for by name may draw nowhere (tests, tools).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_Quit();
+        return Error{"no display to open a window on: set DISPLAY (X11) or WAYLAND_DISPLAY"};
+    }
     // From here on the destructor undoes what was started.
     std::unique_ptr<SdlWindow> self(new SdlWindow(engine, options));
     if (TTF_Init() != 0)
@@ -125,6 +134,23 @@ bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
     return false;
 }
 
+void SdlWindow::LogDrawnTexts() {
+    // What a reader of the screenshot sees in words: every visible text of the frame, back
+    // to front, one line each, then their count (window tests read it).
+    int count = 0;
+    for (const Node* node : CollectDrawList(engine_.scenes().PersistentRoot(), engine_.scenes().SceneRoot())) {
+        if (node->drawable.kind != DrawKind::Text || node->drawable.text.empty() || node->WorldColor().a <= 0.01f)
+            continue;
+        std::string text = node->drawable.text;
+        for (char& c : text)
+            if (c == '\n')
+                c = ' ';
+        Log::Write("Drawn text: " + text);
+        ++count;
+    }
+    Log::Write("Drawn texts: " + std::to_string(count));
+}
+
 void SdlWindow::RenderFrame() {
     renderer_->Draw(engine_, fit_.viewLeft, fit_.viewWidth);
     if (!options_.screenshotPath.empty() && !screenshotTaken_ &&
@@ -136,9 +162,10 @@ void SdlWindow::RenderFrame() {
         screenshotRequested_ = false;
         const std::string path = "tessmoor-" + std::to_string(++screenshotCount_) + ".png";
         const Result<void> saved = renderer_->SaveScreenshot(path);
-        if (saved)
+        if (saved) {
             Log::Write("Screenshot saved: " + path);
-        else
+            LogDrawnTexts();
+        } else
             Log::Error(saved.error());
     }
     renderer_->Present();

@@ -2,7 +2,8 @@
 // The desktop window: a resizable, high-DPI aware SDL2 window that runs the engine's
 // frames on the real clock, capped at the engine's target frame rate, keeps the camera
 // fitted to the window's shape (CanvasFit.h) and draws each frame with SdlRenderer.
-// F11 or Alt+Enter switches between a window and full screen; F12 saves a screenshot;
+// F11 or Alt+Enter switches between a window and full screen; F12 saves a screenshot and
+// logs the texts drawn in it;
 // closing the window ends the loop.
 #include "platform/Result.h"
 #include "platform/sdl/CanvasFit.h"
@@ -49,6 +50,7 @@ private:
     bool HandleOwnEvent(const SDL_Event& event);
     void FitCameraToWindow();
     void RenderFrame();
+    void LogDrawnTexts();
 
     Engine& engine_;
     WindowOptions options_;

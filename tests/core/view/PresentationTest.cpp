@@ -112,6 +112,13 @@ TEST_F(PresentationTest, AbilityTextsShowIconsAndTheRefreshCount) {
     Card* card = SlotCard(0);
     card->cardUI->UpdateCardDesc(CardAblilty::Gain1ForEachRefreshThisGame);
     EXPECT_EQ(card->cardUI->abilityDescText->drawable.text, "Gains 1 for each refresh this game (3).");
+
+    // A switch of language while the card lies in the draft shows it in the new one at once.
+    game->amountOfRefreshes = 5;
+    Localization::SetCurrentLanguage("German");
+    engine.RunFrame();
+    EXPECT_EQ(card->cardUI->abilityDescText->drawable.text, "Erhält 1 für jedes Auffrischen in diesem Spiel (5).");
+    Localization::SetCurrentLanguage("English");
 }
 
 TEST_F(PresentationTest, FloaterSignsAreDrawnSmaller) {
@@ -144,6 +151,19 @@ TEST_F(PresentationTest, HudLayoutUsesTheExtraHeightAndTabletWidth) {
     EXPECT_FLOAT_EQ(ui.frame->drawable.size.y, frame.y);
     EXPECT_FLOAT_EQ(ui.frame->drawable.size.x, frame.x + 150);
     EXPECT_FLOAT_EQ(ui.buttonFrameR->drawable.size.x, 232 + 150);
+}
+
+TEST_F(PresentationTest, HudCaptionsFollowALanguageSwitch) {
+    UIController& ui = UIController::Build(engine.scenes().SceneRoot(), *game);
+    Node& score = *ui.ScoreUI->FindChild("scoreCaption");
+    Node& turn = *ui.ScoreUI->FindChild("turnCaption");
+    EXPECT_EQ(score.drawable.text, "Score");
+    EXPECT_EQ(turn.drawable.text, "Turn");
+    Localization::SetCurrentLanguage("German");
+    engine.RunFrame();
+    EXPECT_EQ(score.drawable.text, "Punkte");
+    EXPECT_EQ(turn.drawable.text, "Runde");
+    Localization::SetCurrentLanguage("English");
 }
 
 TEST(DeviceType, TabletsAreWideAndLarge) {

@@ -386,6 +386,25 @@ void Pill(cairo_t* cr, double w, double h, bool outline) {
     }
 }
 
+// A slider's groove, the part of it filled up to the handle, and the round handle.
+void SliderPart(cairo_t* cr, std::string_view part, double w, double h) {
+    if (part == "Handle") {
+        RoundButtonBase(cr, w, h);
+        const double r = std::min(w, h) / 2 - 12;
+        Ellipse(cr, w / 2, h / 2, r, r);
+        SetVerticalGradient(cr, h / 2 - r, h / 2 + r, Hex("#FFF3C4"), Hex("#E2B650"));
+        cairo_fill(cr);
+        return;
+    }
+    RoundedRect(cr, 2, 2, w - 4, h - 4, (h - 4) / 2);
+    if (part == "Fill") {
+        SetVerticalGradient(cr, 0, h, Hex("#FFE38A"), Hex("#D89A2E"));
+        cairo_fill(cr);
+    } else {
+        FillAndStroke(cr, Hex("#1F2335"), kInk, 3);
+    }
+}
+
 bool Take(std::string_view& name, std::string_view prefix) {
     if (!name.starts_with(prefix))
         return false;
@@ -536,6 +555,12 @@ bool DrawSprite(cairo_t* cr, std::string_view name, double w, double h) {
     }
     if (name == "pauseIcon") {
         PauseIcon(cr, w, h);
+        return true;
+    }
+    if (Take(rest, "slider")) {
+        if (rest != "Track" && rest != "Fill" && rest != "Handle")
+            return false;
+        SliderPart(cr, rest, w, h);
         return true;
     }
     if (name == "panel") {

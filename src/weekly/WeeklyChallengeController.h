@@ -1,0 +1,92 @@
+#pragma once
+// The weekly panel of the main menu: the week's six days with the player's scores, the
+// marker of today, the day boards, Sunday's weekly result and the main weekly button, which
+// gets the player a name first, then plays today's game or shows the board once it is
+// played. Its start sequence runs when the panel is made and again when the app comes back
+// from the background.
+//
+// The week comes from the web service's time only: without it the panel keeps its first
+// texts and hidden slots and says that the weekly challenge needs the service.
+#include "platform/Component.h"
+#include "platform/Object.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace tessmoor {
+
+class InternetUtility;
+class Node;
+class UsernameMenuController;
+class WeeklyChallengeLeaderboardMenuController;
+
+class WeeklyChallengeController : public Component {
+public:
+    // The panel's place, and what the main menu's playing field may lie over.
+    static constexpr int kLayer = 20;
+
+    std::array<Node*, 6> averageSlots{};
+    std::array<Node*, 6> dayTexts{};
+    std::array<Node*, 6> scoreTexts{};
+    std::array<Node*, 6> dailyHighscoreButtons{};
+    Node* highscoreSlot = nullptr;
+    Node* scoreText = nullptr;
+    Node* headlineText = nullptr;
+    Node* totalScoreText = nullptr;
+    Node* dailyButtonText = nullptr;
+    Node* dayArrow = nullptr;
+    // Says why the weekly challenge cannot be played now, or that the week is being asked for.
+    Node* statusText = nullptr;
+    InternetUtility* internetUtility = nullptr;
+    bool sundayScoreIsDisplay = false;
+
+    // Where the dialog, the board panel and the waiting overlay are made; the scene's root
+    // unless set.
+    Node* panelParent = nullptr;
+    // The scene flow's hooks: a half-transparent waiting overlay on and off, and a scene
+    // switch. Without them a plain overlay of the panel's own and the scene manager serve.
+    std::function<void(bool shown)> waitOverlay;
+    std::function<void(const std::string& scene)> loadScene;
+
+    // Builds the panel into `container` (the main menu's weekly part) with its own internet
+    // utility.
+    static WeeklyChallengeController& Build(Node& container);
+
+    void OnStart() override;
+    void OnApplicationPause(bool paused) override;
+
+    // The main weekly button (and the play menu's weekly entry).
+    void StartChallenge();
+    // Stores the day to play and loads the game scene.
+    void PlayWeekly(int weekdayIndex);
+    void DisplayDailyHighscoreForDay(int dayIndex);
+
+    // The dialog or board panel opened last, while it is open.
+    Handle<UsernameMenuController> usernameMenu;
+    Handle<WeeklyChallengeLeaderboardMenuController> leaderboardMenu;
+    // The start sequence has shown the week's scores.
+    bool IsShown() const { return shown_; }
+    // A StartChallenge is under way.
+    bool IsStarting() const { return starting_; }
+
+private:
+    Co CoStart();
+    Co CoStartChallenge();
+    // Start step 8: the weekly result of Sunday.
+    Co CoShowSundayResult();
+    void OpenLeaderboard(int weekdayIndex, bool isEndOfWeekLeaderboard);
+    void ShowWaitOverlay(bool shown);
+    void EndStartChallenge();
+    void SetStatus(const std::string& term);
+    // Today's weekday from the last time request: 0 Sunday, 1 Monday ... 6 Saturday.
+    int Today() const;
+
+    // Each start sequence has a number; one that a newer one replaced ends at its next step.
+    int startRun_ = 0;
+    Node* ownOverlay_ = nullptr;
+    bool shown_ = false;
+    bool starting_ = false;
+};
+
+} // namespace tessmoor

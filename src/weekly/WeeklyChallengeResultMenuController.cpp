@@ -1,0 +1,94 @@
+#include "weekly/WeeklyChallengeResultMenuController.h"
+
+#include "audio/AudioManager.h"
+#include "core/GameController.h"
+#include "core/SceneNames.h"
+#include "persist/PersistentDataManager.h"
+#include "platform/Engine.h"
+#include "platform/Localization.h"
+#include "platform/Node.h"
+#include "weekly/PlayerIdentity.h"
+#include "weekly/WeeklyChallengeManager.h"
+#include "weekly/WeeklyRankedListController.h"
+#include "weekly/WeeklyScreenLook.h"
+
+namespace tessmoor {
+
+namespace look = weeklylook;
+
+WeeklyChallengeResultMenuController& WeeklyChallengeResultMenuController::Build(Node& parent) {
+    Node& root = parent.CreateChild("WeeklyResultMenu");
+    root.localPosition = {0, look::kHiddenY};
+    auto& menu = root.AddComponent<WeeklyChallengeResultMenuController>();
+    look::BlockInputBehind(root, kLayer - 1);
+    Node& canvas = look::Panel(root, "Canvas", {}, {1400, 2060}, kLayer);
+    menu.canvas = &canvas;
+    menu.resultText = &look::Text(canvas, "ResultText", {0, 900}, {1200, 120}, 64, kLayer + 1);
+    menu.scoreText = &look::Text(canvas, "ScoreText", {0, 760}, {600, 160}, 120, kLayer + 1);
+    menu.loadText = &look::Text(canvas, "LoadText", {0, 200}, {1100, 120}, 52, kLayer + 1);
+    menu.scrollUI = &WeeklyRankedListController::Build(canvas, 600, 10, kLayer + 1);
+    auto done = look::MakeButton(canvas, "DoneButton", {0, -900}, {460, 140}, kLayer + 1, look::kPanelButtonTag,
+                                 [&menu] { menu.Quit(); });
+    menu.doneButtonText = done.label;
+    return menu;
+}
+
+void WeeklyChallengeResultMenuController::Setup(int32_t score, bool canSubmitScore) {
+    if (GameController* game = GameController::Instance())
+        game->canTap = false;
+    resultText->drawable.text = Localization::Get("challenge.result");
+    loadText->drawable.text = Localization::Get("error.loading");
+    scoreText->drawable.text = std::to_string(score);
+    doneButtonText->drawable.text = Localization::Get("button.ok");
+    AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Scoreboard");
+    Start(look::CoShow(node()));
+    Start(CoSetup(score, canSubmitScore));
+}
+
+Co WeeklyChallengeResultMenuController::CoSetup(int32_t score, bool canSubmitScore) {
+    WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+    if (weekly == nullptr || weekly->internetUtility == nullptr) {
+        setUp_ = true;
+        co_return;
+    }
+    if (canSubmitScore) {
+        // FIXME: the cloud save and the games service's best game and best god scores come
+        // with the accounts; until then only the weekly boards get the score.
+        co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score);
+        if (weekly->WeekdayIndex() == 6)
+            co_await weekly->CoUpdateWeeklyChallengeLeaderboard();
+    }
+    co_await weekly->CoGetWeeklyChallengeDailyLeaderboard(weekly->CurrentMonday().ToWeekDateText());
+    setUp_ = true;
+    if (!weekly->weeklyChallengeHighscore)
+        co_return;
+    std::vector<WeeklyChallengeHighscoreData> day =
+        EntriesOfWeekday(*weekly->weeklyChallengeHighscore, weekly->WeekdayIndex());
+    if (day.empty()) {
+        loadText->drawable.text = Localization::Get("error.highscoreempty");
+        co_return;
+    }
+    loadText->SetActive(false);
+    scrollUI->Show(std::move(day), PlayerIdentity::Current().userID(), false);
+}
+
+void WeeklyChallengeResultMenuController::Quit() {
+    if (quitting_)
+        return;
+    quitting_ = true;
+    if (PersistentDataManager* data = PersistentDataManager::Instance()) {
+        data->generalSaveData.gameState = std::string();
+        data->Save();
+    }
+    if (Engine::Get().scenes().ActiveSceneName() == kGameScene) {
+        AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Menu");
+        if (loadScene)
+            loadScene(kMainScene);
+        else
+            Engine::Get().scenes().LoadScene(kMainScene);
+        return;
+    }
+    Start(look::CoHideAndDestroy(node()));
+}
+
+} // namespace tessmoor

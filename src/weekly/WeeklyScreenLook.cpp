@@ -1,0 +1,95 @@
+#include "weekly/WeeklyScreenLook.h"
+
+#include "persist/DateTime.h"
+#include "platform/Localization.h"
+#include "platform/Tween.h"
+#include "ui/Button.h"
+#include "ui/UIUtility.h"
+
+namespace tessmoor::weeklylook {
+
+Node& Panel(Node& parent, const std::string& name, Vec3 at, Vec2 size, int layer, const char* sprite) {
+    Node& node = parent.CreateChild(name);
+    node.localPosition = at;
+    node.drawable.kind = DrawKind::Sprite;
+    node.drawable.sprite = sprite;
+    node.drawable.size = size;
+    node.sortingOrder = layer;
+    return node;
+}
+
+Node& Text(Node& parent, const std::string& name, Vec3 at, Vec2 size, float fontSize, int layer, TextAlign align,
+           Color color) {
+    Node& node = parent.CreateChild(name);
+    node.localPosition = at;
+    node.drawable.kind = DrawKind::Text;
+    node.drawable.size = size;
+    node.drawable.fontSize = fontSize;
+    node.drawable.align = align;
+    node.drawable.wrap = true;
+    node.drawable.shrinkToFit = true;
+    node.color = color;
+    node.sortingOrder = layer;
+    return node;
+}
+
+ButtonParts MakeButton(Node& parent, const std::string& name, Vec3 at, Vec2 size, int layer, const char* tag,
+                       std::function<void()> onClick, float fontSize) {
+    ButtonParts parts;
+    Node& node = Panel(parent, name, at, size, layer, "buttonFace");
+    node.SetTag(tag);
+    node.collider = Collider2D{};
+    node.collider->size = size;
+    parts.node = &node;
+    parts.button = &node.AddComponent<Button>();
+    parts.button->onClick = std::move(onClick);
+    parts.label = &Text(node, "Label", {}, {size.x - 30, size.y - 16}, fontSize, layer + 1, TextAlign::Center,
+                        kLightInk);
+    return parts;
+}
+
+void BlockInputBehind(Node& panel, int layer) {
+    Node& blocker = panel.CreateChild("InputBlocker");
+    blocker.localPosition = {0, 0};
+    blocker.sortingOrder = layer;
+    blocker.collider = Collider2D{};
+    blocker.collider->size = {6000, 6000};
+}
+
+Co CoShow(Node& panel, float restY) {
+    UIUtility::ToggleButtons(false, kMenuButtonTag);
+    panel.localPosition.y = kHiddenY;
+    Tween slide = DoLocalMove(panel, {panel.localPosition.x, restY, panel.localPosition.z}, kSlideSeconds);
+    slide.SetEase(Ease::OutQuad);
+    co_await slide.WaitForCompletion();
+}
+
+Co CoHideAndDestroy(Node& panel) {
+    Tween slide = DoLocalMove(panel, {panel.localPosition.x, kHiddenY, panel.localPosition.z}, kSlideSeconds);
+    slide.SetEase(Ease::InQuad);
+    co_await slide.WaitForCompletion();
+    UIUtility::ToggleButtons(true, kMenuButtonTag);
+    panel.Destroy();
+}
+
+std::string PlainText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        // "‹" in place of "<", so that no tag of the renderer's markup is read from it.
+        if (c == '<')
+            out += "\xE2\x80\xB9";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string ShortDate(const DateTime& value) {
+    const std::string d = std::to_string(value.day), m = std::to_string(value.month),
+                      y = std::to_string(value.year);
+    if (Localization::CurrentLanguage() == "German")
+        return d + "." + m + "." + y;
+    return m + "/" + d + "/" + y;
+}
+
+} // namespace tessmoor::weeklylook

@@ -1,0 +1,349 @@
+"""The window program seen from outside, for tests that run under a virtual X display.
+
+Every real-input test of the window stands on this module:
+
+    import tessmoor_window as tw
+    game = tw.Game(binary, size=(600, 900))              # fresh data folder, --log
+    game.wait_for(r"Scene loaded: MainScene", timeout=30)
+    game.click(0, -300)                                   # a world point of the canvas
+    shot = game.screenshot()                              # F12; pixels and drawn texts
+    game.key("Escape")
+    assert game.wait_exit() == 0
+
+The world-to-pixel mapping is worked out here from the window's shape, independently of the
+program: the camera shows at least the 1536 x 2272 canvas, origin at the centre, y up.
+
+A data folder may be seeded before the program starts (`seed`: preference keys and values,
+written as the program's preference file); `player_data` builds the stored player records for
+such a seed, for example a player who has already seen the tutorial.
+"""
+import json
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import zlib
+
+CANVAS_W, CANVAS_H = 1536.0, 2272.0
+PREFERENCE_FILE = "preferences.json"
+
+
+def read_png(path):
+    """Width, height and rows of (r, g, b) tuples of an 8-bit RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + " is not a PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace:
+        raise ValueError("unsupported PNG layout %r" % (header,))
+    bpp = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        filt = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = previous[i]
+            c = previous[i - bpp] if i >= bpp else 0
+            if filt == 1:
+                line[i] = (line[i] + a) & 255
+            elif filt == 2:
+                line[i] = (line[i] + b) & 255
+            elif filt == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif filt == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def world_to_pixel(width, height, wx, wy):
+    """The window pixel of a world point for a window of width x height logical pixels."""
+    ortho = max(CANVAS_H, CANVAS_W * height / width)
+    ppu = height / ortho
+    return int(width / 2 + wx * ppu), int(height / 2 - wy * ppu)
+
+
+def byte_colour(r, g, b):
+    return tuple(int(round(c * 255)) for c in (r, g, b))
+
+
+def player_data(general=None, highscores=None, weekly=None):
+    """The stored text of the player's records (the preference "persistenData"): each given
+    record is a dict of its members; members left out keep their defaults in the program."""
+    def record(members):
+        return json.dumps(members, separators=(",", ":")) if members is not None else ""
+    return json.dumps({"highscoresData": record(highscores), "generalSaveDataData": record(general),
+                       "weeklyChallengelDataData": record(weekly)}, separators=(",", ":"))
+
+
+def tutorial_shown():
+    """A seed for a player who has seen the tutorial; the one-time score reset is done."""
+    return {"persistenData": player_data(general={"hasShownTutorialIntroduction": True,
+                                                  "hasResetHighscore": True})}
+
+
+def xdotool(*args, check=True):
+    return subprocess.run(["xdotool"] + [str(a) for a in args], check=check, timeout=15,
+                          capture_output=True, text=True)
+
+
+class Screenshot:
+    """A PNG of the window and the texts the program said it drew in that frame."""
+
+    def __init__(self, path, texts=()):
+        self.path = path
+        self.texts = list(texts)
+        self.width, self.height, self.rows = read_png(path)
+
+    def at_pixel(self, x, y):
+        return self.rows[y][x]
+
+    def at_world(self, wx, wy):
+        x, y = world_to_pixel(self.width, self.height, wx, wy)
+        return self.rows[y][x]
+
+    def count_bright(self, x0, y0, x1, y1):
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if min(self.rows[y][x]) > 200)
+
+    def has_text(self, needle):
+        return any(needle in t for t in self.texts)
+
+
+class Game:
+    """One run of the window program with its own data folder and a log read line by line.
+
+    binary: the tessmoor program. size: the window in logical pixels. data_dir: a folder to
+    use (a fresh temporary one when None; removed at close unless given). seed: preference keys
+    and values written into the data folder before the start. args: more command-line options.
+    env: extra environment variables. wait_window: find the window before returning."""
+
+    def __init__(self, binary, size=(600, 900), data_dir=None, seed=None, args=(), env=None,
+                 wait_window=True):
+        self.size = tuple(size)
+        self.own_data = data_dir is None
+        self.data_dir = data_dir or tempfile.mkdtemp(prefix="tessmoor-data-")
+        # F12 writes its pictures into the working folder.
+        self.work_dir = tempfile.mkdtemp(prefix="tessmoor-run-")
+        if seed:
+            self.seed(seed)
+        environment = dict(os.environ)
+        environment.setdefault("XDG_DATA_HOME", self.work_dir)
+        environment.update(env or {})
+        command = [binary, "--log", "--size", "%dx%d" % self.size, "--data-dir", self.data_dir] + list(args)
+        self.proc = subprocess.Popen(command, stderr=subprocess.PIPE, text=True, cwd=self.work_dir,
+                                     env=environment)
+        self.lines, self.cond = [], threading.Condition()
+        self.reader_done = False
+        threading.Thread(target=self._read_log, daemon=True).start()
+        self.window = None
+        if wait_window:
+            self.find_window()
+
+    # --- the data folder -------------------------------------------------------------------
+
+    def preferences_path(self):
+        return os.path.join(self.data_dir, PREFERENCE_FILE)
+
+    def seed(self, values):
+        """Merges keys into the stored preferences (only before the program starts)."""
+        stored = self.preferences()
+        stored.update(values)
+        with open(self.preferences_path(), "w") as f:
+            json.dump(stored, f)
+
+    def preferences(self):
+        """The stored preferences as the program last saved them."""
+        try:
+            with open(self.preferences_path()) as f:
+                return json.load(f)
+        except FileNotFoundError:
+            return {}
+
+    def stored_records(self):
+        """The player's records from the stored preferences: (envelope member -> dict)."""
+        envelope = self.preferences().get("persistenData", "")
+        if not envelope:
+            return {}
+        outer = json.loads(envelope)
+        return {k: (json.loads(v) if v else {}) for k, v in outer.items()}
+
+    # --- the log ---------------------------------------------------------------------------
+
+    def _read_log(self):
+        for line in self.proc.stderr:
+            with self.cond:
+                self.lines.append(line.rstrip("\n"))
+                self.cond.notify_all()
+        with self.cond:
+            self.reader_done = True
+            self.cond.notify_all()
+
+    def mark(self):
+        """The index of the next log line: pass it as `after` to wait for what follows."""
+        with self.cond:
+            return len(self.lines)
+
+    def find(self, pattern, after=0, timeout=0.0):
+        """(match, index) of the first line from `after` on that matches, or None at time-out."""
+        deadline = time.time() + timeout
+        with self.cond:
+            while True:
+                for i in range(after, len(self.lines)):
+                    m = re.search(pattern, self.lines[i])
+                    if m:
+                        return m, i
+                left = deadline - time.time()
+                if left <= 0 or self.reader_done:
+                    return None
+                self.cond.wait(min(left, 0.2))
+
+    def wait_for(self, pattern, after=0, timeout=10.0):
+        """As find, but a time-out fails with the end of the log."""
+        found = self.find(pattern, after, timeout)
+        if found is None:
+            raise AssertionError("no log line like %r after line %d (exit %s); log ends:\n%s" %
+                                 (pattern, after, self.proc.poll(), "\n".join(self.lines[-40:])))
+        return found
+
+    def tail(self, n=40):
+        return "\n".join(self.lines[-n:])
+
+    # --- the window ------------------------------------------------------------------------
+
+    def find_window(self, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.proc.poll() is not None:
+                raise AssertionError("the program ended with %s before its window showed:\n%s" %
+                                     (self.proc.returncode, self.tail()))
+            found = xdotool("search", "--pid", self.proc.pid, "--name", "^Tessmoor$", check=False)
+            if found.returncode == 0 and found.stdout.split():
+                self.window = found.stdout.split()[0]
+                return self.window
+            time.sleep(0.1)
+        raise AssertionError("no window of the program; log:\n" + self.tail())
+
+    def alive(self):
+        if self.proc.poll() is not None:
+            raise AssertionError("the program ended with %s; log:\n%s" % (self.proc.returncode, self.tail()))
+
+    def pixel(self, wx, wy):
+        return world_to_pixel(self.size[0], self.size[1], wx, wy)
+
+    def resized(self, width, height):
+        """Tells the helper the window's new logical size (after a resize or full screen)."""
+        self.size = (width, height)
+
+    def move_to(self, wx, wy):
+        x, y = self.pixel(wx, wy)
+        xdotool("mousemove", "--window", self.window, x, y)
+
+    def click(self, wx, wy, settle=0.05):
+        """A left click at a world point; `settle` seconds between moving and pressing."""
+        self.alive()
+        self.move_to(wx, wy)
+        time.sleep(settle)
+        xdotool("click", "1")
+
+    def drag(self, start, end, steps=4, step_pause=0.03):
+        """Presses at one world point, moves in steps to the other and releases there."""
+        self.alive()
+        x0, y0 = self.pixel(*start)
+        x1, y1 = self.pixel(*end)
+        xdotool("mousemove", "--window", self.window, x0, y0)
+        time.sleep(0.05)
+        xdotool("mousedown", "1")
+        for k in range(1, steps + 1):
+            time.sleep(step_pause)
+            xdotool("mousemove", "--window", self.window, x0 + (x1 - x0) * k // steps,
+                    y0 + (y1 - y0) * k // steps)
+        time.sleep(0.08)
+        xdotool("mouseup", "1")
+
+    def key(self, name):
+        """Presses and releases a key (xdotool's names: Escape, Return, F11, ...)."""
+        self.alive()
+        xdotool("key", "--window", self.window, name)
+
+    def type_text(self, text):
+        self.alive()
+        xdotool("type", "--window", self.window, "--delay", "30", text)
+
+    def screenshot(self, timeout=10):
+        """A picture of the next frame (F12) with the texts drawn in it."""
+        start = self.mark()
+        self.key("F12")
+        m, index = self.wait_for(r"^Screenshot saved: (.+)$", start, timeout)
+        # The texts are logged right after the picture, and end with a count.
+        end, end_index = self.wait_for(r"^Drawn texts: (\d+)$", index, timeout)
+        texts = [re.sub(r"^Drawn text: ", "", line) for line in self.lines[index + 1:end_index]
+                 if line.startswith("Drawn text: ")]
+        path = os.path.join(self.work_dir, m.group(1))
+        return Screenshot(path, texts)
+
+    # --- the end ---------------------------------------------------------------------------
+
+    def wait_exit(self, timeout=15):
+        """The exit code once the program has ended by itself."""
+        return self.proc.wait(timeout=timeout)
+
+    def close(self):
+        """Ends the program if it still runs (as a window close would) and removes its folders."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        if self.own_data:
+            shutil.rmtree(self.data_dir, ignore_errors=True)
+        shutil.rmtree(self.work_dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def start_window_manager():
+    """openbox on the virtual display (full screen and minimising need one); returns it."""
+    manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    deadline = time.time() + 10
+    while time.time() < deadline:
+        if manager.poll() is not None:
+            raise RuntimeError("openbox did not start")
+        if xdotool("search", "--maxdepth", "1", "--class", "openbox", check=False).returncode == 0:
+            return manager
+        time.sleep(0.1)
+    time.sleep(1)
+    return manager
+
+
+def stop_window_manager(manager):
+    manager.terminate()
+    manager.wait(timeout=10)
