@@ -432,11 +432,7 @@ std::shared_ptr<const Service::Board> Service::MakeBoard(const std::string& week
 }
 
 ServiceResponse Service::Download(const ServiceRequest& request, bool daily) {
-    const FormParse parsed = ParseForm(request.body);
-    const bool asks = parsed.error.empty() && parsed.fields.count("userid") != 0;
-    CheckedForm form = ReadForm(request, asks ? std::vector<std::string>{"action", "date", "userid"}
-                                              : std::vector<std::string>{"action", "date"},
-                                "get");
+    CheckedForm form = ReadForm(request, {"action", "date"}, "get");
     if (form.refusal) {
         return *form.refusal;
     }
@@ -445,12 +441,11 @@ ServiceResponse Service::Download(const ServiceRequest& request, bool daily) {
         return Refuse(400, date.error);
     }
     const std::string week = WeekDateText(*date.date);
-    const std::string userid = asks ? form.fields["userid"] : std::string();
-    if (asks) {
-        if (const std::string problem = CheckUserId(userid); !problem.empty()) {
-            return Refuse(400, problem);
-        }
-    }
+    // `userid` is optional: who asks, so that the own entries come along. One that is no
+    // player id is ignored, as any other extra field.
+    const auto asker = form.fields.find("userid");
+    const bool asks = asker != form.fields.end() && CheckUserId(asker->second).empty();
+    const std::string userid = asks ? asker->second : std::string();
     const auto board = BoardOf(week, daily);
     ServiceResponse response;
     response.contentType = "application/json";

@@ -228,9 +228,9 @@ TEST_F(BoardsTest, TheDocumentHoldsTheFirstEntriesOfEachDayAndTheAskingPlayersOw
     const ServiceResponse mine = service->Handle(Download(dailyDownload, "&userid=aid"));
     EXPECT_NE(mine.sharedBody, nullptr);
     EXPECT_EQ(mine.Body(), service->Handle(Download(dailyDownload)).Body());
-    // An unknown player adds nothing; a malformed one is refused.
+    // An unknown player adds nothing, nor does a text that is no player id.
     EXPECT_EQ(Entries(service->Handle(Download(dailyDownload, "&userid=nobody"))).size(), 3u);
-    EXPECT_EQ(service->Handle(Download(dailyDownload, "&userid=a%20b")).status, 400u);
+    EXPECT_EQ(Entries(service->Handle(Download(dailyDownload, "&userid=a%20b%27"))).size(), 3u);
 
     // The weekly board alike: one entry per player, 30, 20, 20, 10.
     storage->store->PutWeeklyEntry({"w1", "W1", 30, "2024-1-8", "1,1,1,1,1,1"});
