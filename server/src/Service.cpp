@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <type_traits>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@ namespace tessmoor::server {
 namespace {
 
 constexpr const char* weeklyPath = "/Tessmoor/WeeklyChallenge/";
+constexpr const char* promoIconsPath = "/CrossPromo/icons/";
 constexpr const char* dailyUploadPath =
     "/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php";
 constexpr const char* weeklyUploadPath =
@@ -191,7 +193,12 @@ std::string EscapeHtml(const std::string& text) {
 }
 
 RouteCost CostOf(const std::string& method, const std::string& target) {
-    const Route* route = FindRoute(std::string_view(target).substr(0, target.find('?')));
+    const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+    if (path.substr(0, std::string_view(promoIconsPath).size()) == promoIconsPath) {
+        // A picture read from the disk.
+        return RouteCost::Work;
+    }
+    const Route* route = FindRoute(path);
     if (route == nullptr || !MethodFits(*route, method)) {
         return RouteCost::Immediate;
     }
@@ -226,6 +233,9 @@ ServiceResponse Service::Handle(const ServiceRequest& request) {
     const std::string path = request.target.substr(0, question);
     const std::string query =
         question == std::string::npos ? std::string() : request.target.substr(question + 1);
+    if (path.rfind(promoIconsPath, 0) == 0 && (request.method == "GET" || request.method == "HEAD")) {
+        return CrossPromoIcon(path.substr(std::string_view(promoIconsPath).size()));
+    }
     const Route* route = FindRoute(path);
     if (route == nullptr) {
         return Refuse(404, "there is nothing at " + path);
@@ -497,6 +507,28 @@ ServiceResponse Service::CrossPromo() {
     text << file.rdbuf();
     ServiceResponse response;
     response.body = text.str();
+    return response;
+}
+
+ServiceResponse Service::CrossPromoIcon(const std::string& name) {
+    // Plain names only, so that no request reaches outside the icons folder.
+    const bool plain = name.size() > 4 && name.size() <= 64 && name.compare(name.size() - 4, 4, ".png") == 0 &&
+                       std::all_of(name.begin(), name.end() - 4, [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                       });
+    if (!plain || options_.promoFile.empty()) {
+        return Refuse(404, "there is no icon " + name);
+    }
+    const std::filesystem::path folder = std::filesystem::path(options_.promoFile).parent_path() / "icons";
+    std::ifstream file(folder / name, std::ios::binary);
+    if (!file) {
+        return Refuse(404, "there is no icon " + name);
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    ServiceResponse response;
+    response.body = bytes.str();
+    response.contentType = "image/png";
     return response;
 }
 

@@ -91,6 +91,8 @@ private:
     ServiceResponse WeeklyUpload(const ServiceRequest& request);
     ServiceResponse Download(const ServiceRequest& request, bool daily);
     ServiceResponse CrossPromo();
+    // A picture of the promotion list, from the "icons" folder beside the list.
+    ServiceResponse CrossPromoIcon(const std::string& name);
     ServiceResponse Newsletter();
     ServiceResponse Health();
     ServiceResponse BoardPage(const ServiceRequest& request, const std::string& query);

@@ -38,7 +38,12 @@ int main(int argc, char** argv) {
         std::cout << UsageText();
         return 0;
     }
+    const bool promoGiven = !config.promoFile.empty();
     ApplyDefaults(config, environment);
+    // Without a list of its own in the data folder the service offers the sample it ships.
+    if (!promoGiven && !std::filesystem::exists(config.promoFile)) {
+        config.promoFile = TESSMOOR_SERVER_SAMPLE_PROMO_FILE;
+    }
 
     // Every connection is a descriptor: the soft limit (often 1024) goes up to the hard one,
     // and the cap on connections stays below what is left after the store and the logs.

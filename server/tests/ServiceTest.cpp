@@ -146,6 +146,30 @@ TEST_P(ServiceTest, PromoListNewsletterHealthAndRoutes) {
     HttpAnswer promo = HttpGet(server->Url("/CrossPromo/CrossPromoGameDataJson.txt"));
     EXPECT_EQ(promo.status, 200);
     EXPECT_EQ(promo.body, promoText);
+    // The icons beside the list; names that would reach elsewhere find nothing.
+    {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                             ("promo-icons-" + std::to_string(::getpid()) + "-" + std::to_string(static_cast<int>(GetParam())));
+        std::filesystem::create_directories(folder / "icons");
+        std::ofstream(folder / "list.txt") << promoText;
+        std::ofstream(folder / "icons" / "sun-1.png", std::ios::binary) << "\x89PNG icon bytes";
+        std::ofstream(folder / "secret.png") << "not for you";
+        const std::string ownList = promoFile;
+        promoFile = (folder / "list.txt").string();
+        Start(ServiceOptions{});
+        HttpAnswer icon = HttpGet(server->Url("/CrossPromo/icons/sun-1.png"));
+        EXPECT_EQ(icon.status, 200);
+        EXPECT_EQ(icon.body, "\x89PNG icon bytes");
+        EXPECT_EQ(icon.headers["content-type"], "image/png");
+        for (const char* bad : {"/CrossPromo/icons/..%2Fsecret.png", "/CrossPromo/icons/../secret.png",
+                                "/CrossPromo/icons/Sun.png", "/CrossPromo/icons/sun-1.txt",
+                                "/CrossPromo/icons/none.png"})
+            EXPECT_EQ(HttpGet(server->Url(bad)).status, 404) << bad;
+        std::filesystem::remove_all(folder);
+        promoFile = ownList;
+        Start(ServiceOptions{});
+    }
+
     std::filesystem::remove(promoFile);
     EXPECT_EQ(HttpGet(server->Url("/CrossPromo/CrossPromoGameDataJson.txt")).status, 404);
 

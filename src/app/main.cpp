@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/Scenes.h"
 #include "weekly/InternetUtility.h"
@@ -203,6 +204,8 @@ int Run(const CommandLine& line) {
         std::fprintf(stderr, "tessmoor: %s\n", window.error().c_str());
         return 1;
     }
+    // Sound for as long as the window is open; without a device the game runs silently.
+    const SdlAudioSession audio;
     engine.scenes().LoadSceneNow(line.testScene ? std::string(kWindowTestScene) : std::string(kSplashScene));
     if (line.testTouches)
         engine.scenes().SceneRoot().AddComponent<TouchReplay>();

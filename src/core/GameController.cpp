@@ -4,12 +4,14 @@
 
 #include "abilities/CardAbilityController.h"
 #include "audio/AudioManager.h"
+#include "chaos/ChaosDeck.h"
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
 #include "core/DraftQueries.h"
 #include "core/DraftSlotController.h"
 #include "core/Feedback.h"
+#include "core/GameDataManager.h"
 #include "core/HexTile.h"
 #include "core/KingdomUIController.h"
 #include "ui/LayerManager.h"
@@ -17,7 +19,6 @@
 #include "core/ManaGemItemController.h"
 #include "core/WeeklySeed.h"
 #include "weekly/WeeklyChallengeManager.h"
-#include "weekly/WeeklyChallengeResultMenuController.h"
 #include "core/view/UIController.h"
 #include "platform/EngineRandom.h"
 #include "core/view/CardUI.h"
@@ -119,6 +120,19 @@ Co GameController::CoStartGame() {
 }
 
 Co GameController::CoNewGame() {
+    if (gameMode == GameMode::chaos) {
+        // The menus start a chaos game only with a whole chaos deck; anything else that asks
+        // for one without it gets a normal game rather than a draft with nothing to deal.
+        const GameDataManager* data = GameDataManager::Instance();
+        const PersistentDataManager* persistent = PersistentDataManager::Instance();
+        const Result<CardList> chaos =
+            data && persistent ? BuildChaosDeck(persistent->generalSaveData.chaosDeck, data->cardDatabase)
+                               : Result<CardList>(Error{"the player's data is not loaded"});
+        if (!chaos) {
+            Log::Error(chaos.error() + "; a normal game starts instead");
+            gameMode = GameMode::normal;
+        }
+    }
     destroyedCreatures.clear();
     boardController->Setup();
     boardController->GenerateGameBoard(gameMode == GameMode::weekly ? std::optional<int32_t>(WeeklySeedForToday())
@@ -461,10 +475,6 @@ Co GameController::CoGameOver(float delay) {
         data->Save();
     }
     co_await Wait(1.0f);
-    if (gameMode == GameMode::weekly) {
-        WeeklyChallengeResultMenuController::Build(Engine::Get().scenes().SceneRoot()).Setup(score, true);
-        co_return;
-    }
     // FIXME: the result screens come with the shell; until then the game stays over.
 }
 

@@ -5,6 +5,8 @@
 #include "platform/EngineRandom.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/Tween.h"
+#include "audio/AudioManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,31 @@ Color UIUtility::HexToColor(std::string_view hex) {
     if (s.size() == 8)
         c.a = Pair(s, 6);
     return c;
+}
+
+Co UIUtility::CoToggleDisplay(Node& menu, bool isActive, bool enableButtons) {
+    Handle<Node> shown(&menu);
+    if (isActive) {
+        ToggleButtons(false, kButtonTag);
+        AudioManager::PlaySoundEvent(SoundEvent::MenuOpen);
+        // The world origin seen from the menu's parent: where the screen's middle is.
+        float y = 0;
+        if (Node* parent = menu.Parent()) {
+            Affine2 inverse;
+            if (parent->WorldMatrix().Invert(inverse))
+                y = inverse.Apply({0, 0}).y;
+        }
+        Tween slide = DoLocalMove(menu, {0, y, -1}, 0.5f).SetEase(Ease::InQuad);
+        co_await slide.WaitForCompletion();
+        co_return;
+    }
+    AudioManager::PlaySoundEvent(SoundEvent::MenuClose);
+    DoLocalMove(menu, {0, kMenuParkedY, 0}, 0.8f).SetEase(Ease::InBack);
+    co_await Wait(0.85f);
+    if (enableButtons)
+        ToggleButtons(true, kButtonTag);
+    if (shown)
+        shown->Destroy();
 }
 
 bool UIUtility::CanShake() {

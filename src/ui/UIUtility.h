@@ -38,6 +38,19 @@ public:
 
     // Turns the touch targets of every active node with the tag on or off.
     static void ToggleButtons(bool active, std::string_view tag);
+
+    // The tag of the controls behind a panel, which the menu transition turns off while the
+    // panel is shown; a panel's own controls carry kPanelButtonTag and stay on.
+    static constexpr const char* kButtonTag = "button";
+    static constexpr const char* kPanelButtonTag = "menuButton";
+    // The local y a panel is put at before it slides in, and slides back to when it goes.
+    static constexpr float kMenuParkedY = 3000;
+
+    // The menu transition. Show: the tagged controls behind turn off, the menu slides from
+    // where it was put to the parent's point over the world origin in 0.5 s. Hide: it slides
+    // back up to kMenuParkedY in 0.8 s, then (with enableButtons) the controls behind turn
+    // on again, and the menu is destroyed.
+    static Co CoToggleDisplay(Node& menu, bool isActive, bool enableButtons);
 };
 
 } // namespace tessmoor
