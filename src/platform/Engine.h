@@ -51,10 +51,9 @@ public:
     // The frame step of the virtual clock when something needs every frame.
     void SetFixedStep(float seconds) { fixedStep_ = seconds; }
     float FixedStep() const { return fixedStep_; }
-    // How much faster than real time the real clock runs (1 by default); the window's tests
-    // run long scripted scenes faster with it. The virtual clock ignores it.
-    void SetTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 1.0; }
-    double TimeScale() const { return timeScale_; }
+    // How much faster than the real clock engine time runs in the window (1: as fast; the
+    // window tests play faster). The virtual clock ignores it.
+    void SetTimeScale(float scale) { timeScale_ = scale; }
     // The frame rate the window aims for.
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int TargetFrameRate() const { return targetFrameRate_; }
@@ -107,10 +106,10 @@ private:
     ClockMode mode_;
     float fixedStep_ = 1.0f / 60.0f;
     int targetFrameRate_ = 60;
+    float timeScale_ = 1;
     Time time_;
     double realStart_ = 0;
     double lastRealTime_ = 0;
-    double timeScale_ = 1.0;
     Scheduler scheduler_;
     TweenManager tweens_;
     Input input_;

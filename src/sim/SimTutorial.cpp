@@ -5,6 +5,7 @@
 #include "core/DraftController.h"
 #include "core/GameController.h"
 #include "core/HexTile.h"
+#include "core/SceneNames.h"
 #include "core/view/UIController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -44,26 +45,33 @@ Position Next(const Position& p) {
 
 Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& mischief, const TutorialStepCheck& check) {
     Engine& engine = game.engine();
-    GameController& gc = game.Controller();
-    TutorialController* tutorial = gc.tutorialController;
-    if (!tutorial || !gc.isTutorial)
+    // The end may leave the game scene: the scene's objects are held by handles.
+    Handle<GameController> gc(&game.Controller());
+    Handle<TutorialController> tutorial(gc->tutorialController);
+    if (!tutorial || !gc->isTutorial)
         return Error{"the game scene did not start the tutorial"};
     TouchDriver touch(engine);
     TutorialReport report;
-    const auto here = [tutorial, &gc] {
-        return Position{tutorial->currentTutorialType, tutorial->currentTutorialStep, !gc.isTutorial};
+    const auto ended = [&] { return !gc || !tutorial || !gc->isTutorial; };
+    Position last;
+    const auto here = [&] {
+        if (gc && tutorial)
+            last = Position{tutorial->currentTutorialType, tutorial->currentTutorialStep, !gc->isTutorial};
+        else
+            last.ended = true;
+        return last;
     };
     const auto waitForScript = [&] {
         return engine.RunUntil(
-            [&] { return !gc.isTutorial || (tutorial->canTap && tutorial->canContinue) || tutorial->IsInHandOver(); },
+            [&] { return ended() || (tutorial->canTap && tutorial->canContinue) || tutorial->IsInHandOver(); },
             kMaxFramesPerWait);
     };
     // A place on the screen that is no control: taps there only continue the script.
-    const auto neutral = [&gc] { return gc.boardAnchor->WorldPosition(); };
+    const auto neutral = [&gc] { return gc->boardAnchor->WorldPosition(); };
 
     Position at = here();
     report.steps.push_back(Describe(at));
-    for (int action = 0; action < kMaxActions && gc.isTutorial; ++action) {
+    for (int action = 0; action < kMaxActions && !ended(); ++action) {
         if (mischief.tapDuringSteps && !tutorial->canTap && !tutorial->IsInHandOver()) {
             touch.Tap(neutral());
             if (here() != at)
@@ -71,7 +79,7 @@ Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& misch
         }
         if (!waitForScript())
             return Error{"the tutorial hangs at " + Describe(here())};
-        if (!gc.isTutorial)
+        if (ended())
             break;
         if (auto fault = game.CheckInvariants())
             return Error{"at " + Describe(here()) + ": " + *fault};
@@ -81,7 +89,7 @@ Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& misch
             if (auto fault = check(game))
                 return Error{"at " + Describe(at) + ": " + *fault};
 
-        DraftController& draft = *gc.draftController;
+        DraftController& draft = *gc->draftController;
         const bool handOverNext = tutorial->IsAt(TutorialType::manabar, 11) || tutorial->IsAt(TutorialType::locking, 4);
         if (!tutorial->IsInHandOver()) {
             touch.Tap(neutral());
@@ -96,18 +104,18 @@ Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& misch
             }
         } else if (tutorial->IsAt(TutorialType::manabar, 11)) {
             Card* card = draft.SlotCard(0);
-            HexTile* tile = gc.boardController->TileAt(1, 4);
+            HexTile* tile = gc->boardController->TileAt(1, 4);
             if (!card || !tile)
                 return Error{"the placement has no card in slot 0 or no tile (1, 4)"};
             if (mischief.dropOnRefusingTile) {
                 HexTile* refusing = nullptr;
-                for (HexTile* other : gc.boardController->gridHexTiles)
-                    if (!refusing && !gc.TileAcceptsCard(*other, *card->cardData))
+                for (HexTile* other : gc->boardController->gridHexTiles)
+                    if (!refusing && !gc->TileAcceptsCard(*other, *card->cardData))
                         refusing = other;
                 if (!refusing)
                     return Error{"no tile of this board refuses the god: the drop cannot be tried"};
                 game.DragCardToTile(*card, *refusing);
-                if (!engine.RunUntil([&] { return gc.canTap; }, kMaxFramesPerWait) || refusing->currentCreature ||
+                if (!engine.RunUntil([&] { return gc->canTap; }, kMaxFramesPerWait) || refusing->currentCreature ||
                     here() != at || !card->cardIsVisible)
                     return Error{"a drop on a tile that refuses the god was not undone"};
             }
@@ -123,13 +131,13 @@ Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& misch
                 if (!card->cardIsVisible || here() != at)
                     return Error{"a card was dragged while the script waited for a lock"};
             }
-            touch.Tap(gc.uIController->lockButton->WorldPosition());
+            touch.Tap(gc->uIController->lockButton->WorldPosition());
             engine.RunFor(0.3);
             touch.Tap(card->node().WorldPosition());
         }
         // The script is past this position once it runs the next step (or has ended).
         const Position expected = Next(at);
-        if (!engine.RunUntil([&] { return here() != at || !gc.isTutorial; }, kMaxFramesPerWait))
+        if (!engine.RunUntil([&] { return ended() || here() != at; }, kMaxFramesPerWait))
             return Error{"the action at " + Describe(at) + " did not move the script on"};
         if (here() != expected)
             return Error{"the script went from " + Describe(at) + " to " + Describe(here()) + ", not to " +
@@ -137,10 +145,14 @@ Result<TutorialReport> PlayTutorial(SimGame& game, const TutorialMischief& misch
         at = here();
         report.steps.push_back(Describe(at));
     }
-    if (gc.isTutorial)
+    if (!ended())
         return Error{"the tutorial did not end within " + std::to_string(kMaxActions) + " actions"};
     report.storedAsShown = IsTutorialStoredAsShown(Preferences::Get());
-    report.nextGameReady = engine.RunUntil([&gc] { return gc.IsReady(); }, kMaxFramesPerWait);
+    // Then either a new game in this scene, or the main menu behind the load overlay.
+    engine.RunUntil([&] { return (gc && gc->IsReady()) || engine.scenes().ActiveSceneName() == kMainScene; },
+                    kMaxFramesPerWait);
+    report.nextGameReady = gc && gc->IsReady();
+    report.endedInMainMenu = engine.scenes().ActiveSceneName() == kMainScene;
     if (report.nextGameReady)
         if (auto fault = game.CheckInvariants())
             return Error{"the game after the tutorial: " + *fault};

@@ -21,6 +21,8 @@ struct TutorialReport {
     bool storedAsShown = false;
     // A new normal game took over after the end and waits for the player.
     bool nextGameReady = false;
+    // The end went to the main menu instead (a game was saved before the tutorial began).
+    bool endedInMainMenu = false;
 };
 
 // What the bot does besides the script's taps, to show that bad input changes nothing.

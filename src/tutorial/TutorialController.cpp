@@ -26,6 +26,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/Physics2D.h"
 #include "platform/Tween.h"
+#include "shell/LoadManager.h"
 #include "shell/TextUtility.h"
 #include "tutorial/TutorialArrowController.h"
 #include "tutorial/TutorialBubbleController.h"
@@ -646,6 +647,7 @@ Co TutorialController::CoLockCardAndResume(Card* cardIn) {
 void TutorialController::OnPauseMenuOpened() {
     pauseMenuOpen = true;
     canContinue = false;
+    boardHadInput_ = GC && GC->canTap;
 }
 
 void TutorialController::OnPauseMenuClosed() {
@@ -653,9 +655,12 @@ void TutorialController::OnPauseMenuClosed() {
     // A step still running sets canContinue itself when it ends.
     if (canTap)
         canContinue = true;
-    // The pause menu took the board's input; during a hand-over the board gets it back.
-    if ((IsAt(TutorialType::manabar, 11) || IsAt(TutorialType::locking, 4)) && !canTap && GC && !GC->gameEnd)
+    // The pause menu took the board's input; during a hand-over the board gets it back, but
+    // only if it had it (a placement under way gives it back by itself when it ends).
+    if (boardHadInput_ && GC && !GC->gameEnd &&
+        (IsAt(TutorialType::manabar, 11) || IsAt(TutorialType::locking, 4)) && !canTap)
         GC->canTap = true;
+    boardHadInput_ = false;
 }
 
 Co TutorialController::CoEndTutorial() {
@@ -677,8 +682,11 @@ Co TutorialController::CoEndTutorial() {
         GC->Start(GC->CoRestart());
         co_return;
     }
-    // FIXME: the scene switch goes through the load overlay once the shell has it.
-    Engine::Get().scenes().LoadScene(kMainScene);
+    // A game saved before the tutorial was chosen waits in the main menu.
+    if (LoadManager* loads = LoadManager::Instance())
+        loads->LoadScene(kMainScene, LoadManager::kLayer);
+    else
+        Engine::Get().scenes().LoadScene(kMainScene);
 }
 
 } // namespace tessmoor

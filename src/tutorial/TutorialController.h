@@ -85,8 +85,8 @@ public:
     // on when it was waiting for that lock.
     Co CoLockCardAndResume(Card* card);
 
-    // The pause menu opened or closed (Back). Closing during a hand-over gives the board
-    // its input back, since the pause menu took it.
+    // The pause menu opens (before it takes the board's input) or closes with Back. Closing
+    // during a hand-over gives the board back the input it had when the menu opened.
     void OnPauseMenuOpened();
     void OnPauseMenuClosed();
 
@@ -106,6 +106,8 @@ private:
     // Whether a press at this world point is on the pause button (not a tap of the script).
     bool IsOnPauseButton(Vec3 world) const;
     bool pressStartedOnPause_ = false;
+    // The board took input when the pause menu opened.
+    bool boardHadInput_ = false;
 };
 
 } // namespace tessmoor

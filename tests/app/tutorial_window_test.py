@@ -72,7 +72,7 @@ class TutorialWindow(unittest.TestCase):
         # A fresh data folder of the test's own, so that it outlives the first start.
         self.data_dir = tempfile.mkdtemp(prefix="tessmoor-tutorial-")
         self.addCleanup(shutil.rmtree, self.data_dir, True)
-        self.game = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, args=("--time-scale", str(SCALE)))
+        self.game = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, args=("--test-speed", str(SCALE)))
         self.addCleanup(self.game.close)
         self.pos = 0
         # What each arrow points at, by name, in world units, as logged when it appeared.
@@ -201,7 +201,7 @@ class TutorialWindow(unittest.TestCase):
         game.close()
 
         # The second start opens no tutorial.
-        again = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, args=("--time-scale", str(SCALE)))
+        again = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, args=("--test-speed", str(SCALE)))
         self.addCleanup(again.close)
         again.wait_for(r"^First frame of the game scene$", 0, 30)
         # The tutorial would show its first step a second after the scene's start.

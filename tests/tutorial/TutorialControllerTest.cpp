@@ -20,6 +20,8 @@
 #include "platform/PreferenceStore.h"
 #include "platform/TouchDriver.h"
 #include "sim/SimGame.h"
+#include "shell/PauseMenuController.h"
+#include "shell/SettingsMenuController.h"
 #include "shell/TextUtility.h"
 #include "sim/SimTutorial.h"
 #include "tutorial/TutorialController.h"
@@ -276,24 +278,82 @@ INSTANTIATE_TEST_SUITE_P(Mischief, TutorialBadInputTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TutorialTest, WhilePausedTapsDoNotContinueAndClosingDuringAHandOverGivesTheBoardBack) {
+    Node& hud = *gc().uIController->node().Parent();
+    const auto openPause = [&] {
+        PauseMenuController& pause = PauseMenuController::Open(hud, gc());
+        engine().RunFor(0.6);
+        return &pause;
+    };
     ASSERT_TRUE(tutorial().canContinue);
-    tutorial().OnPauseMenuOpened();
-    touch().Tap(Neutral());
+    PauseMenuController* pause = openPause();
+    EXPECT_FALSE(tutorial().canContinue);
+    EXPECT_FALSE(pause->abandonText->Parent()->ActiveSelf()) << "no abandon in the tutorial";
+    touch().Tap({0, -1050, 0});
     engine().RunFor(0.5);
-    EXPECT_TRUE(tutorial().IsAt(TutorialType::intro, 1));
-    tutorial().OnPauseMenuClosed();
+    EXPECT_TRUE(tutorial().IsAt(TutorialType::intro, 1)) << "taps while paused do not continue";
+    pause->Back();
+    engine().RunFor(0.6);
+    EXPECT_FALSE(gc().canTap) << "Back gives the board no input outside a hand-over";
     touch().Tap(Neutral());
     EXPECT_TRUE(tutorial().IsAt(TutorialType::intro, 2)) << "the next release after Back continues";
 
     TapUntil(TutorialType::manabar, 11);
     touch().Tap(Neutral());
     ASSERT_TRUE(engine().RunUntil([this] { return tutorial().IsInHandOver(); }, 20000));
-    // The pause menu takes the board's input while it is open.
-    tutorial().OnPauseMenuOpened();
-    gc().canTap = false;
-    tutorial().OnPauseMenuClosed();
+    pause = openPause();
+    EXPECT_FALSE(gc().canTap) << "the pause menu takes the board's input";
+    pause->Back();
+    engine().RunFor(1.0); // the menu slides away
     EXPECT_TRUE(gc().canTap) << "the hand-over goes on after the pause menu";
     EXPECT_FALSE(tutorial().canContinue) << "and the script still waits for the placement";
+
+    // Paused while the placement runs: Back gives nothing early, the turn's end moves on.
+    Card* card = gc().draftController->SlotCard(0);
+    HexTile* tile = gc().boardController->TileAt(1, 4);
+    ASSERT_TRUE(card && tile);
+    game_->DragCardToTile(*card, *tile);
+    ASSERT_FALSE(gc().canTap) << "the placement has begun";
+    pause = openPause();
+    pause->Back();
+    EXPECT_FALSE(gc().canTap && tutorial().IsAt(TutorialType::manabar, 11))
+        << "no input handed out in the middle of the turn";
+    ASSERT_TRUE(engine().RunUntil([this] { return tutorial().IsAt(TutorialType::crystalscore, 1); }, 20000));
+    EXPECT_FALSE(gc().canTap);
+}
+
+TEST(TutorialFromSettingsTest, WithAGameSavedTheEndLeadsToTheMainMenuAndKeepsTheGame) {
+    Preferences::Use(nullptr);
+    sim::Options options;
+    options.command = "play";
+    SimGame game(options, 5);
+    auto booted = game.Boot();
+    ASSERT_TRUE(booted.ok()) << booted.error();
+    const auto& stored = PersistentDataManager::Instance()->generalSaveData.gameState;
+    ASSERT_TRUE(stored && !stored->empty()) << "a new game is saved at its start";
+    const std::string saved = *stored;
+
+    // The settings menu's tutorial button, pressed by a finger.
+    SettingsMenuController& menu = SettingsMenuController::Build(*game.Controller().node().Parent());
+    menu.Display();
+    game.engine().RunFor(0.6);
+    TouchDriver(game.engine()).Tap(menu.tutorialButtonText->Parent()->WorldPosition());
+    ASSERT_TRUE(game.engine().RunUntil(
+        [] {
+            const GameController* gc = GameController::Instance();
+            return gc && gc->isTutorial && gc->tutorialController->canContinue;
+        },
+        20000))
+        << "the game scene opened again with the tutorial";
+
+    const auto played = sim::PlayTutorial(game);
+    ASSERT_TRUE(played.ok()) << played.error();
+    EXPECT_EQ(played.value().steps, ScriptOrder());
+    EXPECT_TRUE(played.value().endedInMainMenu);
+    EXPECT_FALSE(played.value().nextGameReady);
+    const auto& after = PersistentDataManager::Instance()->generalSaveData.gameState;
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(*after, saved) << "the saved game waits, untouched";
+    EXPECT_TRUE(IsTutorialStoredAsShown(Preferences::Get()));
 }
 
 TEST(TutorialTextsTest, EveryStepHasItsTextInBothLanguagesWithOnlyKnownIconTags) {
