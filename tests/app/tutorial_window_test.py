@@ -3,13 +3,16 @@
 
 Usage: tutorial_window_test.py PATH_TO_TESSMOOR (inside xvfb-run, with xdotool on PATH).
 
-A fresh data folder opens the tutorial. The test taps through every step, makes the placement
+A fresh data folder: the main menu without the screens a new player does not need yet; Play
+opens the tutorial. The test taps through every step, makes the placement
 and the lock the script asks for at the places its arrows point to (the program logs where
 each arrow stands and what it points at), and on the way tries what must change nothing:
 clicks while a step still runs, Escape, a drop on a tile the step did not ask for, a resize
 in the middle of a step. The arrows are looked for in screenshots where the log says they
-are. After the end a normal game follows, the flag is stored, and a second start opens no
-tutorial. With TUTORIAL_SHOTS set to a folder, the screenshots looked at are copied there.
+are. The pause menu opened in a step keeps the script still, and opened during the hand-over
+gives the board its input back when it closes. After the end a normal game follows and the
+flag is stored; save and quit leads to the main menu in its full layout, and so does a second
+start. With TUTORIAL_SHOTS set to a folder, the screenshots looked at are copied there.
 """
 import os
 import re
@@ -23,7 +26,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tessmoor_window as tw  # noqa: E402
 
 BINARY = None
-SIZE = (540, 960)
+# The shape the whole-road test uses too: the menus' controls stand at these world points.
+SIZE = (600, 900)
+PLAY = (0, 230)
+PAUSE = (-610, 1052)
+PAUSE_QUIT = (0, -270)
+# Below the pause menu's panel: no control there.
+BESIDE_PAUSE_MENU = (0, -1050)
 # Game time runs this much faster than real time: the script's waits add up to over a
 # minute and a half otherwise. The input stays real mouse events.
 SCALE = 3.0
@@ -72,7 +81,7 @@ class TutorialWindow(unittest.TestCase):
         # A fresh data folder of the test's own, so that it outlives the first start.
         self.data_dir = tempfile.mkdtemp(prefix="tessmoor-tutorial-")
         self.addCleanup(shutil.rmtree, self.data_dir, True)
-        self.game = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, args=("--test-speed", str(SCALE)))
+        self.game = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, speed=SCALE)
         self.addCleanup(self.game.close)
         self.pos = 0
         # What each arrow points at, by name, in world units, as logged when it appeared.
@@ -128,8 +137,25 @@ class TutorialWindow(unittest.TestCase):
 
     # --- the test -------------------------------------------------------------------------------
 
+    def open_and_close_pause(self, closing):
+        """Opens the pause menu with its button; `closing` closes it again (Escape or a click)."""
+        game = self.game
+        mark = game.mark()
+        game.click(*PAUSE)
+        game.wait_for(r"^Pause menu$", mark, 5)
+        pause(0.8)
+        closing()
+        pause(1.2)  # the menu slides away
+
     def test_a_new_player_plays_the_tutorial_to_its_end_by_mouse(self):
         game = self.game
+        _, menu_at = game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
+        pause(1.0)
+        first_menu = game.screenshot()
+        self.assertTrue(first_menu.has_text("Play"), first_menu.texts)
+        self.assertFalse(first_menu.has_text("Cards"), "the card library waits until after the tutorial")
+        game.click(*PLAY)
+        self.pos = menu_at
         expected = list(ORDER)
         self.arrows = []
         resized = False
@@ -144,7 +170,17 @@ class TutorialWindow(unittest.TestCase):
             if at == ("powercrystals", 1) or at == ("manabar", 5):
                 pause(1.2)  # the arrows fade in over a second
                 self.assert_arrows_drawn(game.screenshot(), "%s / %d" % at)
+            if at == ("cards", 2):
+                # Paused: a click beside the menu is no tap; Escape closes the menu.
+                def click_then_escape():
+                    game.click(*BESIDE_PAUSE_MENU)
+                    pause(0.5)
+                    self.assertIsNone(game.find(r"^Continue: cards / 2$", self.pos), "a click while paused continued")
+                    game.key("Escape")
+                self.open_and_close_pause(click_then_escape)
             if kind == "hand-over" and topic == "manabar":
+                # The pause menu takes the board's input; closing it gives the input back.
+                self.open_and_close_pause(lambda: game.key("Escape"))
                 card, tile = self.targets["AffinityIcon"], self.targets["boardHex 1,4"]
                 lifted = (card[0], card[1] + 250)
                 # Drops the step did not ask for: beside the board, where no tile is, which
@@ -195,17 +231,27 @@ class TutorialWindow(unittest.TestCase):
         game.wait_for(r"^Score: 0$", self.pos, 20)
         records = game.stored_records()
         self.assertTrue(records["generalSaveDataData"].get("hasShownTutorialIntroduction"))
-        pause(2.0)
+        pause(4.0)
         shot = game.screenshot()
         self.assertTrue(shot.has_text("Score"), "the score is shown again: %s" % shot.texts)
+        # Save and quit: the main menu in its full layout.
+        mark = game.mark()
+        game.click(*PAUSE)
+        game.wait_for(r"^Pause menu$", mark, 5)
+        pause(0.8)
+        game.click(*PAUSE_QUIT)
+        game.wait_for(r"^SceneLoaded: MainScene$", mark, 20)
+        pause(1.0)
+        menu = game.screenshot()
+        self.assertTrue(menu.has_text("Cards"), "the full main menu: %s" % menu.texts)
         game.close()
 
-        # The second start opens no tutorial.
-        again = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, args=("--test-speed", str(SCALE)))
+        # The second start opens the full main menu, and no tutorial.
+        again = tw.Game(BINARY, size=SIZE, data_dir=self.data_dir, speed=SCALE)
         self.addCleanup(again.close)
-        again.wait_for(r"^First frame of the game scene$", 0, 30)
-        # The tutorial would show its first step a second after the scene's start.
-        pause(3.0)
+        again.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
+        pause(1.0)
+        self.assertTrue(again.screenshot().has_text("Cards"), "the full main menu at the second start")
         self.assertIsNone(again.find(r"^Tutorial Step: ", 0), "the tutorial ran again")
 
 
