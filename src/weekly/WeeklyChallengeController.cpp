@@ -40,6 +40,10 @@ std::string T(const char* term) {
     return Localization::Get(term);
 }
 
+bool Visible(const Node& node) {
+    return node.ActiveInHierarchy();
+}
+
 // A saved weekly game of that day waits to be continued.
 bool HasSavedWeeklyGame(int weekdayIndex) {
     const std::string text = GameSaveManager::StoredText();
@@ -51,44 +55,53 @@ bool HasSavedWeeklyGame(int weekdayIndex) {
 
 } // namespace
 
-WeeklyChallengeController& WeeklyChallengeController::Build(Node& container) {
+WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Node* mainWeeklyButtonLabel) {
     Node& root = container.CreateChild("WeeklyChallenge");
-    Node& frame = look::Panel(root, "Frame", {0, 20}, {1420, 760}, kLayer);
+    // Without a weekly button of its own the frame ends under the day marker.
+    Node& frame = mainWeeklyButtonLabel != nullptr ? look::Panel(root, "Frame", {0, 0}, {1420, 540}, kLayer)
+                                                   : look::Panel(root, "Frame", {0, 0}, {1420, 760}, kLayer);
+    Node& content = frame.CreateChild("Content");
+    content.localPosition = {0, mainWeeklyButtonLabel != nullptr ? -95.0f : -20.0f};
     auto& panel = root.AddComponent<WeeklyChallengeController>();
     panel.internetUtility = &root.AddComponent<InternetUtility>();
-    panel.headlineText = &look::Text(frame, "HeadlineText", {0, 310}, {1300, 80}, 54, kLayer + 1);
-    panel.statusText = &look::Text(frame, "StatusText", {0, 240}, {1300, 70}, 34, kLayer + 1);
-    panel.scoreText = &look::Text(frame, "ScoreText", {-560, 250}, {240, 50}, 30, kLayer + 1, TextAlign::Left);
+    panel.headlineText = &look::Text(content, "HeadlineText", {0, 310}, {1300, 80}, 54, kLayer + 1);
+    panel.scoreText = &look::Text(content, "ScoreText", {0, 240}, {1000, 50}, 34, kLayer + 1);
+    // Over the score slots, which are hidden while it says something.
+    panel.statusText = &look::Text(content, "StatusText", {0, kSlotY}, {1300, 130}, 38, kLayer + 3);
     for (int d = 0; d < 6; ++d) {
         const std::string n = std::to_string(d + 1);
         const float x = ColumnX(d);
         panel.dayTexts[static_cast<std::size_t>(d)] =
-            &look::Text(frame, "DayText" + n, {x, 160}, {180, 60}, 38, kLayer + 1);
-        Node& place = frame.CreateChild("AverageSlot" + n);
+            &look::Text(content, "DayText" + n, {x, 160}, {180, 60}, 38, kLayer + 1);
+        Node& place = content.CreateChild("AverageSlot" + n);
         place.localPosition = {x, kSlotY};
         panel.averageSlots[static_cast<std::size_t>(d)] = &place;
         Node& slot = look::Panel(place, "ScoreSlot", {}, {170, 110}, kLayer + 1, "panelLight");
         panel.scoreTexts[static_cast<std::size_t>(d)] =
             &look::Text(slot, "ScoreText", {}, {150, 90}, 48, kLayer + 2);
-        auto button = look::MakeButton(frame, "DailyHighscoreButton" + n, {x, -60}, {170, 80}, kLayer + 1,
+        auto button = look::MakeButton(content, "DailyHighscoreButton" + n, {x, -60}, {170, 80}, kLayer + 1,
                                        look::kMenuButtonTag,
                                        [&panel, d] { panel.DisplayDailyHighscoreForDay(d + 1); }, 30);
         button.label->drawable.text = "\xE2\x98\xB0"; // ☰, the board's mark
         panel.dailyHighscoreButtons[static_cast<std::size_t>(d)] = button.node;
     }
-    Node& sunday = frame.CreateChild("HighscoreSlot");
+    Node& sunday = content.CreateChild("HighscoreSlot");
     sunday.localPosition = {ColumnX(6), kSlotY};
     panel.highscoreSlot = &sunday;
-    look::Text(frame, "SundayText", {ColumnX(6), 160}, {180, 60}, 38, kLayer + 1).drawable.text = "\xE2\x88\x91";
+    look::Text(content, "SundayText", {ColumnX(6), 160}, {180, 60}, 38, kLayer + 1).drawable.text = "\xE2\x88\x91";
     Node& total = look::Panel(sunday, "TotalSlot", {}, {170, 110}, kLayer + 1, "panelLight");
     panel.totalScoreText = &look::Text(total, "TotalScoreText", {}, {150, 90}, 48, kLayer + 2, TextAlign::Center,
                                        look::kOwnLine);
-    panel.dayArrow = &look::Text(frame, "DayArrow", {}, {120, 80}, 64, kLayer + 2, TextAlign::Center, look::kOwnLine);
+    panel.dayArrow = &look::Text(content, "DayArrow", {}, {120, 80}, 64, kLayer + 2, TextAlign::Center, look::kOwnLine);
     panel.dayArrow->drawable.text = "\xE2\x96\xB2"; // ▲
     panel.dayArrow->SetActive(false);
-    auto play = look::MakeButton(frame, "WeeklyButton", {0, -260}, {640, 150}, kLayer + 1, look::kMenuButtonTag,
-                                 [&panel] { panel.StartChallenge(); }, 44);
-    panel.dailyButtonText = play.label;
+    if (mainWeeklyButtonLabel != nullptr) {
+        panel.dailyButtonText = mainWeeklyButtonLabel;
+    } else {
+        auto play = look::MakeButton(content, "WeeklyButton", {0, -260}, {640, 150}, kLayer + 1, look::kMenuButtonTag,
+                                     [&panel] { panel.StartChallenge(); }, 44);
+        panel.dailyButtonText = play.label;
+    }
     return panel;
 }
 
@@ -184,8 +197,15 @@ Co WeeklyChallengeController::CoStart() {
     }
     if (today == 0)
         co_await CoShowSundayResult();
-    if (run == startRun_)
-        shown_ = true;
+    if (run != startRun_)
+        co_return;
+    shown_ = true;
+    // What the slots show, "-" for a hidden one, for whoever reads the log.
+    std::string shownScores;
+    for (std::size_t i = 0; i < scoreTexts.size(); ++i)
+        shownScores += (i ? "," : "") + (Visible(*scoreTexts[i]) ? scoreTexts[i]->drawable.text : std::string("-"));
+    Log::Write("Weekly panel: today " + std::to_string(today) + ", scores " + shownScores + ", week " +
+               (sundayScoreIsDisplay ? totalScoreText->drawable.text : std::string("-")));
 }
 
 Co WeeklyChallengeController::CoShowSundayResult() {

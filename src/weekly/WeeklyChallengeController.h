@@ -50,8 +50,9 @@ public:
     std::function<void(const std::string& scene)> loadScene;
 
     // Builds the panel into `container` (the main menu's weekly part) with its own internet
-    // utility.
-    static WeeklyChallengeController& Build(Node& container);
+    // utility. With `mainWeeklyButtonLabel` the menu's own weekly button (the label's parent)
+    // is the main weekly button; otherwise the panel has one of its own.
+    static WeeklyChallengeController& Build(Node& container, Node* mainWeeklyButtonLabel = nullptr);
 
     void OnStart() override;
     void OnApplicationPause(bool paused) override;
