@@ -22,7 +22,8 @@ std::string UserNameFromInput(std::string_view entered, std::string_view current
 
 class UsernameMenuController : public Component {
 public:
-    static constexpr int kLayer = 151;
+    // The dialog's sorting order 151, over the board and the HUD.
+    static constexpr int kLayer = 151 + 500;
 
     Node* canvas = nullptr;
     Node* okButtonText = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/PreferenceStore.h"
 #include "state/GameState.h"
 #include "ui/Button.h"
+#include "ui/LocalizedText.h"
 #include "ui/UIUtility.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr float kColumnWidth = 190;
 constexpr float kSlotY = 40;
 constexpr float kDayArrowDrop = 171;
-constexpr int kOverlayLayer = 350;
+constexpr int kOverlayLayer = 350 + 1000;
 
 float ColumnX(int column) {
     return (static_cast<float>(column) - 3.0f) * kColumnWidth;
@@ -125,7 +126,8 @@ int WeeklyChallengeController::Today() const {
 
 void WeeklyChallengeController::SetStatus(const std::string& term) {
     statusText->SetActive(!term.empty());
-    statusText->drawable.text = term.empty() ? std::string() : Localization::Get(term);
+    if (!term.empty())
+        LocalizedText::Show(*statusText, term);
 }
 
 Co WeeklyChallengeController::CoStart() {
@@ -133,19 +135,22 @@ Co WeeklyChallengeController::CoStart() {
     shown_ = false;
     sundayScoreIsDisplay = false;
     for (int d = 0; d < 6; ++d) {
-        dayTexts[static_cast<std::size_t>(d)]->drawable.text = Localization::Get(std::string("challenge.") + kWeekdayTerms[d]);
+        LocalizedText::Show(*dayTexts[static_cast<std::size_t>(d)], std::string("challenge.") + kWeekdayTerms[d]);
         scoreTexts[static_cast<std::size_t>(d)]->Parent()->SetActive(false);
         dailyHighscoreButtons[static_cast<std::size_t>(d)]->SetActive(false);
     }
     totalScoreText->Parent()->SetActive(false);
     dayArrow->SetActive(false);
-    scoreText->drawable.text = T("challenge.score");
+    LocalizedText::Show(*scoreText, "challenge.score");
     WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
-    std::string headline = T("challenge.headline");
-    if (weekly != nullptr && weekly->weeklyChallengeData().wasGenerated)
-        headline += " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
-    headlineText->drawable.text = headline;
-    dailyButtonText->drawable.text = T("challenge.headline") + "\n" + T("button.play");
+    // The stored week's Monday; only a stored week has one.
+    LocalizedText::Show(*headlineText, [weekly] {
+        std::string headline = T("challenge.headline");
+        if (weekly != nullptr && weekly->weeklyChallengeData().wasGenerated)
+            headline += " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
+        return headline;
+    });
+    LocalizedText::Show(*dailyButtonText, [] { return T("challenge.headline") + "\n" + T("button.play"); });
     SetStatus("challenge.waiting");
 
     internetUtility->isRequestingDate = true;
@@ -170,10 +175,9 @@ Co WeeklyChallengeController::CoStart() {
     if (run != startRun_)
         co_return;
     SetStatus("");
-    headlineText->drawable.text =
-        T("challenge.headline") + " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
+    headlineText->GetComponent<LocalizedText>()->Refresh();
     if ((weekly->WeekdayIndex() == today && !HasSavedWeeklyGame(today)) || today == 0)
-        dailyButtonText->drawable.text = T("challenge.headline") + "\n" + T("button.leaderboard");
+        LocalizedText::Show(*dailyButtonText, [] { return T("challenge.headline") + "\n" + T("button.leaderboard"); });
 
     co_await weekly->CoGetWeeklyChallengeDailyLeaderboard(weekly->CurrentMonday().ToWeekDateText());
     if (run != startRun_ || !weekly->weeklyChallengeHighscore)

@@ -12,7 +12,7 @@ class WeeklyRankedListController;
 
 class WeeklyChallengeLeaderboardMenuController : public Component {
 public:
-    static constexpr int kLayer = 160;
+    static constexpr int kLayer = 160 + 500;
 
     Node* canvas = nullptr;
     Node* resultText = nullptr;

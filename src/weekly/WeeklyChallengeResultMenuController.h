@@ -16,7 +16,7 @@ class WeeklyRankedListController;
 
 class WeeklyChallengeResultMenuController : public Component {
 public:
-    static constexpr int kLayer = 270;
+    static constexpr int kLayer = 270 + 500;
 
     Node* canvas = nullptr;
     Node* resultText = nullptr;

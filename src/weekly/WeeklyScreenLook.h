@@ -26,6 +26,8 @@ inline constexpr const char* kWeekdayTerms[] = {"mon", "tue", "wed", "thu", "fri
 
 namespace weeklylook {
 
+// Panels are drawn this far above the layers their screens name, over the board and the HUD.
+inline constexpr int kPanelLift = 500;
 // Where a panel waits out of sight, and how long its slide takes.
 inline constexpr float kHiddenY = 3000;
 inline constexpr float kSlideSeconds = 0.3f;
