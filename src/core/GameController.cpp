@@ -460,7 +460,8 @@ Co GameController::CoGameOver(float delay) {
         data->Save();
     }
     co_await Wait(1.0f);
-    // FIXME: the result screens come with the shell; until then the game stays over.
+    if (showResultScreen)
+        showResultScreen(*this);
 }
 
 Co GameController::CoScoreManaGems() {

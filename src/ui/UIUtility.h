@@ -38,6 +38,14 @@ public:
 
     // Turns the touch targets of every active node with the tag on or off.
     static void ToggleButtons(bool active, std::string_view tag);
+
+    // The menu transition. Show: the controls tagged "button" behind the menu are disabled
+    // and the menu slides down from where its caller put it (y 3000) onto the screen's
+    // centre. Hide: it slides back up, the tagged controls are enabled again when
+    // `enableButtons`, and the menu's node is destroyed. The menu's own controls are tagged
+    // otherwise, so that they stay pressable. Started by a component on the menu.
+    static Co CoToggleDisplay(Node& menu, bool isActive, bool enableButtons = true);
+    static constexpr float kHiddenMenuY = 3000;
 };
 
 } // namespace tessmoor

@@ -1,0 +1,17 @@
+#pragma once
+// The back key (Escape on the desktop), one for the whole app. In the main scene it closes
+// the panel opened last (the settings, the cross promotion, the play-mode menu, ...) and,
+// with none open, ends the app. In the game scene it closes the pause menu (the board takes
+// input again) or leaves the result screen as its quit button does.
+#include "platform/Manager.h"
+
+namespace tessmoor {
+
+class BackButtonController : public SingleInstance<BackButtonController> {
+public:
+    void Update(float deltaTime) override;
+    // What one press does in the active scene.
+    static void Press();
+};
+
+} // namespace tessmoor
