@@ -61,10 +61,10 @@ WeeklyRankedListController& WeeklyRankedListController::Build(Node& parent, floa
     list.pageButtons = &buttons;
     list.pageText = &look::Text(buttons, "PageText", {}, {300, 70}, 40, layer);
     look::MakeButton(buttons, "PageUp", {-420, 0}, {200, 90}, layer, look::kPanelButtonTag,
-                     [&list] { list.ShowPage(list.page_ - 1); }, 52)
+                     [&list] { list.ShowPage(list.page_ - 1); }, 52, look::kPlainButton)
         .label->drawable.text = "\xE2\x97\x80"; // ◀
     look::MakeButton(buttons, "PageDown", {420, 0}, {200, 90}, layer, look::kPanelButtonTag,
-                     [&list] { list.ShowPage(list.page_ + 1); }, 52)
+                     [&list] { list.ShowPage(list.page_ + 1); }, 52, look::kPlainButton)
         .label->drawable.text = "\xE2\x96\xB6"; // ▶
     buttons.SetActive(false);
     list.playerResultItem = &WeeklyChallengeLeaderboardItemController::Build(root, "PlayerResultItem", layer);

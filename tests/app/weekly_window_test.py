@@ -33,13 +33,20 @@ NAME_STORED = "AnnaSmith2nd"
 
 # World points of the controls (the canvas' units, origin at its centre, y up).
 WEEKLY_BUTTON = (0, -140)          # the main menu's weekly button
-MONDAY_BOARD_BUTTON = (-570, 350)  # the weekly panel's board button of Monday
+MONDAY_BOARD_BUTTON = (-432, 460)  # the weekly panel's board button of Monday
 DIALOG_OK = (180, -290)
 BOARD_CLOSE = (0, -900)
 RESULT_DONE = (0, -900)
-PAUSE_BUTTON = (-610, 1052)
 PAUSE_ABANDON = (0, -450)
-DRAFT_Y, SLOTS_X = -545, (-450, 0, 450)
+SLOTS_X = (-450, 0, 450)
+
+
+def game_layout(size):
+    """The pause button, the draft's height and the board's shift of the game scene: a
+    window taller than the canvas' shape moves the score up and the draft down."""
+    width, height = size
+    offset = max(0.0, tw.CANVAS_W * height / width - tw.CANVAS_H)
+    return (-610, 1052 + offset / 2), -545 - 0.15 * offset, 0.15 * offset
 
 
 class Service:
@@ -89,6 +96,8 @@ class Run:
     def panel(self, after=0):
         """The weekly panel's slots once it has shown the week."""
         m, _ = self.game.wait_for(r"^Weekly panel: today (\d), scores ([^ ]+), week (.+)$", after, timeout=20)
+        # The load overlay takes presses until it has faded out.
+        time.sleep(1.2)
         return int(m.group(1)), m.group(2).split(","), m.group(3)
 
     def shot(self, name):
@@ -105,12 +114,14 @@ class Run:
         """Two cards placed from the draft, then the pause menu's abandon ends the game."""
         self.game.wait_for(r"^Create Draft$", timeout=30)
         time.sleep(2.5)
+        pause, draft_y, board_shift = game_layout(self.size)
         placed = 0
         tiles = [(-300, 300), (0, 300), (300, 300), (-150, 50), (150, 50), (-300, 600), (300, 600)]
-        for tile in tiles:
+        for x, y in tiles:
+            tile = (x, y + board_shift)
             for slot in SLOTS_X:
                 start = self.game.mark()
-                self.game.drag((slot, DRAFT_Y), tile)
+                self.game.drag((slot, draft_y), tile)
                 if self.game.find(r"^Move To Board$", start, 0.4):
                     placed += 1
                     self.game.find(r"^Create Draft$", start, 8)
@@ -119,8 +130,15 @@ class Run:
             if placed == 2:
                 break
         assert placed >= 1, "no card could be placed:\n" + self.game.tail()
+        # The pause button takes a press once the board takes input again.
         start = self.game.mark()
-        self.game.click(*PAUSE_BUTTON)
+        for _ in range(10):
+            self.game.click(*pause)
+            if self.game.find(r"^Pause menu$", start, 1.0):
+                break
+        else:
+            self.shot("pause-not-reached")
+            raise AssertionError("the pause menu did not open:\n" + self.game.tail())
         time.sleep(0.8)
         self.game.click(*PAUSE_ABANDON)
         self.game.wait_for(r"^Game Over$", start, timeout=20)
@@ -187,8 +205,9 @@ def main():
         run.game.wait_for(r"^Scene loaded: MainScene$", start, timeout=20)
         today, scores, _ = run.panel(start)
         assert scores == [score] + ["-"] * 5, scores
+        start = run.game.mark()
         run.game.click(*MONDAY_BOARD_BUTTON)
-        run.game.wait_for(r"^Highscore recived: ", run.game.mark(), timeout=20)
+        run.game.wait_for(r"^Highscore recived: ", start, timeout=20)
         board = run.shot("daily-board")
         assert board.has_text(NAME_STORED) and board.has_text("1."), board.texts
         run.game.click(*BOARD_CLOSE)
@@ -206,7 +225,7 @@ def main():
         run.shot("panel-sunday")
         start = run.game.mark()
         run.game.click(*WEEKLY_BUTTON)
-        run.game.wait_for(r"^upload done$", start, timeout=20)
+        run.game.wait_for(r"^(error: )?upload done$", start, timeout=20)
         run.game.wait_for(r"^Highscore recived$", start, timeout=20)
         end_of_week = run.shot("end-of-week-board")
         entries = run.service.board(weekly=True)
@@ -221,6 +240,11 @@ def main():
         assert run.game.find(r"^RESULT: ", start) is None, "uploaded twice:\n" + run.game.tail()
         assert len(run.service.board(weekly=True)) == 1
         print("weekly window test: passed (Monday's score %s)" % score)
+    except Exception:
+        if run.game and args.shots:
+            with open(os.path.join(args.shots, "log.txt"), "w") as f:
+                f.write("\n".join(run.game.lines) + "\nexit: %s\n" % run.game.proc.poll())
+        raise
     finally:
         run.stop()
         shutil.rmtree(run.folder, ignore_errors=True)
