@@ -18,7 +18,7 @@ WeeklyChallengeLeaderboardItemController& WeeklyChallengeLeaderboardItemControll
                                                                                        int layer) {
     Node& node = look::Panel(parent, name, {}, {1240, kLineHeight - 10}, layer, "panelLight");
     auto& item = node.AddComponent<WeeklyChallengeLeaderboardItemController>();
-    item.rankText = &look::Text(node, "Rank", {-530, 0}, {150, 70}, 44, layer + 1, TextAlign::Left);
+    item.rankText = &look::Text(node, "Rank", {-500, 0}, {150, 70}, 44, layer + 1, TextAlign::Left);
     item.scoreText = &look::Text(node, "Score", {-310, 0}, {200, 70}, 44, layer + 1, TextAlign::Right);
     item.usernameText = &look::Text(node, "Username", {170, 0}, {680, 60}, 40, layer + 1, TextAlign::Left);
     Node& days = node.CreateChild("WeeklyResults");
