@@ -26,7 +26,7 @@ WeeklyChallengeLeaderboardItemController& WeeklyChallengeLeaderboardItemControll
     item.weeklyResults = &days;
     for (std::size_t d = 0; d < item.dayTexts.size(); ++d)
         item.dayTexts[d] = &look::Text(days, "Day" + std::to_string(d + 1),
-                                       {-280 + 112.0f * static_cast<float>(d), 0}, {108, 36}, 28, layer + 1);
+                                       {-280 + 112.0f * static_cast<float>(d), 0}, {108, 40}, 34, layer + 1);
     return item;
 }
 

@@ -169,9 +169,11 @@ def main():
 
         run.game.click(*WEEKLY_BUTTON)
         time.sleep(1.0)
+        run.game.type_text(NAME_TYPED)
         dialog = run.shot("name-dialog")
         assert dialog.has_text("At most 48 characters"), dialog.texts
-        run.game.type_text(NAME_TYPED)
+        # The field shows what was typed, as it was typed (with its caret, or without).
+        assert any(t.startswith(NAME_TYPED) for t in dialog.texts), dialog.texts
         start = run.game.mark()
         run.game.click(*DIALOG_OK)
         run.game.wait_for(r"^Username: " + re.escape(NAME_TYPED) + "$", start)
