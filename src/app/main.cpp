@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/Scenes.h"
 #include "shell/StartUp.h"
@@ -41,6 +42,8 @@ struct CommandLine {
     // Not shown in the usage: the window tests' own scene, and a scripted finger on it.
     bool testScene = false;
     bool testTouches = false;
+    // Not shown either: engine time runs this many times faster than the clock (tests).
+    double testSpeed = 1;
 };
 
 void PrintUsage() {
@@ -87,6 +90,12 @@ Result<CommandLine> Parse(int argc, char** argv) {
             if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
                 return Error{"--server needs an http:// or https:// address"};
             line.server = url;
+        } else if (arg == "--test-speed") {
+            const char* v = value();
+            const auto speed = v ? ParseSeconds(v) : std::nullopt;
+            if (!speed || *speed < 1 || *speed > 4)
+                return Error{"--test-speed needs a number from 1 to 4"};
+            line.testSpeed = *speed;
         } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size" ||
                    arg == "--language") {
             const char* v = value();
@@ -162,6 +171,7 @@ int Run(const CommandLine& line) {
     SetNextGame(next);
 
     Engine engine(ClockMode::Real);
+    engine.SetTimeScale(static_cast<float>(line.testSpeed));
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     if (Result<bool> texts = Localization::Load(); !texts) {
         std::fprintf(stderr, "tessmoor: %s\n", texts.error().c_str());
@@ -180,6 +190,8 @@ int Run(const CommandLine& line) {
         std::fprintf(stderr, "tessmoor: %s\n", window.error().c_str());
         return 1;
     }
+    // Sound for as long as the window is open; without a device the game runs silently.
+    const SdlAudioSession audio;
     engine.scenes().LoadSceneNow(line.testScene ? std::string(kWindowTestScene) : std::string(kSplashScene));
     if (line.testTouches)
         engine.scenes().SceneRoot().AddComponent<TouchReplay>();

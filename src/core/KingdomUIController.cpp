@@ -4,6 +4,10 @@
 #include "core/BoardController.h"
 #include "core/GameController.h"
 #include "core/HexTile.h"
+#include "core/InteractionController.h"
+#include "core/view/HexTileUI.h"
+#include "platform/Engine.h"
+#include "platform/Physics2D.h"
 #include "core/view/Effects.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -19,6 +23,8 @@
 namespace tessmoor {
 
 namespace {
+
+constexpr float kTileHighlightSeconds = 0.2f;
 
 struct CrystalColors {
     const char* glow;
@@ -254,6 +260,81 @@ void KingdomUIController::ShowValueParts(bool shown) {
     valueIcon->SetActive(shown);
     valueText->SetActive(shown);
     bonusValueText->SetActive(shown);
+}
+
+bool KingdomUIController::CardIsDragged() const {
+    const GameController* gc = GameController::Instance();
+    return gc && gc->interactionController && gc->interactionController->isDraggingCard;
+}
+
+void KingdomUIController::DisplayCrystalTiles() {
+    const GameController* gc = GameController::Instance();
+    if (crystalHighlightActive || CardIsDragged() || (gc && gc->gameEnd))
+        return;
+    Log::Write("Show Crystal tiles for " + std::string{ToString(kingdomType)});
+    crystalHighlightActive = true;
+    for (HexTile* tile : targetHextiles) {
+        if (!tile->hexTileUI)
+            continue;
+        if (tile->currentCreature)
+            tile->hexTileUI->ShowHighlight(kTileHighlightSeconds);
+        else
+            tile->hexTileUI->ToggleKingdomHighlight(true, kingdomType, kTileHighlightSeconds);
+    }
+}
+
+void KingdomUIController::HideCrystalTiles() {
+    if (!crystalHighlightActive || CardIsDragged())
+        return;
+    Log::Write("Hide Crystal tiles");
+    for (HexTile* tile : targetHextiles) {
+        if (!tile->hexTileUI)
+            continue;
+        tile->hexTileUI->HideHighlight(kTileHighlightSeconds);
+        tile->hexTileUI->ToggleKingdomHighlight(false, kingdomType, kTileHighlightSeconds);
+    }
+    crystalHighlightActive = false;
+}
+
+void KingdomUIController::Update(float /*deltaTime*/) {
+    if (!crystalButtonCanvas || !crystalButtonCanvas->collider || !crystalButtonCanvas->collider->enabled)
+        return;
+    const Input& input = Engine::Get().input();
+    const auto under = [this](Vec2 screen) {
+        auto hit = Physics2D::Raycast(Engine::Get().camera().ScreenToWorld(screen));
+        return hit && hit->node == crystalButtonCanvas;
+    };
+    if (holder_ == -2) {
+        for (int i = 0; i < input.TouchCount(); ++i) {
+            const Touch& t = input.GetTouch(i);
+            if (t.phase == TouchPhase::Began && under(t.position)) {
+                holder_ = t.fingerId;
+                DisplayCrystalTiles();
+                break;
+            }
+        }
+        if (holder_ == -2 && input.TouchCount() == 0 && input.GetMouseButtonDown(0) && under(input.MousePosition())) {
+            holder_ = -1;
+            DisplayCrystalTiles();
+        }
+        if (holder_ == -2)
+            return;
+    }
+    bool released = false;
+    if (holder_ == -1) {
+        released = !input.GetMouseButton(0);
+    } else {
+        released = true;
+        for (int i = 0; i < input.TouchCount(); ++i) {
+            const Touch& t = input.GetTouch(i);
+            if (t.fingerId == holder_)
+                released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        }
+    }
+    if (released) {
+        holder_ = -2;
+        HideCrystalTiles();
+    }
 }
 
 } // namespace tessmoor

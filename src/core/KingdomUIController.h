@@ -83,8 +83,21 @@ public:
     // Shows "+" and bonusValue + bonusExtraValue.
     void UpdateBonusUI();
 
+    // Shows the crystal's target tiles while its touch area is held: a tile with a god
+    // lights its hexagon, a free tile lights its icon of this kingdom. Nothing while a card
+    // is dragged (the drag lights the tiles it accepts) or after the game has ended.
+    void DisplayCrystalTiles();
+    // Takes the light off again. After the game has ended too, so that a crystal held while
+    // the last turn ran does not leave its tiles lit; only a drag keeps them.
+    void HideCrystalTiles();
+    // Presses and releases of the touch area, read from the same input as a button's.
+    void Update(float deltaTime) override;
+
 private:
     void ShowValueParts(bool shown);
+    bool CardIsDragged() const;
+    // The finger holding the touch area; -1 for the mouse, -2 for nobody.
+    int holder_ = -2;
     // Logs the percentage of progress and fades the glow to it.
     void ShowProgress();
 };

@@ -10,6 +10,7 @@
 //   authBefore           bool  false  the player has signed in to the games service before
 //   autoConnectDisabled  bool  false  no automatic sign-in
 //   version              text  ""     copied into the cloud save
+//   fullScreen           bool  false  the desktop window fills the screen
 // Text of the player's records that could not be read is kept under the envelope's key with
 // ".unreadable." and the member's name after it, so that nothing stored is lost unseen.
 namespace tessmoor::prefs {
@@ -24,5 +25,6 @@ inline constexpr const char* energySave = "energySave";
 inline constexpr const char* authBefore = "authBefore";
 inline constexpr const char* autoConnectDisabled = "autoConnectDisabled";
 inline constexpr const char* version = "version";
+inline constexpr const char* fullScreen = "fullScreen";
 
 } // namespace tessmoor::prefs

@@ -17,7 +17,7 @@ public:
     // Starts loading the sample data of the bank's events; BankLoaded tells when it is done.
     // Events whose data cannot be read play nothing.
     virtual void LoadBank(const AudioBankData& bank) = 0;
-    virtual bool BankLoaded() const = 0;
+    virtual bool BankLoaded() = 0;
 
     // A voice plays one event instance; `parameter` picks a music section.
     virtual void StartVoice(std::uint32_t voice, const AudioEventData& event, float volume, float parameter) = 0;
@@ -25,6 +25,8 @@ public:
     virtual void SetVoiceVolume(std::uint32_t voice, float volume) = 0;
     virtual void SetVoiceParameter(std::uint32_t voice, float value) = 0;
     virtual void SetBusVolume(AudioBusId bus, float volume) = 0;
+    // Once a frame, from the engine's update.
+    virtual void Update() {}
 };
 
 } // namespace tessmoor

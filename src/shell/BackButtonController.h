@@ -1,7 +1,8 @@
 #pragma once
 // The back key (Escape on the desktop), one for the whole app. In the main scene it closes
-// the panel opened last (the settings, the cross promotion, the play-mode menu, ...) and,
-// with none open, ends the app. In the game scene it closes the pause menu (the board takes
+// the settings, the language menu, the chaos deck menu, the card library, and then the panel
+// opened last of the others (the play-mode menu, the saved-game dialog); with none open it
+// ends the app. In the game scene it closes the pause menu (the board takes
 // input again) or leaves the result screen as its quit button does.
 #include "platform/Manager.h"
 

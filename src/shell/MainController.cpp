@@ -1,6 +1,7 @@
 #include "shell/MainController.h"
 
 #include "audio/AudioManager.h"
+#include "chaos/CardsMenuController.h"
 #include "core/SceneNames.h"
 #include "persist/GameSaveManager.h"
 #include "persist/PersistentDataManager.h"
@@ -14,6 +15,7 @@
 #include "weekly/WeeklyChallengeController.h"
 #include "shell/PlayMenuController.h"
 #include "shell/SaveLoadMenuController.h"
+#include "shell/SettingsMenuController.h"
 #include "shell/TaskUIController.h"
 #include "state/GameState.h"
 #include "ui/UIUtility.h"
@@ -83,7 +85,7 @@ void MainController::Weekly() {
 
 void MainController::Cards() {
     Log::Write("Main menu: cards");
-    // FIXME: the card library opens here once the chaos screens are built.
+    CardsMenuController::Build(node()).Display();
 }
 
 void MainController::Highscores() {
@@ -93,7 +95,7 @@ void MainController::Highscores() {
 
 void MainController::Settings() {
     Log::Write("Main menu: settings");
-    // The settings menu opens here (SettingsMenuController).
+    SettingsMenuController::Build(node()).Display();
 }
 
 void MainController::CrossPromotion() {

@@ -3,39 +3,17 @@
 #include "audio/AudioManager.h"
 #include "core/GameController.h"
 #include "core/SceneNames.h"
-#include "persist/PreferenceKeys.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "platform/PreferenceStore.h"
 #include "shell/LoadManager.h"
 #include "shell/MenuWidgets.h"
+#include "shell/VolumeSettings.h"
 #include "ui/LayerManager.h"
 #include "ui/Slider.h"
 #include "ui/UIUtility.h"
 
-#include <cmath>
-#include <cstdio>
 
 namespace tessmoor {
-namespace {
-void StoreVolume(const char* key, float volume) {
-    PreferenceStore& store = Preferences::Get();
-    store.SetFloat(key, volume);
-    if (const Result<void> saved = store.Save(); !saved)
-        Log::Error(std::string("The volume could not be stored: ") + saved.error());
-}
-
-std::string Decimal(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
-    return text;
-}
-} // namespace
-
-float PauseMenuController::RoundVolume(float amount) {
-    // nearbyint rounds a half to the even neighbour in the default rounding mode.
-    return static_cast<float>(std::nearbyint(static_cast<double>(amount) * 100.0) / 100.0);
-}
 
 PauseMenuController& PauseMenuController::Open(Node& parent, GameController& gc) {
     constexpr int o = kSortingOrder;
@@ -65,22 +43,21 @@ void PauseMenuController::Setup() {
     UIUtility::ToggleButtons(false, menu::kBehindTag);
     GC->canTap = false;
     node().SetName("PauseMenu");
-    node().SetWorldPosition({0, UIUtility::kHiddenMenuY, 0});
+    node().SetWorldPosition({0, UIUtility::kMenuParkedY, 0});
     node().localPosition.z = 0;
     menu::SetTerm(*quitText, "button.saveandquit");
     menu::SetTerm(*abandonText, "button.abandon");
     // Tutorial: the abandon button is hidden while the tutorial plays (its pause rules join here).
     if (GC->isTutorial)
         abandonText->Parent()->SetActive(false);
-    const PreferenceStore& store = Preferences::Get();
-    soundSlider->SetValueWithoutNotify(store.GetFloat(prefs::soundVolume, 0));
-    musicSlider->SetValueWithoutNotify(store.GetFloat(prefs::musicVolume, 0));
+    soundSlider->SetValueWithoutNotify(VolumeSettings::Read(VolumeKind::Sound));
+    musicSlider->SetValueWithoutNotify(VolumeSettings::Read(VolumeKind::Music));
     soundSlider->onValueChanged = [this](float amount) { OnSoundSliderScrolled(amount); };
     musicSlider->onValueChanged = [this](float amount) { OnMusicSliderScrolled(amount); };
     if (GC->layerManager)
         GC->layerManager->ResetSortingOrder();
     Log::Write("Pause menu");
-    Start(UIUtility::CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void PauseMenuController::Back() {
@@ -110,17 +87,11 @@ void PauseMenuController::Abandon() {
 }
 
 void PauseMenuController::OnSoundSliderScrolled(float amount) {
-    const float volume = RoundVolume(amount);
-    Log::Write("Sound volume " + Decimal(volume));
-    StoreVolume(prefs::soundVolume, volume);
-    AudioManager::SetVolume(volume, AudioManager::VolumeType::Sound);
+    VolumeSettings::Store(VolumeKind::Sound, amount);
 }
 
 void PauseMenuController::OnMusicSliderScrolled(float amount) {
-    const float volume = RoundVolume(amount);
-    Log::Write("Music volume " + Decimal(volume));
-    StoreVolume(prefs::musicVolume, volume);
-    AudioManager::SetVolume(volume, AudioManager::VolumeType::Music);
+    VolumeSettings::Store(VolumeKind::Music, amount);
 }
 
 void PauseMenuController::Hide() {

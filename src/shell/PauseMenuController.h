@@ -27,9 +27,6 @@ public:
     void OnSoundSliderScrolled(float amount);
     void OnMusicSliderScrolled(float amount);
 
-    // A slider's amount as stored: to two decimals, a half to the even neighbour.
-    static float RoundVolume(float amount);
-
     // Makes the menu in the game scene and sets it up.
     static PauseMenuController& Open(Node& parent, GameController& gc);
 

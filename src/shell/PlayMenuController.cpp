@@ -1,5 +1,6 @@
 #include "shell/PlayMenuController.h"
 
+#include "chaos/ChaosMenuController.h"
 #include "persist/PersistentDataManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -50,14 +51,15 @@ PlayMenuController& PlayMenuController::Open(Node& parent) {
 }
 
 void PlayMenuController::Display() {
+    Log::Write("Play-mode menu");
     node().SetName("PlayMenu");
     menu::SetTerm(*normalButtonText, "button.normal");
     menu::SetTerm(*weeklyButtonText, "challenge.headline");
     menu::SetTerm(*constructedButtonText, "button.constructed");
-    node().SetWorldPosition({0, UIUtility::kHiddenMenuY, 0});
+    node().SetWorldPosition({0, UIUtility::kMenuParkedY, 0});
     node().localPosition.z = 0;
     MoveToLayer(kSortingOrder - 1);
-    Start(UIUtility::CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void PlayMenuController::MoveToLayer(int layer) {
@@ -83,10 +85,10 @@ void PlayMenuController::WeeklyMode() {
 }
 
 void PlayMenuController::ConstructedMode() {
-    // FIXME: the chaos deck menu chooses the gods of the deck; until it is built a chaos game
-    // is dealt from the normal deck.
-    Log::Write("Play menu: chaos game with the normal deck");
-    MainController::StartGame("chaos");
+    // The chaos deck menu chooses the gods of the deck; its play button starts the chaos game.
+    Log::Write("Play menu: chaos deck");
+    ChaosMenuController::Build(*node().Parent()).Display();
+    Close();
 }
 
 void PlayMenuController::Close() {

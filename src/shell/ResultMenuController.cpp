@@ -87,7 +87,7 @@ ResultMenuController& ResultMenuController::Open(GameController& gc) {
 void ResultMenuController::Setup() {
     AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Scoreboard");
     node().SetName("ResultMenu");
-    node().localPosition = {0, UIUtility::kHiddenMenuY, 0};
+    node().localPosition = {0, UIUtility::kMenuParkedY, 0};
     GC->canTap = false;
     menu::SetTerm(*resultText, "challenge.result");
     menu::SetTerm(*scoreText, "challenge.score");
@@ -128,7 +128,7 @@ void ResultMenuController::Setup() {
     if (GC->layerManager)
         GC->layerManager->ResetSortingOrder();
     Log::Write("Result screen: score " + std::to_string(GC->score));
-    Start(UIUtility::CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
     Start(CoTally());
 }
 

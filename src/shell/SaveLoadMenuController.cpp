@@ -32,13 +32,14 @@ SaveLoadMenuController& SaveLoadMenuController::Open(Node& parent) {
 }
 
 void SaveLoadMenuController::Display() {
+    Log::Write("Saved-game dialog");
     UIUtility::ToggleButtons(false, menu::kBehindTag);
-    node().SetWorldPosition({0, UIUtility::kHiddenMenuY, 0});
+    node().SetWorldPosition({0, UIUtility::kMenuParkedY, 0});
     node().localPosition.z = 0;
     menu::SetTerm(*descText, "savegamemenu.header");
     menu::SetTerm(*abandonButtonText, "button.abandon");
     menu::SetTerm(*continueButtonText, "button.continue");
-    Start(UIUtility::CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void SaveLoadMenuController::Continue() {

@@ -4,10 +4,9 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "shell/VolumeSettings.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <variant>
 
 namespace tessmoor::startup {
 namespace {
@@ -41,22 +40,11 @@ void SettleVolumes(PreferenceStore& store) {
         store.SetBool(prefs::setup, true);
         changed = true;
     }
-    for (const char* key : {prefs::soundVolume, prefs::musicVolume}) {
-        const auto stored = store.Values().find(key);
-        if (stored == store.Values().end())
-            continue;
-        const float* number = std::get_if<float>(&stored->second);
-        const float volume = number ? *number : std::nanf("");
-        if (!(volume >= 0 && volume <= 1)) {
-            const float repaired = std::isnan(volume) ? kFirstVolume : (volume < 0 ? 0.0f : 1.0f);
-            Log::Error(std::string("The stored ") + key + " " + std::to_string(volume) + " is outside 0..1: " +
-                       std::to_string(repaired) + " is used");
-            store.SetFloat(key, repaired);
-            changed = true;
-        }
-    }
     if (changed)
         SaveStore(store);
+    // A stored volume that is not one is repaired (and logged) where it is read.
+    VolumeSettings::Read(VolumeKind::Sound);
+    VolumeSettings::Read(VolumeKind::Music);
 }
 
 int FrameRate(const PreferenceStore& store) {

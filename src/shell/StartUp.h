@@ -20,7 +20,7 @@ inline constexpr float kFirstVolume = 0.5f;
 // unknown one becomes English. The result is stored.
 std::string SettleLanguage(PreferenceStore& store, std::string_view systemLocale);
 // At the first start both volumes are 0.5 and "setup" is set; a stored volume outside 0..1
-// (or not a number) is clamped into it.
+// (or not a number) is repaired as VolumeSettings reads it.
 void SettleVolumes(PreferenceStore& store);
 // 30 with "energySave", else 60.
 int FrameRate(const PreferenceStore& store);

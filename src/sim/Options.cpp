@@ -84,10 +84,14 @@ bool IsMonday(const Date& date) {
 Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options o;
     if (args.empty())
-        return Error{"a command is needed: play or weekly"};
+        return Error{"a command is needed: play, weekly, resume or cycles"};
     o.command = args[0];
-    if (o.command != "play" && o.command != "weekly" && o.command != "resume")
-        return Error{"unknown command '" + o.command + "' (play, weekly or resume)"};
+    if (o.command != "play" && o.command != "weekly" && o.command != "resume" && o.command != "cycles")
+        return Error{"unknown command '" + o.command + "' (play, weekly, resume or cycles)"};
+    if (o.command == "cycles") {
+        o.bot = "cycle";
+        o.avoidRepeats = false;
+    }
     if (o.command == "weekly")
         o.mode = GameMode::weekly;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -104,8 +108,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 o.mode = GameMode::normal;
             else if (value == "weekly")
                 o.mode = GameMode::weekly;
+            else if (value == "chaos")
+                o.mode = GameMode::chaos;
             else
-                return Error{"--mode must be normal or weekly, not '" + value + "'"};
+                return Error{"--mode must be normal, weekly or chaos, not '" + value + "'"};
         } else if (flag == "--games") {
             auto n = ParseInt(value);
             if (!n || *n < 1)
@@ -117,8 +123,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 return Error{"--seed must be a 32-bit integer, not '" + value + "'"};
             o.seed = *n;
         } else if (flag == "--bot") {
-            if (value != "random" && value != "greedy")
-                return Error{"--bot must be random or greedy, not '" + value + "'"};
+            if (value != "random" && value != "greedy" && value != "cycle")
+                return Error{"--bot must be random, greedy or cycle, not '" + value + "'"};
             o.bot = value;
         } else if (flag == "--monday") {
             auto d = ParseDate(value);
@@ -130,10 +136,19 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (!n || *n < 1 || *n > 6)
                 return Error{"--day must be 1 to 6, not '" + value + "'"};
             o.day = *n;
+        } else if (flag == "--weeks" && o.command == "cycles") {
+            auto n = ParseInt(value);
+            if (!n || *n < 1 || *n > 520)
+                return Error{"--weeks must be 1 to 520, not '" + value + "'"};
+            o.weeks = *n;
         } else if (flag == "--save-dir" && o.command == "play") {
             if (value.empty())
                 return Error{"--save-dir needs a folder"};
             o.saveDir = value;
+        } else if (flag == "--chaos-deck" && o.command == "play") {
+            if (value.empty())
+                return Error{"--chaos-deck needs a file"};
+            o.chaosDeckFile = value;
         } else if (flag == "--state" && o.command == "resume") {
             o.stateFile = value;
         } else if (flag == "--do" && o.command == "resume") {
@@ -157,6 +172,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         return Error{"--server goes with play --mode weekly"};
     if (o.server && o.monday)
         return Error{"--server takes the week and day from the service: leave out --monday and --day"};
+    if (o.mode == GameMode::chaos && o.chaosDeckFile.empty())
+        return Error{"play --mode chaos needs --chaos-deck FILE"};
+    if (!o.chaosDeckFile.empty() && o.mode != GameMode::chaos)
+        return Error{"--chaos-deck goes with play --mode chaos"};
     if (o.command == "resume" && o.stateFile.empty())
         return Error{"resume needs --state FILE"};
     if (o.command == "weekly" && !o.monday)

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the headless program.
 #include "core/GameTypes.h"
+#include "persist/PersistentRecords.h"
 #include "platform/Result.h"
 
 #include <optional>
@@ -27,6 +28,11 @@ struct Options {
     int games = 1;
     int seed = 1;
     std::string bot = "random";
+    // The bots never make a move that brings the game back to a state it was in; the cycle
+    // search lets them, to find such moves.
+    bool avoidRepeats = true;
+    // cycles: the number of weeks whose six days the weekly games go through.
+    int weeks = 4;
     std::optional<Date> monday;
     int day = 1;
     // Echo the engine's log to the error stream.
@@ -37,6 +43,10 @@ struct Options {
     std::optional<std::string> server;
     // play: the folder that receives the record of every save.
     std::string saveDir;
+    // play --mode chaos: the file holding the chaos deck to play.
+    std::string chaosDeckFile;
+    // Its records, once read.
+    std::vector<ChaosDeckInfo> chaosDeck;
     // resume: the record to continue, and the actions to perform on it.
     std::string stateFile;
     std::vector<Action> actions;

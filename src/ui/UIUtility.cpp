@@ -53,6 +53,31 @@ Color UIUtility::HexToColor(std::string_view hex) {
     return c;
 }
 
+Co UIUtility::CoToggleDisplay(Node& menu, bool isActive, bool enableButtons) {
+    Handle<Node> shown(&menu);
+    if (isActive) {
+        ToggleButtons(false, kButtonTag);
+        AudioManager::PlaySoundEvent(SoundEvent::MenuOpen);
+        // The world origin seen from the menu's parent: where the screen's middle is.
+        float y = 0;
+        if (Node* parent = menu.Parent()) {
+            Affine2 inverse;
+            if (parent->WorldMatrix().Invert(inverse))
+                y = inverse.Apply({0, 0}).y;
+        }
+        Tween slide = DoLocalMove(menu, {0, y, -1}, 0.5f).SetEase(Ease::InQuad);
+        co_await slide.WaitForCompletion();
+        co_return;
+    }
+    AudioManager::PlaySoundEvent(SoundEvent::MenuClose);
+    DoLocalMove(menu, {0, kMenuParkedY, 0}, 0.8f).SetEase(Ease::InBack);
+    co_await Wait(0.85f);
+    if (enableButtons)
+        ToggleButtons(true, kButtonTag);
+    if (shown)
+        shown->Destroy();
+}
+
 bool UIUtility::CanShake() {
     return canShake;
 }
@@ -84,31 +109,6 @@ Co UIUtility::CoShake(float magnitude, float duration, Node& anker) {
         anchor->localPosition = {p.x + (2 * r1 - 1) * damping * magnitude,
                                  p.y + (2 * r2 - 1) * damping * magnitude, p.z};
     }
-}
-
-Co UIUtility::CoToggleDisplay(Node& menu, bool isActive, bool enableButtons) {
-    Handle<Node> target(&menu);
-    if (isActive) {
-        ToggleButtons(false, "button");
-        AudioManager::PlaySoundEvent(SoundEvent::MenuOpen);
-        // The world origin in the parent's space: the panel lands on the screen's centre.
-        float y = 0;
-        Affine2 toParent;
-        if (const Node* parent = menu.Parent(); parent && parent->WorldMatrix().Invert(toParent))
-            y = toParent.Apply(Vec2{0, 0}).y;
-        KillTweens(menu);
-        DoLocalMove(menu, Vec3{0, y, -1}, 0.5f).SetEase(Ease::InQuad);
-        co_await Wait(0.5f);
-        co_return;
-    }
-    AudioManager::PlaySoundEvent(SoundEvent::MenuClose);
-    KillTweens(menu);
-    DoLocalMove(menu, Vec3{0, kHiddenMenuY, 0}, 0.8f).SetEase(Ease::InBack);
-    co_await Wait(0.85f);
-    if (enableButtons)
-        ToggleButtons(true, "button");
-    if (target)
-        target->Destroy();
 }
 
 void UIUtility::ToggleButtons(bool active, std::string_view tag) {

@@ -39,13 +39,18 @@ public:
     // Turns the touch targets of every active node with the tag on or off.
     static void ToggleButtons(bool active, std::string_view tag);
 
-    // The menu transition. Show: the controls tagged "button" behind the menu are disabled
-    // and the menu slides down from where its caller put it (y 3000) onto the screen's
-    // centre. Hide: it slides back up, the tagged controls are enabled again when
-    // `enableButtons`, and the menu's node is destroyed. The menu's own controls are tagged
-    // otherwise, so that they stay pressable. Started by a component on the menu.
-    static Co CoToggleDisplay(Node& menu, bool isActive, bool enableButtons = true);
-    static constexpr float kHiddenMenuY = 3000;
+    // The tag of the controls behind a panel, which the menu transition turns off while the
+    // panel is shown; a panel's own controls carry kPanelButtonTag and stay on.
+    static constexpr const char* kButtonTag = "button";
+    static constexpr const char* kPanelButtonTag = "menuButton";
+    // The local y a panel is put at before it slides in, and slides back to when it goes.
+    static constexpr float kMenuParkedY = 3000;
+
+    // The menu transition. Show: the tagged controls behind turn off, the menu slides from
+    // where it was put to the parent's point over the world origin in 0.5 s. Hide: it slides
+    // back up to kMenuParkedY in 0.8 s, then (with enableButtons) the controls behind turn
+    // on again, and the menu is destroyed.
+    static Co CoToggleDisplay(Node& menu, bool isActive, bool enableButtons);
 };
 
 } // namespace tessmoor

@@ -2,6 +2,9 @@
 // exactly as a player's would be: dragging a god onto the board, cancelled drags, locking
 // by tap and the tooltip of a placed god.
 #include "core/InteractionController.h"
+#include "core/KingdomUIController.h"
+#include "core/view/HexTileUI.h"
+#include "ui/UIUtility.h"
 #include "core/ManaGemController.h"
 #include "core/ManaGemItemController.h"
 #include "core/view/UIController.h"
@@ -107,6 +110,90 @@ TEST_F(InteractionTest, HoldingAPlacedGodShowsItsCardUntilTheFingerLifts) {
     touch().Ended(god->node().WorldPosition());
     game_->engine().RunFor(0.5);
     EXPECT_FALSE(gc().interactionController->tooltipCard);
+}
+
+// The colour of a free tile's icon of `kingdom` (the first one it has).
+Color IconColor(const HexTile& tile, KingdomType kingdom) {
+    const auto& types = tile.kingdomTypes;
+    const auto at = std::find(types.begin(), types.end(), kingdom) - types.begin();
+    return tile.hexTileUI->kingdomIcons[types.size() - 1][static_cast<std::size_t>(at)]->color;
+}
+
+TEST_F(InteractionTest, HoldingACrystalLightsItsTargetTilesUntilTheFingerLifts) {
+    // A crystal with a placed god on one of its target tiles and free ones besides.
+    auto [card, tile] = CardAndTile(true);
+    ASSERT_NE(card, nullptr);
+    KingdomUIController* crystal = nullptr;
+    for (KingdomUIController* c : gc().boardController->kingdomUIs)
+        if (std::find(c->targetHextiles.begin(), c->targetHextiles.end(), tile) != c->targetHextiles.end())
+            crystal = c;
+    ASSERT_NE(crystal, nullptr);
+    DragToTile(card, tile);
+    ASSERT_TRUE(game_->WaitUntilSettled());
+    Log::Clear();
+
+    const Color lit = UIUtility::HexToColor("#9FB7FD"), rest = UIUtility::HexToColor("#2B3046");
+    const Vec3 at = crystal->crystalButtonCanvas->WorldPosition();
+    touch().Began(at);
+    for (int i = 0; i < 20; ++i)
+        touch().Moved(at);
+    EXPECT_TRUE(crystal->crystalHighlightActive);
+    EXPECT_EQ(CountLogLines("Show Crystal tiles for " + std::string(ToString(crystal->kingdomType))), 1);
+    int freeTiles = 0;
+    for (HexTile* target : crystal->targetHextiles) {
+        if (target->currentCreature) {
+            EXPECT_FLOAT_EQ(target->hexTileUI->boardHexHighlight->color.a, 1.0f);
+            continue;
+        }
+        ++freeTiles;
+        EXPECT_EQ(IconColor(*target, crystal->kingdomType), lit);
+        // Its icons of other kingdoms stay dark.
+        for (KingdomType other : target->kingdomTypes) {
+            if (other != crystal->kingdomType) {
+                EXPECT_EQ(IconColor(*target, other), rest);
+            }
+        }
+    }
+    EXPECT_GT(freeTiles, 0);
+    // A tile the crystal does not point at stays dark.
+    for (HexTile* other : gc().boardController->gridHexTiles) {
+        const auto& targets = crystal->targetHextiles;
+        if (std::find(targets.begin(), targets.end(), other) == targets.end() && !other->currentCreature &&
+            !other->kingdomTypes.empty()) {
+            EXPECT_EQ(other->hexTileUI->kingdomIcons[other->kingdomTypes.size() - 1][0]->color, rest);
+        }
+    }
+
+    touch().Ended(at);
+    game_->engine().RunFor(0.5);
+    EXPECT_FALSE(crystal->crystalHighlightActive);
+    EXPECT_EQ(CountLogLines("Hide Crystal tiles"), 1);
+    for (HexTile* target : crystal->targetHextiles) {
+        EXPECT_FLOAT_EQ(target->hexTileUI->boardHexHighlight->color.a, 0.0f);
+        if (!target->currentCreature) {
+            EXPECT_EQ(IconColor(*target, crystal->kingdomType), rest);
+        }
+    }
+
+    // Not after the game has ended.
+    gc().gameEnd = true;
+    touch().Tap(at);
+    EXPECT_FALSE(crystal->crystalHighlightActive);
+    EXPECT_EQ(CountLogLines("Show Crystal tiles for " + std::string(ToString(crystal->kingdomType))), 1);
+}
+
+TEST_F(InteractionTest, ACrystalShowsNothingWhileACardIsDragged) {
+    KingdomUIController* crystal = gc().boardController->kingdomUIs.front();
+    gc().interactionController->isDraggingCard = true;
+    crystal->DisplayCrystalTiles();
+    EXPECT_FALSE(crystal->crystalHighlightActive);
+    gc().interactionController->isDraggingCard = false;
+    crystal->DisplayCrystalTiles();
+    EXPECT_TRUE(crystal->crystalHighlightActive);
+    // The drag keeps its own lights: a release during one leaves them.
+    gc().interactionController->isDraggingCard = true;
+    crystal->HideCrystalTiles();
+    EXPECT_TRUE(crystal->crystalHighlightActive);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/view/HexTileUI.h"
 
 #include "core/GameController.h"
+#include "core/HexTile.h"
 #include "platform/Engine.h"
 #include "platform/EngineRandom.h"
 #include "platform/Log.h"
@@ -34,6 +35,7 @@ constexpr float kValueFontSize = 54;
 constexpr Vec3 kFigurePlace{0, 14};
 // The kingdom icons of a tile at rest; the highlight turns them light.
 constexpr const char* kIconRestColor = "#2B3046";
+constexpr const char* kIconLitColor = "#9FB7FD";
 
 Node& SpritePart(Node& parent, const char* name, Vec2 size) {
     Node& part = parent.CreateChild(name);
@@ -196,6 +198,21 @@ void HexTileUI::FadeHighlight(float alpha, float seconds) {
         return;
     }
     DoFade(*boardHexHighlight, alpha, seconds);
+}
+
+void HexTileUI::ToggleKingdomHighlight(bool isActive, KingdomType kingdom, float seconds) {
+    if (!hexTile)
+        return;
+    const std::vector<KingdomType>& types = hexTile->kingdomTypes;
+    const std::size_t shown = std::min(types.size(), kingdomIcons.size());
+    if (shown == 0)
+        return;
+    for (std::size_t i = 0; i < shown && i < kingdomIcons[shown - 1].size(); ++i) {
+        if (isActive && types[i] != kingdom)
+            continue;
+        Node& icon = *kingdomIcons[shown - 1][i];
+        DoColor(icon, UIUtility::HexToColor(isActive ? kIconLitColor : kIconRestColor), seconds);
+    }
 }
 
 void HexTileUI::SetTint(Color tint) {

@@ -75,6 +75,9 @@ public:
     // Fades the hexagon's highlight in or out; at once for 0 seconds.
     void ShowHighlight(float seconds = 0);
     void HideHighlight(float seconds = 0);
+    // On: the kingdom icons of `kingdom` turn light over `seconds`; off: every kingdom icon
+    // turns back to its resting colour.
+    void ToggleKingdomHighlight(bool isActive, KingdomType kingdom, float seconds);
     // Tints the tile's main sprite (the hexagon, or the god's figure), keeping its alpha.
     void SetTint(Color tint);
 

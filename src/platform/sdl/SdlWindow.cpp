@@ -3,7 +3,9 @@
 #include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/WindowMode.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -67,10 +69,20 @@ Result<std::unique_ptr<SdlWindow>> SdlWindow::Open(Engine& engine, const WindowO
     self->input_ = std::make_unique<SdlInput>(engine);
     self->FitCameraToWindow();
     engine.SetRenderCallback([window = self.get()] { window->RenderFrame(); });
+    WindowMode::Install({[window = self.get()](bool full) { return window->SetFullScreen(full); },
+                         [window = self.get()] { return window->IsFullScreen(); }});
+    Links::SetOpener([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) == 0)
+            return true;
+        Log::Error("cannot open " + url + ": " + SDL_GetError());
+        return false;
+    });
     return self;
 }
 
 SdlWindow::~SdlWindow() {
+    WindowMode::Install({});
+    Links::SetOpener(nullptr);
     if (renderer_)
         engine_.SetRenderCallback(nullptr);
     renderer_.reset();
@@ -106,12 +118,22 @@ void SdlWindow::FitCameraToWindow() {
                std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + " pixels)");
 }
 
-void SdlWindow::ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+bool SdlWindow::IsFullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+bool SdlWindow::SetFullScreen(bool full) {
+    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Error(std::string("cannot switch full screen: ") + SDL_GetError());
-    else
-        Log::Write(full ? "Full screen off" : "Full screen on");
+        return false;
+    }
+    Log::Write(full ? "Full screen on" : "Full screen off");
+    return true;
+}
+
+void SdlWindow::ToggleFullScreen() {
+    // Through the switch, so that whoever keeps the choice hears of it.
+    WindowMode::SetFullScreen(!IsFullScreen());
 }
 
 bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {

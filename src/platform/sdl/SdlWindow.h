@@ -43,6 +43,8 @@ public:
     // Runs frames until the window is closed or the screenshot is taken.
     Result<void> Run();
     void ToggleFullScreen();
+    bool SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
 
 private:
     SdlWindow(Engine& engine, WindowOptions options);

@@ -1,6 +1,10 @@
 #include "platform/sdl/SpriteCache.h"
 
+#include "platform/ImageFiles.h"
+#include "platform/Log.h"
 #include "platform/sdl/art/SpriteArt.h"
+
+#include <SDL_image.h>
 
 namespace tessmoor {
 
@@ -17,7 +21,34 @@ float SpriteCache::Bucket(float pixelsPerUnit) {
     return std::exp2(steps / 4);
 }
 
+const SpriteCache::Texture* SpriteCache::PictureFile(const std::string& path, const std::string& key) {
+    auto [it, added] = textures_.try_emplace(key);
+    Entry& entry = it->second;
+    entry.lastUsed = frame_;
+    if (!added)
+        return entry.missing ? nullptr : &entry.texture;
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (surface) {
+        entry.texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        entry.texture.width = surface->w;
+        entry.texture.height = surface->h;
+        SDL_FreeSurface(surface);
+    }
+    if (!entry.texture.texture) {
+        // Remembered as missing, so that a broken file is read and logged once.
+        Log::Error("cannot draw the picture " + path + ": " + IMG_GetError());
+        entry.missing = true;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(entry.texture.texture, SDL_BLENDMODE_BLEND);
+    ++rasterised_;
+    return &entry.texture;
+}
+
 const SpriteCache::Texture* SpriteCache::Sprite(std::string_view name, Vec2 localSize, float pixelsPerUnit) {
+    if (name.starts_with(ImageFiles::kSpritePrefix))
+        return PictureFile(std::string(name.substr(std::string_view(ImageFiles::kSpritePrefix).size())),
+                           std::string(name));
     return Lookup(std::string(name), localSize, pixelsPerUnit,
                   [name](cairo_t* cr, double w, double h) { return art::DrawSprite(cr, name, w, h); });
 }

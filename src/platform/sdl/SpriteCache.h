@@ -34,7 +34,8 @@ public:
     };
 
     // The sprite `name` drawn over a box of `localSize` units at about `pixelsPerUnit`;
-    // nullptr when no art has that name (the caller draws a stand-in).
+    // nullptr when no art has that name (the caller draws a stand-in). A name made by
+    // ImageFiles::SpriteName is the picture file itself, at its own size.
     const Texture* Sprite(std::string_view name, Vec2 localSize, float pixelsPerUnit);
     const Texture* GodPart(const art::GodLook& look, art::GodPart part, Vec2 localSize, float pixelsPerUnit);
 
@@ -53,6 +54,7 @@ private:
         bool missing = false; // no art of that name: remembered so it is not drawn again
         std::uint64_t lastUsed = 0;
     };
+    const Texture* PictureFile(const std::string& path, const std::string& key);
     template <class DrawFn>
     const Texture* Lookup(std::string key, Vec2 localSize, float pixelsPerUnit, DrawFn&& draw);
 

@@ -362,8 +362,8 @@ void PauseIcon(cairo_t* cr, double w, double h) {
     }
 }
 
-// The menus' wide button: a raised gold plate with an ink rim.
-void MenuButton(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
+// A wide button of the menus in other colours: a raised plate with an ink rim.
+void MenuPlate(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
     const double r = std::min(h * 0.42, 60.0);
     RoundedRect(cr, 6, 14, w - 12, h - 18, r);
     SetColor(cr, kBlack, 0.35);
@@ -447,6 +447,37 @@ void SliderPart(cairo_t* cr, std::string_view part, double w, double h) {
     } else {
         FillAndStroke(cr, Hex("#1F2335"), kInk, 3);
     }
+}
+
+// A cross of two rounded strokes, white over the ink.
+void CloseIcon(cairo_t* cr, double w, double h) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        SetColor(cr, pass == 0 ? kInk : kWhite);
+        cairo_set_line_width(cr, std::min(w, h) * (pass == 0 ? 0.26 : 0.14));
+        cairo_move_to(cr, w * 0.22, h * 0.22);
+        cairo_line_to(cr, w * 0.78, h * 0.78);
+        cairo_move_to(cr, w * 0.78, h * 0.22);
+        cairo_line_to(cr, w * 0.22, h * 0.78);
+        cairo_stroke(cr);
+    }
+}
+
+// A wide menu button: a dark lip under a lighter rounded face.
+void MenuButton(cairo_t* cr, double w, double h) {
+    const double r = std::min(h * 0.32, 44.0);
+    RoundedRect(cr, 4, 12, w - 8, h - 16, r);
+    SetColor(cr, kBlack, 0.35);
+    cairo_fill(cr);
+    RoundedRect(cr, 4, 4, w - 8, h - 16, r);
+    SetVerticalGradient(cr, 4, h - 12, Hex("#7377E0"), Hex("#4E52B8"));
+    cairo_fill_preserve(cr);
+    SetColor(cr, kInk);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    RoundedRect(cr, 14, 12, w - 28, (h - 16) * 0.42, r * 0.7);
+    SetColor(cr, kWhite, 0.12);
+    cairo_fill(cr);
 }
 
 bool Take(std::string_view& name, std::string_view prefix) {
@@ -613,26 +644,30 @@ bool DrawSprite(cairo_t* cr, std::string_view name, double w, double h) {
         SliderPart(cr, rest, w, h);
         return true;
     }
-    if (name == "menuButton") {
-        MenuButton(cr, w, h, Hex("#FFD86B"), Hex("#E08A2E"));
-        return true;
-    }
-    if (name == "menuButtonBlue") {
-        MenuButton(cr, w, h, Hex("#8FB3FF"), Hex("#4A63C8"));
-        return true;
-    }
-    if (name == "menuButtonGrey") {
-        MenuButton(cr, w, h, Hex("#C9CCD8"), Hex("#7D8298"));
+    if (name == "veil") {
+        cairo_rectangle(cr, 0, 0, w, h);
+        SetColor(cr, Hex("#0B0D18"), 0.62);
+        cairo_fill(cr);
         return true;
     }
     if (name == "menuFrame") {
-        Panel(cr, w, h, Hex("#242a44"), Hex("#8E9AD6"));
+        Panel(cr, w, h, Hex("#2B3046"), Hex("#9FB7FD"));
         return true;
     }
-    if (name == "veil") {
-        cairo_rectangle(cr, 0, 0, w, h);
-        SetColor(cr, Hex("#0A0C16"), 0.55);
-        cairo_fill(cr);
+    if (name == "menuButton") {
+        MenuButton(cr, w, h);
+        return true;
+    }
+    if (name == "closeIcon") {
+        CloseIcon(cr, w, h);
+        return true;
+    }
+    if (name == "menuButtonBlue") {
+        MenuPlate(cr, w, h, Hex("#8FB3FF"), Hex("#4A63C8"));
+        return true;
+    }
+    if (name == "menuButtonGrey") {
+        MenuPlate(cr, w, h, Hex("#C9CCD8"), Hex("#7D8298"));
         return true;
     }
     if (name == "godFrame") {
