@@ -72,7 +72,7 @@ void UsernameMenuController::Display(UserNameMenuType uNMT) {
     limitText->drawable.text = Localization::Get("username.limit");
     textInput->placeholder = look::PlainText(PlayerIdentity::Current().userName());
     textInput->Focus();
-    Start(UIUtility::CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void UsernameMenuController::Confirm() {
@@ -102,7 +102,7 @@ Co UsernameMenuController::CoConfirm() {
     isDone = true;
     textInput->Blur();
     MarkClosing();
-    co_await UIUtility::CoToggleDisplay(node(), false);
+    co_await UIUtility::CoToggleDisplay(node(), false, true);
 }
 
 void UsernameMenuController::Close() {
@@ -111,7 +111,7 @@ void UsernameMenuController::Close() {
     isDone = true;
     textInput->Blur();
     MarkClosing();
-    Start(UIUtility::CoToggleDisplay(node(), false));
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 void UsernameMenuController::MoveToLayer(int layer) {

@@ -44,7 +44,7 @@ void WeeklyChallengeLeaderboardMenuController::Setup(int wDI, bool isEndOfWeekLe
         title += " \xE2\x80\x93 " + Localization::Get(std::string("challenge.") + kWeekdayTerms[wDI - 1]);
     resultText->drawable.text = title;
     scrollUI->playerResultItem->node().SetActive(false);
-    Start(UIUtility::CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
     Start(CoSetup(isEndOfWeekLeaderboard));
 }
 
@@ -82,7 +82,7 @@ void WeeklyChallengeLeaderboardMenuController::Quit() {
         return;
     quitting_ = true;
     MarkClosing();
-    Start(UIUtility::CoToggleDisplay(node(), false));
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 } // namespace tessmoor

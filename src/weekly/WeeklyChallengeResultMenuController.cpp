@@ -43,7 +43,7 @@ void WeeklyChallengeResultMenuController::Setup(int32_t score, bool canSubmitSco
     scoreText->drawable.text = std::to_string(score);
     doneButtonText->drawable.text = Localization::Get("button.ok");
     AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Scoreboard");
-    Start(UIUtility::CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
     Start(CoSetup(score, canSubmitScore));
 }
 
@@ -91,7 +91,7 @@ void WeeklyChallengeResultMenuController::Quit() {
             Engine::Get().scenes().LoadScene(kMainScene);
         return;
     }
-    Start(UIUtility::CoToggleDisplay(node(), false));
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 } // namespace tessmoor

@@ -4,6 +4,7 @@
 #include "platform/Co.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
+#include "ui/UIUtility.h"
 
 #include <functional>
 #include <string>
@@ -17,8 +18,8 @@ struct DateTime;
 namespace weeklylook {
 
 // The tag of the weekly screens' own controls; the main menu's controls carry "button".
-inline constexpr const char* kPanelButtonTag = "panelButton";
-inline constexpr const char* kMenuButtonTag = "button";
+inline constexpr const char* kPanelButtonTag = UIUtility::kPanelButtonTag;
+inline constexpr const char* kMenuButtonTag = UIUtility::kButtonTag;
 } // namespace weeklylook
 
 // The terms of the six playable days are "challenge." followed by these.
@@ -29,7 +30,7 @@ namespace weeklylook {
 // Panels are drawn this far above the layers their screens name, over the board and the HUD.
 inline constexpr int kPanelLift = 500;
 // Where a panel waits out of sight before the menu transition.
-inline constexpr float kHiddenY = 3000;
+inline constexpr float kHiddenY = UIUtility::kMenuParkedY;
 
 // Texts on the panels' dark blue, the buttons' labels, and the player's own results.
 inline constexpr Color kInk{0.90f, 0.92f, 1, 1};
