@@ -3,8 +3,8 @@
 
 Usage: chaos_window_test.py PATH_TO_TESSMOOR (inside xvfb-run, xdotool and openbox on PATH).
 
-A player who has seen the tutorial: main menu, the play-mode menu's chaos game with no chaos
-deck opens the chaos selection; 36 drags put every god on a card (the list scrolled with the
+A player who has seen the tutorial: main menu, the play-mode menu's chaos game opens the chaos
+selection, which says that no god holds a card yet; 36 drags put every god on a card (the list scrolled with the
 wheel between kingdoms), a long press takes one god off and a drag puts it back; play starts
 the chaos game, whose saved record deals exactly the 36 chosen cards with the looks of their
 places; the whole game is played with the mouse and the result screen records it in the chaos
@@ -94,7 +94,8 @@ class ChaosRoad(unittest.TestCase):
         time.sleep(0.8)
         start = game.mark()
         game.click(*CHAOS_GAME)
-        game.wait_for(r"chaos deck cannot be played.*the chaos selection opens", start, 5)
+        game.wait_for(r"^Play menu: chaos deck$", start, 5)
+        game.wait_for(r"^The chaos deck cannot be played yet: 0 of 36 gods hold a card$", start, 5)
         time.sleep(0.9)
         empty = game.screenshot()
         self.assertTrue(empty.has_text("Drag every god"), empty.texts)
