@@ -159,6 +159,7 @@ void ChaosMenuController::DisplayCards() {
         currentDisplayedCards.push_back(&card);
     }
     scrollUI->contentHeight = static_cast<float>(currentCardHolders.size()) * kRowHeight + 20;
+    scrollUI->rowHalfHeight = kRowHeight / 2;
     scrollUI->SetScrollPosition(0);
     currentSelectedCards.clear();
 }
