@@ -55,7 +55,7 @@ TEST_F(TermCoverageTest, EveryTermAskedForOnTheScreensExistsInBothLanguages) {
 
     const std::set<std::string, std::less<>>& asked = Localization::RequestedTerms();
     ASSERT_GT(asked.size(), 30u);
-    for (const char* term : {"button.play", "challenge.result", "button.saveandquit", "task", "game.score"})
+    for (const char* term : {"button.play", "result.headline", "button.saveandquit", "task", "game.score"})
         EXPECT_TRUE(asked.count(term)) << term << " was not asked for: the walk missed a screen";
     for (const char* language : Localization::kLanguages) {
         const std::map<std::string, std::string>* terms = Localization::Terms(language);
