@@ -2,6 +2,7 @@
 
 #include "chaos/ChaosMenuController.h"
 #include "persist/PersistentDataManager.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "shell/MainController.h"
@@ -9,6 +10,7 @@
 #include "shell/SaveLoadMenuController.h"
 #include "state/GameState.h"
 #include "ui/UIUtility.h"
+#include "weekly/WeeklyChallengeController.h"
 
 namespace tessmoor {
 namespace {
@@ -22,9 +24,9 @@ bool HasSavedNormalGame() {
 } // namespace
 
 PlayMenuController& PlayMenuController::Open(Node& parent) {
-    Node& panel = menu::MakePanel(parent, "PlayMenu", {1100, 820}, kSortingOrder);
+    Node& panel = menu::MakePanel(parent, "PlayMenu", {1100, 1000}, kSortingOrder);
     PlayMenuController& play = panel.AddComponent<PlayMenuController>();
-    menu::MakeTermText(panel, "header", {0, 290, 0}, 70, "menu.modes.header", kSortingOrder + 4).color =
+    menu::MakeTermText(panel, "header", {0, 370, 0}, 70, "menu.modes.header", kSortingOrder + 4).color =
         menu::kTextGold;
     menu::ButtonLook look;
     look.size = {760, 160};
@@ -34,19 +36,16 @@ PlayMenuController& PlayMenuController::Open(Node& parent) {
         return menu::ButtonLabel(
             menu::MakeButton(panel, name, {0, y, 0}, "", std::move(onClick), kSortingOrder + 2, l));
     };
-    play.normalButtonText = &button("normalButton", 130, "menuButton", [&play] { play.NormalMode(); });
+    play.normalButtonText = &button("normalButton", 180, "menuButton", [&play] { play.NormalMode(); });
     play.weeklyButtonText = &button("weeklyButton", 0, "menuButtonBlue", [&play] { play.WeeklyMode(); });
     play.constructedButtonText =
-        &button("constructedButton", -50, "menuButtonBlue", [&play] { play.ConstructedMode(); });
+        &button("constructedButton", -180, "menuButtonBlue", [&play] { play.ConstructedMode(); });
     menu::ButtonLook close = look;
     close.size = {420, 130};
     close.sprite = "menuButtonGrey";
     close.fontSize = 48;
-    play.closeButton = &menu::MakeButton(panel, "closeButton", {0, -250, 0}, "button.back", [&play] { play.Close(); },
+    play.closeButton = &menu::MakeButton(panel, "closeButton", {0, -370, 0}, "button.back", [&play] { play.Close(); },
                                          kSortingOrder + 2, close);
-    // FIXME: the weekly entry of the play-mode menu starts the challenge once the weekly
-    // screens are built; it is not offered before that (it then goes between the two others).
-    play.weeklyButtonText->Parent()->SetActive(false);
     play.Display();
     return play;
 }
@@ -80,7 +79,8 @@ void PlayMenuController::NormalMode() {
 
 void PlayMenuController::WeeklyMode() {
     Log::Write("Play menu: weekly challenge");
-    // FIXME: the weekly screens start the day's challenge here (StartChallenge).
+    if (auto* weekly = Engine::Get().scenes().SceneRoot().GetComponentInChildren<WeeklyChallengeController>())
+        weekly->StartChallenge();
     Close();
 }
 
