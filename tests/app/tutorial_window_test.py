@@ -234,9 +234,14 @@ class TutorialWindow(unittest.TestCase):
         pause(4.0)
         shot = game.screenshot()
         self.assertTrue(shot.has_text("Score"), "the score is shown again: %s" % shot.texts)
-        # Save and quit: the main menu in its full layout.
+        # Save and quit: the main menu in its full layout. The pause button answers once the
+        # new game has dealt and waits for the player.
         mark = game.mark()
-        game.click(*PAUSE)
+        for _ in range(40):
+            game.click(*PAUSE)
+            time.sleep(0.5)
+            if game.find(r"^Pause menu$", mark):
+                break
         game.wait_for(r"^Pause menu$", mark, 5)
         pause(0.8)
         game.click(*PAUSE_QUIT)

@@ -190,7 +190,7 @@ TEST_F(ShellFlowTest, AbandoningASavedGameCountsAZeroAndAClosedSetIsAveragedAndC
 }
 
 TEST_F(ShellFlowTest, ThePauseMenuTakesTheBoardsInputAndTheBackKeyGivesItBack) {
-    FreshStore();
+    StoreWithTutorialSeen();
     Boot();
     Tap("playButton");
     ASSERT_TRUE(RunUntilBoardReady()) << LogTail();
@@ -222,7 +222,7 @@ protected:
 };
 
 TEST_F(ResultScreenTest, TheFirstGameShowsOneScoreNoTotalAndNoBest) {
-    FreshStore();
+    StoreWithTutorialSeen();
     Boot();
     const int32_t score = FinishAGame();
     ResultMenuController& result = Result();
@@ -241,7 +241,7 @@ TEST_F(ResultScreenTest, TheFirstGameShowsOneScoreNoTotalAndNoBest) {
 }
 
 TEST_F(ResultScreenTest, AFullSetOffersToDropAScoreAndTheNextGameClosesTheSet) {
-    FreshStore();
+    StoreWithTutorialSeen();
     Boot();
     SeedScores(Data(), GameMode::normal, {35, 40, 41, 38, 36});
     const int32_t score = FinishAGame();
@@ -277,7 +277,7 @@ TEST_F(ResultScreenTest, AFullSetOffersToDropAScoreAndTheNextGameClosesTheSet) {
 }
 
 TEST_F(ResultScreenTest, RestartWithTheRewardOpenClosesTheSetAndDealsANewGame) {
-    FreshStore();
+    StoreWithTutorialSeen();
     Boot();
     SeedScores(Data(), GameMode::normal, {35, 40, 41, 38, 36});
     FinishAGame();
