@@ -166,7 +166,7 @@ bool SimGame::WaitUntilSettled() {
 bool SimGame::PlaceOne() {
     GameController& gc = Controller();
     std::vector<Move> moves;
-    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_ * 7919 + gc.turn));
+    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_) * 7919u + static_cast<std::uint32_t>(gc.turn));
     for (int i = 0; i < DraftController::kSlotCount; ++i) {
         Card* card = gc.draftController->SlotCard(i);
         if (!card || !card->cardData || !card->currentHexTile)
@@ -413,10 +413,11 @@ bool SimGame::Act(GameReport& report) {
 }
 
 bool SimGame::Step(GameReport& report) {
-    GameController& gc = Controller();
-    if (gc.gameEnd || report.failure)
+    if (Controller().gameEnd || report.failure)
         return false;
     for (;;) {
+        // A move taken back reloads the game scene: its turn engine is a new one.
+        GameController& gc = Controller();
         const int locksBefore = report.locks;
         if (!Act(report)) {
             report.failure = refused_.empty() ? "no move is possible but the game has not ended"
@@ -470,6 +471,7 @@ bool SimGame::Step(GameReport& report) {
     report.actions += 1;
     moves_.push_back(lastMove_);
     CollectAbilities(report);
+    GameController& gc = Controller();
     if (!gc.gameEnd)
         if (auto fault = CheckInvariants()) {
             report.failure = *fault;
