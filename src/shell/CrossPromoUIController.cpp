@@ -51,7 +51,7 @@ CrossPromoUIController& CrossPromoUIController::Build(Node& parent) {
 
     // The head: a band with the headline and the close button.
     ui.topOverlay = &panel.CreateChild("topOverlay");
-    ui.topOverlay->localPosition = {0, height / 2 - 200, 0};
+    ui.topOverlay->localPosition = {0, height / 2 - 250, 0};
     ui.topBg = &widgets::Sprite(*ui.topOverlay, "topBg", "panelLight", {0, 0}, {kWidth - 40, 200}, L + 2);
     ui.texts.push_back(
         &widgets::TermText(*ui.topOverlay, "headline", {-60, 0}, 76, "crosspromo.headline", L + 3, {1000, 120}));
@@ -60,7 +60,7 @@ CrossPromoUIController& CrossPromoUIController::Build(Node& parent) {
 
     // The list between the head and the links at the bottom.
     ui.scrollUI = &panel.CreateChild("scrollUI");
-    ui.scrollUI->localPosition = {0, height / 2 - 360, 0};
+    ui.scrollUI->localPosition = {0, height / 2 - 400, 0};
     ui.scrollUI->CreateChild("content");
     ui.emptyNote = &widgets::TermText(panel, "emptyNote", {0, 200}, 50, "crosspromo.empty", L + 15, {1100, 120});
     ui.emptyNote->color = widgets::kTextSoft;
