@@ -1,6 +1,7 @@
 #include "core/DraftController.h"
 
 #include "audio/AudioManager.h"
+#include "chaos/ChaosDeck.h"
 #include "core/Card.h"
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
@@ -15,6 +16,7 @@
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/Tween.h"
+#include "persist/PersistentDataManager.h"
 #include "ui/LayerManager.h"
 #include "weekly/WeeklyChallengeManager.h"
 
@@ -91,7 +93,9 @@ void DraftController::OnDestroy() {
 }
 
 void DraftController::SetupRandomSeed() {
-    if (Mode() == GameMode::normal) {
+    // A chaos game's deck is the player's own choice: seeded by the week, every chaos game of
+    // a week would deal it in the same order.
+    if (Mode() == GameMode::normal || Mode() == GameMode::chaos) {
         seededRand = SeededRandom();
     } else {
         seededRand = SeededRandom(Game()->WeeklySeedForToday());
@@ -132,10 +136,35 @@ void DraftController::SetupDraftDecks(bool isNewGame) {
         break;
     }
     case GameMode::chaos:
-        // The chaos deck is made from the player's selection before the first deal.
-        break;
+        SetupChaosDeck(isNewGame);
+        // The chosen cards carry the looks of their god places.
+        return;
     }
     GiveLooks();
+}
+
+void DraftController::SetupChaosDeck(bool isNewGame) {
+    if (generatedNormalModeDeck.empty() || isNewGame) {
+        const CardList* catalogue = Catalogue();
+        const PersistentDataManager* data = PersistentDataManager::Instance();
+        if (catalogue == nullptr || data == nullptr) {
+            return;
+        }
+        Result<CardList> chosen = BuildChaosDeck(data->generalSaveData.chaosDeck, *catalogue);
+        if (!chosen) {
+            Log::Error(chosen.error());
+            deck.clear();
+            return;
+        }
+        Log::Write("Create chaos deck from the chosen gods.");
+        generatedNormalModeDeck = std::move(chosen).value();
+    } else {
+        Log::Write("Reshuffle the chaos deck.");
+    }
+    deck = generatedNormalModeDeck;
+    // The draft's own generator, unseeded in a chaos game: it is saved with the game, so a
+    // restored game deals on in the order the saved one would have.
+    ShuffleWithSeed(deck, seededRand);
 }
 
 void DraftController::GenerateNormalModeDeck() {

@@ -8,7 +8,8 @@
 // game's six random packs, reshuffles of that generated deck, the weekly pool of the day),
 // keeps the draft's seeded generator, deals into empty slots, removes played cards, refreshes
 // the draft, enters and leaves the lock selection, and rebuilds the piles of a restored game.
-// A chaos game gets no deck here: its deck is made from the chaos selection elsewhere.
+// A chaos game's deck is the 36 cards the player chose for the gods of the chaos selection,
+// each with the look of its god, shuffled by the draft's unseeded generator.
 #include "core/CardData.h"
 #include "core/GameTypes.h"
 #include "core/SeededRandom.h"
@@ -43,7 +44,8 @@ public:
     std::vector<std::vector<Handle<Card>>*> slotDecks;
     // The cards still to be dealt, front first.
     CardList deck;
-    // The normal-mode deck as generated for this game, kept for reshuffles.
+    // The normal-mode deck as generated for this game, kept for reshuffles; in a chaos game the
+    // 36 chosen cards.
     CardList generatedNormalModeDeck;
     SeededRandom seededRand;
     // Steps of the seeded shuffles made in the game scene while this draft lives.
@@ -58,7 +60,7 @@ public:
     // Runs for a locked DraftGainRandomAbilityOnRefresh card that stays through a refresh.
     std::function<Co(Card&)> draftGainRandomAbilityOnRefresh;
 
-    // Makes seededRand: unseeded in a normal game, the weekly seed in every other mode.
+    // Makes seededRand: unseeded in a normal or chaos game, the weekly seed in a weekly one.
     void SetupRandomSeed();
     // Builds `deck` for the mode and gives its cards their looks.
     void SetupDraftDecks(bool isNewGame);
@@ -100,6 +102,7 @@ public:
 
 private:
     void GenerateNormalModeDeck();
+    void SetupChaosDeck(bool isNewGame);
     void GiveLooks();
     bool AllSlotsAndPilesEmpty() const;
     // A face-down card on top of slot's pile, at its place in the pile unless it is to slide there.

@@ -4,12 +4,14 @@
 
 #include "abilities/CardAbilityController.h"
 #include "audio/AudioManager.h"
+#include "chaos/ChaosDeck.h"
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
 #include "core/DraftQueries.h"
 #include "core/DraftSlotController.h"
 #include "core/Feedback.h"
+#include "core/GameDataManager.h"
 #include "core/HexTile.h"
 #include "core/KingdomUIController.h"
 #include "ui/LayerManager.h"
@@ -118,6 +120,19 @@ Co GameController::CoStartGame() {
 }
 
 Co GameController::CoNewGame() {
+    if (gameMode == GameMode::chaos) {
+        // The menus start a chaos game only with a whole chaos deck; anything else that asks
+        // for one without it gets a normal game rather than a draft with nothing to deal.
+        const GameDataManager* data = GameDataManager::Instance();
+        const PersistentDataManager* persistent = PersistentDataManager::Instance();
+        const Result<CardList> chaos =
+            data && persistent ? BuildChaosDeck(persistent->generalSaveData.chaosDeck, data->cardDatabase)
+                               : Result<CardList>(Error{"the player's data is not loaded"});
+        if (!chaos) {
+            Log::Error(chaos.error() + "; a normal game starts instead");
+            gameMode = GameMode::normal;
+        }
+    }
     destroyedCreatures.clear();
     boardController->Setup();
     boardController->GenerateGameBoard(gameMode == GameMode::weekly ? std::optional<int32_t>(WeeklySeedForToday())

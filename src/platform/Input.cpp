@@ -17,7 +17,8 @@ void Input::FeedKeyDown(Key key) {
 }
 
 bool Input::HasPendingInput() const {
-    return !pendingTouches_.empty() || pendingPress_ || pendingRelease_ || pendingMouseDown_ || pendingBack_;
+    return !pendingTouches_.empty() || pendingPress_ || pendingRelease_ || pendingMouseDown_ || pendingBack_ ||
+           pendingWheel_ != 0;
 }
 
 void Input::BeginFrame() {
@@ -31,6 +32,8 @@ void Input::BeginFrame() {
     pendingRelease_ = false;
     backThisFrame_ = pendingBack_;
     pendingBack_ = false;
+    wheelThisFrame_ = pendingWheel_;
+    pendingWheel_ = 0;
 }
 
 } // namespace tessmoor

@@ -27,12 +27,16 @@ public:
     bool GetMouseButton(int button) const { return button == 0 && mouseHeld_; }
     bool GetMouseButtonUp(int button) const { return button == 0 && mouseUpThisFrame_; }
     Vec2 MousePosition() const { return mousePosition_; }
+    // Notches the mouse wheel turned this frame: positive away from the user (to see what is
+    // above), negative towards the user.
+    float MouseWheel() const { return wheelThisFrame_; }
     bool GetKeyDown(Key key) const { return key == Key::Back && backThisFrame_; }
 
     // Feeding, by a backend or a test: applies from the next frame on.
     void FeedTouches(std::vector<Touch> touches) { pendingTouches_ = std::move(touches); }
     void FeedMouse(Vec2 position, bool leftButtonDown);
     void FeedKeyDown(Key key);
+    void FeedMouseWheel(float notches) { pendingWheel_ += notches; }
     bool HasPendingInput() const;
 
     // Called by the engine at the start of a frame.
@@ -50,6 +54,8 @@ private:
     bool mouseDownThisFrame_ = false;
     bool mouseUpThisFrame_ = false;
     bool pendingBack_ = false;
+    float pendingWheel_ = 0;
+    float wheelThisFrame_ = 0;
     bool backThisFrame_ = false;
 };
 

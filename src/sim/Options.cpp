@@ -104,8 +104,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 o.mode = GameMode::normal;
             else if (value == "weekly")
                 o.mode = GameMode::weekly;
+            else if (value == "chaos")
+                o.mode = GameMode::chaos;
             else
-                return Error{"--mode must be normal or weekly, not '" + value + "'"};
+                return Error{"--mode must be normal, weekly or chaos, not '" + value + "'"};
         } else if (flag == "--games") {
             auto n = ParseInt(value);
             if (!n || *n < 1)
@@ -134,6 +136,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (value.empty())
                 return Error{"--save-dir needs a folder"};
             o.saveDir = value;
+        } else if (flag == "--chaos-deck" && o.command == "play") {
+            if (value.empty())
+                return Error{"--chaos-deck needs a file"};
+            o.chaosDeckFile = value;
         } else if (flag == "--state" && o.command == "resume") {
             o.stateFile = value;
         } else if (flag == "--do" && o.command == "resume") {
@@ -157,6 +163,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         return Error{"--server goes with play --mode weekly"};
     if (o.server && o.monday)
         return Error{"--server takes the week and day from the service: leave out --monday and --day"};
+    if (o.mode == GameMode::chaos && o.chaosDeckFile.empty())
+        return Error{"play --mode chaos needs --chaos-deck FILE"};
+    if (!o.chaosDeckFile.empty() && o.mode != GameMode::chaos)
+        return Error{"--chaos-deck goes with play --mode chaos"};
     if (o.command == "resume" && o.stateFile.empty())
         return Error{"resume needs --state FILE"};
     if (o.command == "weekly" && !o.monday)

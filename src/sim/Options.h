@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the headless program.
 #include "core/GameTypes.h"
+#include "persist/PersistentRecords.h"
 #include "platform/Result.h"
 
 #include <optional>
@@ -37,6 +38,10 @@ struct Options {
     std::optional<std::string> server;
     // play: the folder that receives the record of every save.
     std::string saveDir;
+    // play --mode chaos: the file holding the chaos deck to play.
+    std::string chaosDeckFile;
+    // Its records, once read.
+    std::vector<ChaosDeckInfo> chaosDeck;
     // resume: the record to continue, and the actions to perform on it.
     std::string stateFile;
     std::vector<Action> actions;

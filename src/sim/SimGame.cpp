@@ -1,5 +1,6 @@
 #include "sim/SimGame.h"
 
+#include "chaos/ChaosDeck.h"
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
@@ -24,6 +25,7 @@
 #include "weekly/WeeklyChallengeManager.h"
 
 #include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -91,7 +93,39 @@ Result<void> SimGame::Boot() {
         return Error{*error};
     if (!ready)
         return Error{"the game scene did not become ready"};
+    if (options_.mode == GameMode::chaos)
+        if (auto fault = CheckChaosStart())
+            return Error{"the chaos game did not start from its deck: " + *fault};
     return {};
+}
+
+std::optional<std::string> SimGame::CheckChaosStart() const {
+    const GameController& gc = Controller();
+    if (gc.gameMode != GameMode::chaos)
+        return "the game plays in mode " + std::string{ToString(gc.gameMode)};
+    // Before any god is placed the chosen cards are the records of the game, once each, with
+    // the looks of their places.
+    std::map<CardName, GodName> chosen;
+    for (std::size_t k = 0; k < options_.chaosDeck.size(); ++k)
+        chosen[options_.chaosDeck[k].cardName] = ChaosPlaceLook(static_cast<int>(k));
+    const CardList& kept = gc.draftController->generatedNormalModeDeck;
+    std::map<CardName, GodName> dealt;
+    for (const CardRef& card : kept)
+        if (!dealt.emplace(card->cardName, card->godName).second)
+            return "the game's deck holds " + std::string{ToString(card->cardName)} + " twice";
+    if (dealt != chosen)
+        return "the game's " + std::to_string(dealt.size()) + " cards and their looks are not the " +
+               std::to_string(chosen.size()) + " chosen ones";
+    std::size_t cards = gc.draftController->deck.size();
+    for (int i = 0; i < DraftController::kSlotCount; ++i)
+        if (Card* card = gc.draftController->SlotCard(i)) {
+            ++cards;
+            if (!chosen.count(card->cardName))
+                return "draft slot " + std::to_string(i) + " shows " + std::string{ToString(card->cardName)};
+        }
+    if (cards != chosen.size())
+        return std::to_string(cards) + " cards are dealt or left to deal, not " + std::to_string(chosen.size());
+    return std::nullopt;
 }
 
 bool SimGame::WaitUntilSettled() {
@@ -290,6 +324,19 @@ std::optional<std::string> SimGame::CheckInvariants() const {
             for (const Handle<HexTile>& handle : board.gameHexTiles)
                 if (handle.Get() == c->currentHexTile.Get())
                     return "the god of draft slot " + std::to_string(i) + " also stands on the board";
+
+    if (options_.mode == GameMode::chaos) {
+        // A chaos game deals only the chosen cards, each at most once per pass through the deck.
+        std::set<CardName> chosen;
+        for (const ChaosDeckInfo& record : options_.chaosDeck)
+            chosen.insert(record.cardName);
+        std::set<CardName> waiting;
+        for (const CardRef& card : gc.draftController->deck)
+            if (!chosen.count(card->cardName) || !waiting.insert(card->cardName).second)
+                return "the chaos deck holds " + std::string{ToString(card->cardName)} +
+                       ", which is not one chosen card";
+        // (A draft card may be another: abilities move gods from the board back into the draft.)
+    }
 
     const ManaGemController& mana = *gc.manaGemController;
     int gems = 0;

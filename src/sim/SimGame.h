@@ -63,6 +63,9 @@ public:
     std::string DescribeStart() const;
     // The first broken invariant of the game as it stands, if any.
     std::optional<std::string> CheckInvariants() const;
+    // A chaos game right after its first deal: its records are the chosen cards with the
+    // looks of their places.
+    std::optional<std::string> CheckChaosStart() const;
 
 private:
     bool PlaceOne();

@@ -9,6 +9,7 @@
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "sim/ChaosDeckFile.h"
 #include "sim/Options.h"
 #include "sim/ServiceWeek.h"
 #include "sim/SimGame.h"
@@ -106,6 +107,11 @@ int PlayOne(const Options& options, int seed, GameReport& report) {
     // game is the same alone and inside a longer run.
     if (options.dataDir.empty())
         Preferences::Use(nullptr);
+    if (options.mode == GameMode::chaos)
+        if (const Result<void> stored = StoreChaosDeck(options.chaosDeck); !stored) {
+            std::fprintf(stderr, "tessmoor-sim: %s\n", stored.error().c_str());
+            return 1;
+        }
     SimGame game(options, seed);
     if (auto booted = game.Boot(); !booted) {
         std::fprintf(stderr, "tessmoor-sim: %s\n", booted.error().c_str());
@@ -137,6 +143,14 @@ int PlayOne(const Options& options, int seed, GameReport& report) {
 }
 
 int Play(Options options) {
+    if (options.mode == GameMode::chaos) {
+        Result<std::vector<ChaosDeckInfo>> deck = ReadChaosDeckFile(options.chaosDeckFile);
+        if (!deck) {
+            std::fprintf(stderr, "tessmoor-sim: %s\n", deck.error().c_str());
+            return 1;
+        }
+        options.chaosDeck = std::move(deck).value();
+    }
     std::optional<ServiceDay> serviceDay;
     if (options.server) {
         Result<ServiceDay> day = FetchServiceDay(*options.server);
@@ -190,11 +204,14 @@ int Weekly(const Options& options) {
 } // namespace
 
 const char* const kPlayHelp =
-    "usage: tessmoor-sim play --mode normal|weekly --games N --seed S [--bot random|greedy] [--log]\n"
-    "                         [--monday YYYY-MM-DD --day D | --server URL] [--data-dir DIR] [--save-dir DIR]\n"
+    "usage: tessmoor-sim play --mode normal|weekly|chaos --games N --seed S [--bot random|greedy] [--log]\n"
+    "                         [--monday YYYY-MM-DD --day D | --server URL] [--chaos-deck FILE] [--data-dir DIR]\n"
+    "                         [--save-dir DIR]\n"
     "  Bots play N whole games through touches, seeds S, S+1, ...; one JSON line per game and a summary.\n"
     "  Exits 3 with the seed and turn of the first game that breaks an invariant or does not end.\n"
-    "  --mode      normal (default) or weekly\n"
+    "  --mode      normal (default), weekly or chaos\n"
+    "  --chaos-deck  a chaos game's deck: the 36 stored chaos deck records (a JSON array, or an object\n"
+    "              holding it under \"chaosDeck\"), each god place with its card\n"
     "  --bot       random (default) or greedy\n"
     "  --monday    the week of a weekly game (default: this week), --day its day 1 to 6 (default 1)\n"
     "  --server    a weekly game takes its week and day from this web service and uploads its score\n"

@@ -50,7 +50,8 @@ void Button::Update(float /*deltaTime*/) {
     }
     if (down && IsUnder(at.x, at.y)) {
         pressed_ = true;
-        AudioManager::PlaySoundEvent(SoundEvent::ButtonClick);
+        if (clickSound)
+            AudioManager::PlaySoundEvent(SoundEvent::ButtonClick);
         ShowPressed(true);
     }
     if (up) {

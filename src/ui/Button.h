@@ -15,6 +15,8 @@ public:
     bool interactable = true;
     // The pressed look: down by 10 and to 0.98 while held, back with a little overshoot.
     bool pressLook = true;
+    // The click sound when pressed; a control whose handler decides on its own sound turns it off.
+    bool clickSound = true;
 
     void Update(float deltaTime) override;
 

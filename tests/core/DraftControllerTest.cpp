@@ -191,21 +191,6 @@ TEST_F(DraftControllerTest, AWeeklyDeckIsTheSeededShuffleOfTheDaysPool) {
     EXPECT_EQ(draft->randomSeedCalls - callsBefore, 2 * (static_cast<int32_t>(expected.size()) - 1));
 }
 
-TEST_F(DraftControllerTest, AChaosDeckIsLeftAsItIsAndOnlyGetsItsLooks) {
-    game->gameMode = GameMode::chaos;
-    draft->deck = {Clone(*data->FindCard(CardName::FireCreature1)),
-                   Clone(*data->FindCard(CardName::WaterCreature1)),
-                   Clone(*data->FindCard(CardName::FireCreature2))};
-    const CardList before = draft->deck;
-    draft->SetupDraftDecks(true);
-    EXPECT_EQ(draft->deck, before);
-    EXPECT_EQ(draft->deck[2]->godName, GodName::Fire1);
-    EXPECT_EQ(draft->randomSeedCalls, 0);
-    // Nothing to rebuild from: dealing from an empty chaos deck gives nothing instead of looping.
-    draft->deck.clear();
-    EXPECT_EQ(draft->GetCardFromDecks(), nullptr);
-}
-
 TEST_F(DraftControllerTest, ThePilesAreSpawnedCardByCard) {
     draft->SetupRandomSeed();
     draft->SetupDraftDecks(true);

@@ -1,5 +1,6 @@
 // A game saved at every save point and restored at once plays on exactly as the same game
 // never interrupted; and the restore decision and the corrupt-record rule, on real scenes.
+#include "chaos/ChaosDeckFixture.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
 #include "core/GameController.h"
@@ -10,6 +11,7 @@
 #include "platform/EngineRandom.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "sim/ChaosDeckFile.h"
 #include "sim/SimGame.h"
 #include "state/GameState.h"
 #include "weekly/WeeklyChallengeManager.h"
@@ -33,6 +35,8 @@ sim::Options GameOptions(GameMode mode, int seed, const char* bot = "random") {
     options.mode = mode;
     // The random bot also locks, unlocks and refreshes; the greedy one only places.
     options.bot = bot;
+    if (mode == GameMode::chaos)
+        options.chaosDeck = WholeChaosDeck();
     if (mode == GameMode::weekly) {
         options.monday = sim::Date{2026, 12, 21};
         options.day = 1 + seed % 6;
@@ -49,6 +53,9 @@ std::string CaptureText() {
 PlayedGame Play(GameMode mode, const char* bot, int seed, bool restoreAtEverySave) {
     Assets::SetRoot(TESSMOOR_ASSET_DIR);
     Preferences::Use(nullptr);
+    if (mode == GameMode::chaos) {
+        EXPECT_TRUE(sim::StoreChaosDeck(WholeChaosDeck()).ok());
+    }
     PlayedGame played;
     sim::SimGame game(GameOptions(mode, seed, bot), seed);
     const Result<void> booted = game.Boot();
@@ -127,7 +134,8 @@ TEST_P(SaveRestoreTest, ARestoreAtEverySaveGivesTheUninterruptedGame) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, SaveRestoreTest,
     ::testing::Values(Players{GameMode::normal, "random"}, Players{GameMode::weekly, "random"},
-                      Players{GameMode::normal, "greedy"}, Players{GameMode::weekly, "greedy"}),
+                      Players{GameMode::normal, "greedy"}, Players{GameMode::weekly, "greedy"},
+                      Players{GameMode::chaos, "random"}),
     [](const auto& info) { return std::string(ToString(info.param.mode)) + "_" + info.param.bot; });
 
 // A booted game whose stored record the tests change before the scene is entered again.

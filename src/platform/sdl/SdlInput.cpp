@@ -23,6 +23,11 @@ void SdlInput::Handle(const SDL_Event& event) {
                             leftDown_);
         }
         break;
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.which != SDL_TOUCH_MOUSEID)
+            input.FeedMouseWheel(static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                                 : event.wheel.y));
+        break;
     case SDL_FINGERDOWN:
         HandleFinger(event.tfinger, TouchTracker::Event::Down);
         break;

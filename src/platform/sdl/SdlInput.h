@@ -1,5 +1,5 @@
 #pragma once
-// Turns SDL's events into the engine's input: the mouse (left button) and fingers in the
+// Turns SDL's events into the engine's input: the mouse (left button and wheel) and fingers in the
 // camera's screen pixels, Escape and the Android back key as the back key, and the app
 // losing focus, being minimised or sent to the background as a pause.
 //

@@ -1,0 +1,156 @@
+#include "chaos/CardsMenuController.h"
+
+#include "audio/AudioManager.h"
+#include "chaos/CardScreen.h"
+#include "core/Card.h"
+#include "core/GameDataManager.h"
+#include "core/HexTile.h"
+#include "core/view/CardUI.h"
+#include "core/view/HexTileUI.h"
+#include "platform/Engine.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/ObjectPool.h"
+#include "platform/Tween.h"
+#include "ui/LocalizedText.h"
+#include "ui/ScrollView.h"
+
+namespace tessmoor {
+using namespace card_screen;
+namespace {
+constexpr float kCardSpacing = 470;
+constexpr float kRowHeight = 540;
+constexpr float kListDrop = 740;
+constexpr float kListRise = 70;
+// Grey of the tabs not shown.
+constexpr Color kTabGrey{170 / 255.0f, 170 / 255.0f, 170 / 255.0f, 1};
+
+} // namespace
+
+CardsMenuController& CardsMenuController::Build(Node& parent) {
+    Node& panel = parent.CreateChild(kPanelName);
+    panel.localPosition = {0, 3000, 0};
+    CardsMenuController& menu = panel.AddComponent<CardsMenuController>();
+    const float top = PanelTop();
+    const float bottom = PanelBottom();
+    const float listTop = top - kListDrop;
+    const float listBottom = bottom + kListRise;
+
+    const ScreenFrame frame = MakeScreenFrame(
+        panel, listTop, listBottom, 64, [&menu] { menu.Close(); },
+        [&menu](int index) { menu.UpdateGodsWithIndex(index); });
+    menu.headlineText = frame.headline;
+    menu.closeButton = frame.closeButton;
+    menu.buttonIcons = frame.tabs.icons;
+    menu.buttonFrames = frame.tabs.frames;
+    menu.godSlots = frame.godSlots;
+    menu.scrollUI = frame.scroll;
+    return menu;
+}
+
+void CardsMenuController::Display() {
+    node().localPosition = {0, 3000, 0};
+    LocalizedText::Show(*headlineText, "library.headline");
+    allCards.clear();
+    if (const GameDataManager* data = GameDataManager::Instance())
+        for (const CardRef& card : data->cardDatabase)
+            if (card->cardName != CardName::WaterCreature7)
+                allCards.push_back(Clone(*card));
+    currentGodIndex = -1;
+    UpdateGodsWithIndex(0);
+    Start(CoToggleDisplay(node(), true));
+}
+
+void CardsMenuController::ReturnShown() {
+    ObjectPool& pool = CardPool();
+    // The labels are the library's own, not part of the pooled cards.
+    for (Node* label : packLabels)
+        label->Destroy();
+    for (const Handle<HexTile>& god : currentDisplayedGods)
+        if (god)
+            pool.Return(god->node());
+    currentDisplayedGods.clear();
+    for (const Handle<Card>& card : currentDisplayedCards)
+        if (card)
+            pool.Return(card->node());
+    currentDisplayedCards.clear();
+    for (Node* row : currentCardHolders)
+        row->Destroy();
+    currentCardHolders.clear();
+    packLabels.clear();
+}
+
+void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
+    if (godIndex == currentGodIndex || godIndex < 0 || godIndex >= kingdomTypeCount)
+        return;
+    // Opening the library shows the first kingdom without a click.
+    if (currentGodIndex >= 0)
+        AudioManager::PlaySoundEvent(SoundEvent::ButtonClick);
+    currentGodIndex = godIndex;
+    const auto kingdom = static_cast<KingdomType>(godIndex);
+    CardList cards;
+    for (const CardRef& card : allCards)
+        if (card->kingdomType == kingdom)
+            cards.push_back(card);
+
+    for (int i = 0; i < kingdomTypeCount; ++i) {
+        const bool chosen = i == godIndex;
+        DoFade(*buttonIcons[static_cast<std::size_t>(i)], chosen ? 1.0f : 0.3f, 0.2f).SetEase(Ease::OutSine);
+        DoColor(*buttonFrames[static_cast<std::size_t>(i)], chosen ? Color{1, 1, 1, 1} : kTabGrey, 0.2f)
+            .SetEase(Ease::OutSine);
+    }
+
+    ReturnShown();
+    ObjectPool& pool = CardPool();
+    for (int i = 0; i < kingdomTypeCount; ++i) {
+        HexTile& god = *pool.Take(HexTile::kTemplateName, *godSlots[static_cast<std::size_t>(i)]).GetComponent<HexTile>();
+        god.node().localPosition = {};
+        god.node().localScale = {1, 1, 1};
+        god.Setup(false);
+        god.SetColliderEnabled(false);
+        god.cardData = nullptr;
+        if (static_cast<std::size_t>(i) < cards.size())
+            god.hextileValue = cards[static_cast<std::size_t>(i)]->cardValue;
+        god.kingdomType = kingdom;
+        god.godName = *GodNameFor(kingdom, i);
+        ShowGodParts(god, true, false, false);
+        god.UpdateUI();
+        god.hexTileUI->MoveToLayer(menu_layer::kFreeGod);
+        currentDisplayedGods.push_back(&god);
+    }
+
+    Node& firstRow = scrollUI->content->CreateChild("CardRow0");
+    firstRow.localPosition = {0, -0.5f * kRowHeight, 11};
+    currentCardHolders.push_back(&firstRow);
+    Log::Write("Display " + std::to_string(cards.size()) + " cards for " + std::string{ToString(kingdom)});
+    for (std::size_t n = 0; n < cards.size(); ++n) {
+        const std::size_t rowIndex = n / kCardsPerRow;
+        if (rowIndex >= currentCardHolders.size()) {
+            Node& row = scrollUI->content->CreateChild("CardRow" + std::to_string(rowIndex));
+            row.localPosition = {0, -(static_cast<float>(rowIndex) + 0.5f) * kRowHeight, 11};
+            currentCardHolders.push_back(&row);
+        }
+        const auto column = static_cast<float>(n % kCardsPerRow);
+        Card& card = MakeListCard(*currentCardHolders[rowIndex], cards[n], {(column - 1) * kCardSpacing, 20, 11});
+        // The pack under the card.
+        Node& label = MakeSprite(card.node(), "PackLabel", "badge", {0, -CardUI::kCardSize.y / 2 - 30}, {230, 64},
+                                 menu_layer::kCard + 14);
+        Node& text = MakeText(label, "Text", {0, 2}, {200, 54}, 40, menu_layer::kCard + 15);
+        const int32_t pack = cards[n]->cardPack;
+        LocalizedText::Show(text, [pack] { return Localization::Get("library.pack") + " " + std::to_string(pack); });
+        packLabels.push_back(&label);
+        currentDisplayedCards.push_back(&card);
+    }
+    scrollUI->contentHeight = static_cast<float>(currentCardHolders.size()) * kRowHeight + 20;
+    scrollUI->SetScrollPosition(0);
+}
+
+void CardsMenuController::Close() {
+    if (closing_)
+        return;
+    closing_ = true;
+    Start(CoToggleDisplay(node(), false));
+}
+
+} // namespace tessmoor

@@ -1,0 +1,57 @@
+#pragma once
+// The card library: every card of the game, one kingdom at a time. For the chosen kingdom the
+// kingdom's six gods stand in a row at the top and its cards lie below, three to a row in a
+// scroll list, each with its god's value, its ability text in the current language with its
+// icons, and the pack it belongs to. Nothing here changes the game or the stored data.
+#include "core/CardData.h"
+#include "core/GameTypes.h"
+#include "platform/Component.h"
+#include "platform/Object.h"
+
+#include <array>
+#include <vector>
+
+namespace tessmoor {
+
+class Card;
+class HexTile;
+class Node;
+class ScrollView;
+
+class CardsMenuController : public Component {
+public:
+    static constexpr const char* kPanelName = "CardsMenu";
+    static constexpr int kCardsPerRow = 3;
+
+    // Scene references, set by Build.
+    ScrollView* scrollUI = nullptr;
+    Node* headlineText = nullptr;
+    Node* closeButton = nullptr;
+    std::array<Node*, kingdomTypeCount> godSlots{};
+    std::array<Node*, kingdomTypeCount> buttonIcons{};
+    std::array<Node*, kingdomTypeCount> buttonFrames{};
+
+    // State.
+    int currentGodIndex = -1;
+    CardList allCards;
+    std::vector<Handle<Card>> currentDisplayedCards;
+    std::vector<Handle<HexTile>> currentDisplayedGods;
+    std::vector<Node*> currentCardHolders;
+    // The pack label of each shown card, in the order of the cards.
+    std::vector<Node*> packLabels;
+
+    static CardsMenuController& Build(Node& parent);
+
+    // Opens the library on the Fire kingdom.
+    void Display();
+    // Shows kingdom 0 to 5 (Fire, Water, Stone, Desert, Snow, Wood), with the click sound;
+    // the kingdom shown already changes nothing and makes no sound.
+    void UpdateGodsWithIndex(int godIndex);
+    void Close();
+
+private:
+    void ReturnShown();
+    bool closing_ = false;
+};
+
+} // namespace tessmoor
