@@ -5,6 +5,7 @@
 // a few seconds after a game has ended.
 // Assets come from the build's asset folder unless TESSMOOR_ASSETS names another; the
 // font is DejaVu Sans from Debian's fonts-dejavu-core unless TESSMOOR_FONT names another.
+// TESSMOOR_CHAT_URL, when set, is the players' chat invitation the cross promotion links to.
 #include "app/TouchReplay.h"
 #include "app/WindowTestScene.h"
 #include "core/GameController.h"
@@ -15,6 +16,8 @@
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
 #include "platform/sdl/SdlWindow.h"
+#include "shell/CrossPromoUIController.h"
+#include "shell/FullScreenSetting.h"
 #include "shell/Scenes.h"
 #include "weekly/InternetUtility.h"
 
@@ -203,6 +206,9 @@ int Run(const CommandLine& line) {
         std::fprintf(stderr, "tessmoor: %s\n", window.error().c_str());
         return 1;
     }
+    // The stored full-screen choice, and every later change of it (settings, F11), kept.
+    FullScreenSetting::Start();
+    CrossPromoUIController::SetChatInviteAddress(EnvOr("TESSMOOR_CHAT_URL", ""));
     engine.scenes().LoadSceneNow(line.testScene ? std::string(kWindowTestScene) : std::string(kSplashScene));
     if (line.testTouches)
         engine.scenes().SceneRoot().AddComponent<TouchReplay>();
