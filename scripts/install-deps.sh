@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libcairo2-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libcairo2-dev libvorbis-dev
+  sox
   fonts-dejavu-core
   xvfb xdotool openbox python3
   libboost-dev libboost-system-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev

@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/CrossPromoUIController.h"
 #include "shell/FullScreenSetting.h"
@@ -206,6 +207,8 @@ int Run(const CommandLine& line) {
         std::fprintf(stderr, "tessmoor: %s\n", window.error().c_str());
         return 1;
     }
+    // Sound for as long as the window is open; without a device the game runs silently.
+    const SdlAudioSession audio;
     // The stored full-screen choice, and every later change of it (settings, F11), kept.
     FullScreenSetting::Start();
     CrossPromoUIController::SetChatInviteAddress(EnvOr("TESSMOOR_CHAT_URL", ""));

@@ -67,7 +67,17 @@ Result<AudioEventData> ParseEvent(const nlohmann::json& e) {
 }
 } // namespace
 
+void AudioBankData::Index() {
+    index_.clear();
+    for (std::size_t i = 0; i < events.size(); ++i)
+        index_.emplace(events[i].path, i);
+}
+
 const AudioEventData* AudioBankData::Find(std::string_view path) const {
+    if (!index_.empty()) {
+        const auto it = index_.find(path);
+        return it == index_.end() ? nullptr : &events[it->second];
+    }
     for (const AudioEventData& e : events)
         if (e.path == path)
             return &e;

@@ -12,6 +12,7 @@
 // A sound plays its file once. Music loops one of its sections; the value of its parameter
 // (0, 1, 2, ...) picks the section, and a change takes effect at the next bar with a short
 // cross-fade. File names are relative to the bank's folder.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,12 @@ struct AudioBankData {
     std::string folder;
     std::vector<AudioEventData> events;
 
+    // Builds the index by path that Find uses; Find searches the list until then.
+    void Index();
     const AudioEventData* Find(std::string_view path) const;
+
+private:
+    std::map<std::string, std::size_t, std::less<>> index_;
 };
 
 // "bus:/Master", "bus:/Master/Music", "bus:/Master/Sound".

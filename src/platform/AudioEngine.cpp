@@ -33,7 +33,6 @@ struct InstanceData {
 struct EngineState {
     std::unique_ptr<AudioOutput> output;
     std::optional<AudioBankData> bank;
-    std::string failedBank;
     std::map<std::uint32_t, InstanceData> instances;
     std::uint32_t nextId = 1;
     std::array<float, kAudioBusCount> busVolumes{1, 1, 1};
@@ -128,7 +127,6 @@ void EventInstance::Release() {
     d->released = true;
     if (!d->started)
         d->state = PlaybackState::Stopped;
-    FreeFinished();
 }
 
 PlaybackState EventInstance::GetPlaybackState() const {
@@ -224,7 +222,7 @@ Result<void> AudioEngine::LoadBank(std::string_view name) {
 }
 
 bool AudioEngine::IsBankLoaded(std::string_view name) {
-    const EngineState& s = State();
+    EngineState& s = State();
     return s.bank && s.bank->name == name && (!s.output || s.output->BankLoaded());
 }
 
@@ -234,6 +232,7 @@ void AudioEngine::UseBank(AudioBankData bank) {
     for (auto& [id, d] : s.instances)
         d.event = nullptr;
     s.bank = std::move(bank);
+    s.bank->Index();
     if (s.output)
         s.output->LoadBank(*s.bank);
 }
@@ -247,7 +246,9 @@ EventInstance AudioEngine::CreateInstance(std::string_view path) {
     EngineState& s = State();
     if (!HasEvent(path))
         return {};
-    FreeFinished();
+    // Finished instances go once a frame (Update); here only when far too many are held.
+    if (s.instances.size() > kMaxReleased)
+        FreeFinished();
     InstanceData d;
     d.path = std::string(path);
     d.event = s.bank ? s.bank->Find(path) : nullptr;

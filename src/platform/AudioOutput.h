@@ -17,7 +17,7 @@ public:
     // Starts loading the sample data of the bank's events; BankLoaded tells when it is done.
     // Events whose data cannot be read play nothing.
     virtual void LoadBank(const AudioBankData& bank) = 0;
-    virtual bool BankLoaded() const = 0;
+    virtual bool BankLoaded() = 0;
 
     // A voice plays one event instance; `parameter` picks a music section.
     virtual void StartVoice(std::uint32_t voice, const AudioEventData& event, float volume, float parameter) = 0;

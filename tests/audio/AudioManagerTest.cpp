@@ -156,7 +156,7 @@ TEST_F(AudioManagerTest, StopSoundEventStopsTheOldestInstanceAtOnce) {
     const EventInstance oldest = AudioManager::soundInstances()[0];
     const EventInstance newest = AudioManager::soundInstances()[1];
     AudioManager::StopSoundEvent(SoundEvent::NewHighscore);
-    EXPECT_FALSE(oldest.IsValid());
+    EXPECT_EQ(oldest.GetPlaybackState(), PlaybackState::Stopped);
     EXPECT_EQ(newest.GetPlaybackState(), PlaybackState::Playing);
     EXPECT_EQ(AudioManager::soundInstances().size(), 1u);
     AudioManager::StopSoundEvent(SoundEvent::CardFlip); // none started: nothing happens
