@@ -7,11 +7,11 @@
 #include "CannedHttpServer.h"
 #include "platform/Assets.h"
 #include "platform/EngineFixture.h"
+#include "platform/Http.h"
 #include "platform/ImageFiles.h"
 #include "platform/Links.h"
 #include "platform/Localization.h"
 #include "platform/PreferenceStore.h"
-#include "shell/CrossPromoButtonController.h"
 #include "shell/CrossPromoGameData.h"
 #include "shell/CrossPromoGameListItemController.h"
 #include "support/TempFolder.h"
@@ -83,11 +83,13 @@ protected:
         Settle();
         return ui;
     }
+    // Runs frames while downloads are under way (the network keeps real time), then lets
+    // the panel's slide end.
     void Settle() {
-        for (int i = 0; i < 400 && engine.scheduler().HasPolls(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (engine.scheduler().HasPolls() && std::chrono::steady_clock::now() < deadline) {
             engine.RunFrame();
-            if (engine.scheduler().HasPolls())
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         engine.RunFor(0.6);
     }
@@ -113,11 +115,7 @@ protected:
 
 TEST_F(CrossPromoTest, TheSampleListShowsItsGamesWithIconsKeptOnDiskAndOpensTheirPages) {
     Serve(Sample());
-    CrossPromoButtonController& button = CrossPromoButtonController::Build(*menu, 900, 20);
-    Click(button.node());
-    Settle();
-    CrossPromoUIController* ui = button.Panel();
-    ASSERT_NE(ui, nullptr);
+    CrossPromoUIController* ui = &Open();
     EXPECT_EQ(ui->node().Name(), "CrossPromoUI");
     EXPECT_FLOAT_EQ(ui->node().localPosition.y, 0);
     EXPECT_FALSE(behind->collider->enabled);
@@ -226,16 +224,46 @@ TEST_F(CrossPromoTest, BadRecordsAndBadIconsAreSkippedOneByOne) {
     EXPECT_TRUE(Links::Opened().empty());
 }
 
+// Holds every request until told to answer it, as a slow network would.
+class HeldHttp : public HttpBackend {
+public:
+    explicit HeldHttp(std::string list) : list_(std::move(list)) {}
+    void Begin(std::shared_ptr<HttpRequest> request) override { held.push_back(std::move(request)); }
+    void Advance() override {
+        if (!answer)
+            return;
+        for (auto& r : held) {
+            r->transferred = true;
+            r->status = 200;
+            r->response = list_;
+            r->done = true;
+        }
+        held.clear();
+    }
+    bool answer = false;
+    std::vector<std::shared_ptr<HttpRequest>> held;
+
+private:
+    std::string list_;
+};
+
 TEST_F(CrossPromoTest, APanelClosedBeforeTheListArrivesGetsNoEntries) {
-    Serve(Sample());
-    CrossPromoUIController::SetChatInviteAddress("https://chat.example/invite/tessmoor");
+    auto held = std::make_unique<HeldHttp>(ReadSource("server/data/CrossPromoGameDataJson.txt"));
+    HeldHttp& network = *held;
+    Http::SetBackend(std::move(held));
     auto& ui = CrossPromoUIController::Build(*menu);
     ui.Display();
+    engine.RunFor(0.3);
+    ASSERT_EQ(network.held.size(), 1u);
     ui.Close();
-    Settle();
+    engine.RunFor(0.2);
+    network.answer = true;
+    Http::AdvanceFrame();
+    engine.RunFor(1.0);
     EXPECT_EQ(engine.scenes().SceneRoot().FindChild("CrossPromoUI"), nullptr);
     EXPECT_FALSE(Log::Contains("Cross promo game:"));
     EXPECT_TRUE(behind->collider->enabled);
+    Http::SetBackend(nullptr);
 }
 
 TEST_F(CrossPromoTest, TheChatButtonOpensTheConfiguredInvitation) {
