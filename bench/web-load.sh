@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
-# Load on tessmoor-server over loopback with wrk, beside nginx serving the same bytes.
+# Load on tessmoor-server over loopback with wrk, side by side with what the same machine does
+# without the service in the way.
 #
-#   bench/web-load.sh [BUILD_DIR] [SECONDS] [CONNECTIONS]
+#   bench/web-load.sh [BUILD_DIR] [SECONDS] [DAILY_ROWS]
 #
-# 1. Downloads of a 10,000-entry weekly board: tessmoor-server (SQLite store) answering the
-#    board request, and nginx serving the same document as a static file.
-# 2. Daily uploads into the SQLite store, each one committed to disk before its answer.
-# Both servers get the same number of threads / workers and write an access log.
-# Not part of the test command: it takes a minute and its figures depend on the machine.
+# One week holds DAILY_ROWS daily entries (default 355540) and 10,000 weekly entries.
+# 1. Board downloads (the daily board, the heavy one) from tessmoor-server with the SQLite store,
+#    and nginx serving the same bytes as a static file: requests/s, p50, p99 at 64 and 256
+#    connections.
+# 2. Uploads/s into the SQLite and the PostgreSQL store (256 connections), each committed to disk
+#    before its answer, beside a bare insert loop of the same durability: single-row commits
+#    into SQLite (WAL, synchronous=FULL) and pgbench inserting with 32 clients.
+# 3. /time.php latency with 4 connections while 64 connections hammer the board page and 64 the
+#    board downloads.
+# 4. The service's peak resident memory (VmHWM) over all of it.
+# Targets: download >= 0.8x nginx's rate with p99 <= 2x nginx's; PostgreSQL uploads >= 0.5x the
+# SQLite store's; /time.php p99 under 20 ms under load; peak RSS under 200 MB.
+# Not part of the test command: it takes a few minutes and its figures depend on the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
 seconds=${2:-10}
-connections=${3:-256}
+daily_rows=${3:-355540}
 threads=4
 server_bin=$build/server/tessmoor-server
-for tool in wrk nginx sqlite3 curl python3; do
+for tool in wrk nginx sqlite3 curl python3 psql pgbench; do
     command -v "$tool" >/dev/null || { echo "web-load: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [[ -x $server_bin ]] || { echo "web-load: build $server_bin first" >&2; exit 1; }
@@ -25,35 +34,50 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    server/tests/postgres.sh stop "$work/pg" >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-# nginx's workers run as an unprivileged user and must reach the document.
+# nginx's workers and the postgres user must reach files in here.
 chmod 755 "$work"
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+wait_listening() { for _ in $(seq 100); do grep -q listening "$1" && return 0; sleep 0.1; done; cat "$1" >&2; return 1; }
+peak_rss() { awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$1/status"; }
 
 week=2024-1-8
 db=$work/store.sqlite3
-# The store's tables come from the server itself; the board is then filled in one transaction.
+echo "filling one week: $daily_rows daily entries, 10000 weekly entries"
+# The store's tables come from the server itself; the rows are then added in one transaction.
 "$server_bin" --listen 127.0.0.1:0 --db "sqlite:$db" --access-log off >"$work/init.log" 2>&1 &
 init_pid=$!
-for _ in $(seq 50); do grep -q listening "$work/init.log" && break; sleep 0.1; done
+wait_listening "$work/init.log"
 kill -TERM "$init_pid"; wait "$init_pid" || true
-sqlite3 "$db" <<SQL
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+fill_sql() {
+    cat <<SQL
+INSERT INTO daily_entries (week, weekday, userid, username, score)
+SELECT '$week', 1 + i % 6, $1, 'Player' || i, (i * 7919) % 400 FROM $2;
 INSERT INTO weekly_entries (week, userid, username, score, weekly_scores)
-SELECT '$week', printf('%032x', i), 'Player' || i, (i * 7919) % 400,
-       printf('%d,%d,%d,%d,%d,%d', i % 97, i % 89, i % 83, i % 79, i % 73, i % 71) FROM n;
+SELECT '$week', $3, 'Player' || i, (i * 7919) % 400,
+       $4 FROM $5;
 SQL
+}
+{
+    echo "BEGIN;"
+    fill_sql "printf('%032x', i)" "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $daily_rows) SELECT i FROM n)" \
+        "printf('%032x', i)" "printf('%d,%d,%d,%d,%d,%d', i % 97, i % 89, i % 83, i % 79, i % 73, i % 71)" \
+        "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n)"
+    echo "COMMIT;"
+} | sqlite3 "$db"
 
 port=$(free_port)
 "$server_bin" --listen "127.0.0.1:$port" --db "sqlite:$db" --threads $threads --rate-limit 0 \
     --access-log "$work/tessmoor-access.log" >"$work/server.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do grep -q listening "$work/server.log" && break; sleep 0.1; done
+server_pid=$!
+pids+=($server_pid)
+wait_listening "$work/server.log"
 base=http://127.0.0.1:$port
-board_path=/Tessmoor/WeeklyChallenge/GetWeeklyChallengeLeaderboard.php
+board_path=/Tessmoor/WeeklyChallenge/GetWeeklyChallengeDailyLeaderboard.php
 
 mkdir -p "$work/www"
 curl -sf -d "action=get&date=$week" "$base$board_path" >"$work/www/board.json"
@@ -94,42 +118,116 @@ wrk.body = "action=get&date=$week"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 LUA
 
-id_answer=$(curl -sf -D "$work/id-headers" "$base/id/getID.php")
-secret=$(tr -d '\r' <"$work/id-headers" | awk -F': ' 'tolower($1)=="x-player-secret" {print $2}')
-cat >"$work/upload.lua" <<LUA
+new_id() { # prints "ID SECRET" from the service at $1
+    local headers=$work/id-headers
+    local id
+    id=$(curl -sf -D "$headers" "$1/id/getID.php")
+    echo "$id $(tr -d '\r' <"$headers" | awk -F': ' 'tolower($1)=="x-player-secret" {print $2}')"
+}
+upload_lua() { # $1 "ID SECRET", $2 file
+    read -r id secret <<<"$1"
+    cat >"$2" <<LUA
 wrk.method = "POST"
-wrk.body = "action=update&username=Load&userid=$id_answer&score=42&weekdayIndex=3&date=$week&usersecret=$secret"
+wrk.body = "action=update&username=Load&userid=$id&score=42&weekdayIndex=3&date=$week&usersecret=$secret"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 LUA
+}
 
-# wrk's summary: requests a second, transfer a second, and every kind of error.
+# One wrk run: its figures in $work/LABEL.{rps,p50,p99} and a line of the summary.
 run_wrk() {
-    local label=$1; shift
+    local label=$1 conns=$2 wrk_threads=$threads; shift 2
+    ((conns < wrk_threads)) && wrk_threads=$conns
     local out=$work/$label.txt
-    wrk -t $threads -c "$connections" -d "${seconds}s" --latency "$@" >"$out"
-    local rps transfer errors non2xx p99
+    wrk -t "$wrk_threads" -c "$conns" -d "${seconds}s" --latency "$@" >"$out"
+    local rps p50 p99 errors non2xx
     rps=$(awk '/Requests\/sec/ {print $2}' "$out")
-    transfer=$(awk '/Transfer\/sec/ {print $2}' "$out")
+    p50=$(awk '$1=="50%" {print $2}' "$out")
     p99=$(awk '$1=="99%" {print $2}' "$out")
     errors=$(awk '/Socket errors/ {gsub(",", ""); print $4+$6+$8+$10}' "$out")
     non2xx=$(awk '/Non-2xx/ {print $5}' "$out")
-    printf '%-34s %12s req/s %10s/s  p99 %-8s socket errors %s  non-2xx %s\n' \
-        "$label" "$rps" "$transfer" "$p99" "${errors:-0}" "${non2xx:-0}"
+    printf '  %-44s %10s req/s  p50 %-9s p99 %-9s errors %s non-2xx %s\n' \
+        "$label" "$rps" "$p50" "$p99" "${errors:-0}" "${non2xx:-0}"
     echo "$rps" >"$work/$label.rps"
+    echo "$p99" >"$work/$label.p99"
 }
 
-echo "board: $entries entries, $bytes bytes; $connections connections, $threads threads, ${seconds}s each"
-run_wrk "download tessmoor-server" -s "$work/board.lua" "$base$board_path"
-run_wrk "download nginx static" "http://127.0.0.1:$nginx_port/board.json"
-run_wrk "upload tessmoor-server sqlite" -s "$work/upload.lua" \
+echo "daily board: $entries entries (the first 500 of each weekday), $bytes bytes; ${seconds}s a run, $threads threads"
+echo "1. downloads"
+for c in 64 256; do
+    run_wrk "download tessmoor-server c$c" $c -s "$work/board.lua" "$base$board_path"
+    run_wrk "download nginx static c$c" $c "http://127.0.0.1:$nginx_port/board.json"
+done
+
+echo "2. uploads, each synced to disk before its answer"
+upload_lua "$(new_id "$base")" "$work/upload-sqlite.lua"
+run_wrk "upload tessmoor-server sqlite" 256 -s "$work/upload-sqlite.lua" \
     "$base/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php"
-python3 - "$work" <<'PY'
-import sys
-w = sys.argv[1]
-read = lambda name: float(open(f"{w}/{name}.rps").read())
-ours, nginx = read("download tessmoor-server"), read("download nginx static")
-print(f"download ratio tessmoor-server / nginx: {ours / nginx:.2f}")
+python3 - "$work/bare.sqlite3" "$seconds" >"$work/bare-sqlite.rps" <<'PY'
+import sqlite3, sys, time
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute("PRAGMA journal_mode=WAL"); c.execute("PRAGMA synchronous=FULL")
+c.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, week TEXT, weekday INTEGER, userid TEXT, username TEXT, score INTEGER)")
+end = time.monotonic() + float(sys.argv[2]); n = 0
+while time.monotonic() < end:
+    c.execute("INSERT INTO t (week, weekday, userid, username, score) VALUES ('2024-1-8', 3, 'u', 'Load', 42)")
+    n += 1
+print(f"{n / float(sys.argv[2]):.2f}")
 PY
-stored=$(sqlite3 "$db" "SELECT count(*) FROM daily_entries")
-ok=$(grep -c '" 200 ' "$work/tessmoor-access.log" || true)
-echo "uploads stored: $stored; access-log lines with 200: $ok"
+printf '  %-44s %10s req/s\n' "bare loop sqlite, one commit per row" "$(cat "$work/bare-sqlite.rps")"
+
+server/tests/postgres.sh start "$work/pg" durable >/dev/null
+[[ -f $work/pg/url ]] || { echo "web-load: PostgreSQL did not start: $(cat "$work/pg/why")" >&2; exit 1; }
+pg_url=$(cat "$work/pg/url")
+pg_port=$(free_port)
+"$server_bin" --listen "127.0.0.1:$pg_port" --db "$pg_url" --threads $threads --rate-limit 0 --db-pool 32 \
+    --access-log "$work/tessmoor-pg-access.log" >"$work/server-pg.log" 2>&1 &
+pg_server_pid=$!
+pids+=($pg_server_pid)
+wait_listening "$work/server-pg.log"
+pg_base=http://127.0.0.1:$pg_port
+upload_lua "$(new_id "$pg_base")" "$work/upload-pg.lua"
+run_wrk "upload tessmoor-server postgresql (pool 32)" 256 -s "$work/upload-pg.lua" \
+    "$pg_base/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php"
+echo "INSERT INTO daily_entries (week, weekday, userid, username, score) VALUES ('2024-1-8', 3, 'u', 'Load', 42);" >"$work/insert.sql"
+pgbench -n -c 32 -j 4 -T "$seconds" -f "$work/insert.sql" "$pg_url" >"$work/pgbench.txt" 2>&1
+awk '/^tps/ {print $3}' "$work/pgbench.txt" | head -1 >"$work/bare-pg.rps"
+printf '  %-44s %10s req/s\n' "bare pgbench insert, 32 clients" "$(cat "$work/bare-pg.rps")"
+
+echo "3. /time.php while 64 connections load the board page and 64 the board downloads"
+wrk -t 2 -c 64 -d "$((seconds + 2))s" "$base/Tessmoor/WeeklyChallenge/?date=$week" >"$work/page-load.txt" &
+page_pid=$!
+wrk -t 2 -c 64 -d "$((seconds + 2))s" -s "$work/board.lua" "$base$board_path" >"$work/board-load.txt" &
+board_pid=$!
+sleep 1
+run_wrk "time.php under load" 4 "$base/time.php"
+wait "$page_pid" "$board_pid"
+printf '  %-44s %10s req/s\n' "board page meanwhile" "$(awk '/Requests\/sec/ {print $2}' "$work/page-load.txt")"
+printf '  %-44s %10s req/s\n' "board downloads meanwhile" "$(awk '/Requests\/sec/ {print $2}' "$work/board-load.txt")"
+
+echo "4. peak resident memory: sqlite service $(peak_rss "$server_pid"), postgresql service $(peak_rss "$pg_server_pid")"
+
+python3 - "$work" "$server_pid" <<'PY'
+import sys
+w, pid = sys.argv[1], sys.argv[2]
+def num(name): return float(open(f"{w}/{name}").read().strip() or 0)
+def ms(name):
+    t = open(f"{w}/{name}").read().strip()
+    for unit, f in (("us", 0.001), ("ms", 1.0), ("s", 1000.0)):
+        if t.endswith(unit): return float(t[:-len(unit)]) * f
+    return float("nan")
+def verdict(ok): return "met" if ok else "MISSED"
+print("targets:")
+for c in (64, 256):
+    r = num(f"download tessmoor-server c{c}.rps") / num(f"download nginx static c{c}.rps")
+    p = ms(f"download tessmoor-server c{c}.p99") / ms(f"download nginx static c{c}.p99")
+    print(f"  download c{c}: rate {r:.2f}x nginx (>= 0.8: {verdict(r >= 0.8)}), p99 {p:.2f}x nginx (<= 2: {verdict(p <= 2)})")
+u = num("upload tessmoor-server postgresql (pool 32).rps") / num("upload tessmoor-server sqlite.rps")
+print(f"  postgresql uploads {u:.2f}x the sqlite store's (>= 0.5: {verdict(u >= 0.5)})")
+t = ms("time.php under load.p99")
+print(f"  /time.php p99 under load {t:.2f} ms (< 20: {verdict(t < 20)})")
+hwm = int([l for l in open(f"/proc/{pid}/status") if l.startswith("VmHWM")][0].split()[1]) / 1024
+print(f"  sqlite service peak RSS {hwm:.0f} MB (< 200: {verdict(hwm < 200)})")
+PY
+stored=$(sqlite3 "$db" "SELECT count(*) FROM daily_entries WHERE weekday = 3 AND username = 'Load'")
+ok=$(grep -c 'UpdateWeeklyChallengeDaily.*" 200 ' "$work/tessmoor-access.log" || true)
+echo "sqlite uploads stored: $stored; access-log lines of uploads with 200: $ok"

@@ -1,6 +1,7 @@
 #include "Config.h"
 
 #include "Calendar.h"
+#include "ClientAddress.h"
 
 #include <charconv>
 
@@ -66,6 +67,37 @@ std::string Apply(Config& config, const std::string& name, const std::string& va
         config.maxBodyBytes = static_cast<std::size_t>(number);
     } else if (name == "access-log") {
         config.accessLog = value;
+    } else if (name == "id-rate-limit" || name == "upload-rate-limit" || name == "page-rate-limit") {
+        if (!ReadInt(value, 0, 1'000'000'000, number))
+            return "--" + name + " wants a whole number of requests a minute";
+        (name == "id-rate-limit"       ? config.idRateLimit
+         : name == "upload-rate-limit" ? config.uploadRateLimit
+                                       : config.pageRateLimit) = static_cast<int>(number);
+    } else if (name == "board-entries") {
+        if (!ReadInt(value, 1, 100000, number))
+            return "--board-entries wants a number from 1 to 100000";
+        config.boardEntries = number;
+    } else if (name == "board-cache-ms") {
+        if (!ReadInt(value, 0, 3'600'000, number))
+            return "--board-cache-ms wants milliseconds from 0 to 3600000";
+        config.boardCacheMs = static_cast<int>(number);
+    } else if (name == "max-connections") {
+        if (!ReadInt(value, 1, 1'000'000, number))
+            return "--max-connections wants a number from 1 to 1000000";
+        config.maxConnections = static_cast<int>(number);
+    } else if (name == "header-timeout") {
+        if (!ReadInt(value, 1, 3600, number))
+            return "--header-timeout wants seconds from 1 to 3600";
+        config.headerTimeoutSeconds = static_cast<int>(number);
+    } else if (name == "trusted-proxy") {
+        std::string problem;
+        if (!TrustedProxies::Parse(value, problem))
+            return "--trusted-proxy wants ADDRESS[/BITS],...: " + problem;
+        config.trustedProxies = value;
+    } else if (name == "db-pool") {
+        if (!ReadInt(value, 1, 1000, number))
+            return "--db-pool wants a number of connections from 1 to 1000";
+        config.dbPool = static_cast<int>(number);
     } else {
         return "unknown option --" + name;
     }
@@ -84,8 +116,15 @@ std::string ApplyTestOption(Config& config, const std::string& name, const std::
     return Apply(config, name, value);
 }
 
-constexpr const char* settingNames[] = {"listen",  "db",      "data-dir", "promo-file", "rate-limit",
-                                        "threads", "workers", "max-body", "access-log"};
+constexpr const char* settingNames[] = {"listen",          "db",
+                                        "data-dir",        "promo-file",
+                                        "rate-limit",      "threads",
+                                        "workers",         "max-body",
+                                        "access-log",      "id-rate-limit",
+                                        "upload-rate-limit", "page-rate-limit",
+                                        "board-entries",   "board-cache-ms",
+                                        "max-connections", "header-timeout",
+                                        "trusted-proxy",   "db-pool"};
 
 std::string EnvironmentName(std::string name) {
     for (char& c : name) {
@@ -178,11 +217,20 @@ std::string UsageText() {
     return "usage: tessmoor-server [--listen HOST:PORT] [--db sqlite:PATH | postgresql://...]\n"
            "                       [--data-dir DIR] [--promo-file PATH] [--rate-limit N]\n"
            "                       [--threads N] [--workers N] [--max-body BYTES] [--access-log PATH|-|off]\n"
+           "                       [--id-rate-limit N] [--upload-rate-limit N] [--page-rate-limit N]\n"
+           "                       [--board-entries N] [--board-cache-ms MS] [--max-connections N]\n"
+           "                       [--header-timeout SECONDS] [--trusted-proxy ADDR[/BITS],...] [--db-pool N]\n"
            "Every option can also be set as TESSMOOR_SERVER_<NAME> (for example TESSMOOR_SERVER_DB);\n"
            "flags win. Defaults: --listen 127.0.0.1:8080, a SQLite file in the data folder\n"
-           "($XDG_DATA_HOME/tessmoor-server), --rate-limit 60 uploads and id requests a minute per\n"
-           "address (0 turns it off). Keep a PostgreSQL password out of the address: libpq reads it\n"
-           "from PGPASSWORD or ~/.pgpass.\n"
+           "($XDG_DATA_HOME/tessmoor-server), --rate-limit 60 id requests, uploads and board pages a minute per\n"
+           "client (0 turns it off); --id-rate-limit, --upload-rate-limit and --page-rate-limit set one\n"
+           "kind alone. A client is its address (an IPv6 one by its /64); behind a proxy named by\n"
+           "--trusted-proxy, the address it forwards in X-Forwarded-For. Board documents hold the first\n"
+           "--board-entries 500 entries (of each weekday) and the asking player's own; a board is\n"
+           "rebuilt after --board-cache-ms 1000 or a write through this process. --max-connections 10000\n"
+           "open at once (fewer when the descriptor limit is lower), --header-timeout 10 seconds,\n"
+           "--db-pool 8 PostgreSQL connections. SIGHUP reopens the access log.\n"
+           "Keep a PostgreSQL password out of the address: libpq reads it from PGPASSWORD or ~/.pgpass.\n"
            "For tests only: --clock YYYY-MM-DDTHH:MM:SS starts the service's clock at that UTC time\n"
            "(it runs on from there), so that a test can pick the day of the weekly challenge.\n";
 }

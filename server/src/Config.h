@@ -21,6 +21,17 @@ struct Config {
     std::size_t maxBodyBytes = 8 * 1024;
     // A file path, "-" for standard output, or "off".
     std::string accessLog = "-";
+    // Load and attackers: separate limits (-1 takes --rate-limit), the board documents'
+    // bound, connections, time for a request header, trusted proxies, the PostgreSQL pool.
+    int idRateLimit = -1;
+    int uploadRateLimit = -1;
+    int pageRateLimit = -1;
+    int64_t boardEntries = 500;
+    int boardCacheMs = 1000;
+    int maxConnections = 10000;
+    int headerTimeoutSeconds = 10;
+    std::string trustedProxies;
+    int dbPool = 8;
     // For tests only: the UTC instant, in seconds since the epoch, that the service's clock
     // shows at start-up; from there it runs on with the system clock.
     std::optional<int64_t> clockStart;

@@ -5,8 +5,11 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <stdexcept>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -20,9 +23,13 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr std::size_t maxHeaderBytes = 8 * 1024;
-constexpr auto idleTimeout = std::chrono::seconds(30);
 // How long a stop waits for requests in progress.
 constexpr auto stopGrace = std::chrono::seconds(10);
+// A client that does not take its answer within this time is dropped.
+constexpr auto writeTimeout = std::chrono::seconds(30);
+// Refusals of connections over the cap being written at once; past it a connection is closed
+// without a word, so that a flood of connections cannot hold descriptors through refusals.
+constexpr int maxRefusalsInFlight = 64;
 
 // Control characters out of a request's target, so that one log line stays one line.
 std::string Printable(std::string_view text) {
@@ -44,12 +51,32 @@ std::string UtcStamp() {
     return text;
 }
 
+std::string Endpoint(const std::string& host, uint16_t port) {
+    return host.find(':') != std::string::npos ? "[" + host + "]:" + std::to_string(port)
+                                               : host + ":" + std::to_string(port);
+}
+
 } // namespace
+
+uint64_t RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return limit.rlim_cur == RLIM_INFINITY ? UINT64_MAX : static_cast<uint64_t>(limit.rlim_cur);
+}
 
 struct HttpServer::Impl {
     Impl(Service& s, HttpOptions o)
         : service(s), options(std::move(o)), workers(static_cast<std::size_t>(options.workers)),
-          acceptor(ioc) {}
+          healthWorkers(1), acceptor(ioc) {}
 
     Service& service;
     HttpOptions options;
@@ -57,52 +84,109 @@ struct HttpServer::Impl {
     // The service's work, which may wait for the disk, runs here, so that the network
     // threads keep serving other connections meanwhile.
     asio::thread_pool workers;
+    // The health check waits for the store too, but never behind the other work.
+    asio::thread_pool healthWorkers;
     tcp::acceptor acceptor;
     std::atomic<int> inFlight{0};
+    std::atomic<int> connections{0};
+    std::atomic<int> refusals{0};
     std::atomic<bool> stopping{false};
     std::mutex logMutex;
+    std::FILE* accessLog = nullptr;
 
-    void LogLine(const std::string& peer, std::string_view method, std::string_view target, unsigned status,
+    std::FILE* OpenLog() const {
+        if (options.accessLog.empty()) {
+            return nullptr;
+        }
+        if (options.accessLog == "-") {
+            return stdout;
+        }
+        return std::fopen(options.accessLog.c_str(), "a");
+    }
+
+    void LogLine(const std::string& client, std::string_view method, std::string_view target, unsigned status,
                  std::size_t bytes, std::chrono::steady_clock::time_point began) {
-        if (options.accessLog == nullptr) {
+        if (options.accessLog.empty()) {
             return;
         }
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
                 .count();
-        const std::string line = UtcStamp() + " " + peer + " \"" + Printable(method) + " " +
+        const std::string line = UtcStamp() + " " + client + " \"" + Printable(method) + " " +
                                  Printable(target) + "\" " + std::to_string(status) + " " +
                                  std::to_string(bytes) + " " + std::to_string(micros) + "us\n";
         std::lock_guard lock(logMutex);
-        std::fputs(line.c_str(), options.accessLog);
-        std::fflush(options.accessLog);
+        if (accessLog != nullptr) {
+            std::fputs(line.c_str(), accessLog);
+            std::fflush(accessLog);
+        }
     }
 
-    asio::awaitable<void> WriteRefusal(beast::tcp_stream& stream, http::status status,
-                                       const std::string& text, const std::string& peer,
-                                       std::chrono::steady_clock::time_point began) {
+    asio::awaitable<void> WriteRefusal(beast::tcp_stream& stream, http::status status, const std::string& text,
+                                       const std::string& client, std::chrono::steady_clock::time_point began) {
         http::response<http::string_body> response{status, 11};
+        response.set(http::field::server, "tessmoor-server");
         response.set(http::field::content_type, "text/plain; charset=utf-8");
+        if (status == http::status::service_unavailable) {
+            response.set(http::field::retry_after, "5");
+        }
         response.body() = "ERROR: " + text + "\n";
         response.keep_alive(false);
         response.prepare_payload();
         boost::system::error_code ec;
+        stream.expires_after(std::chrono::seconds(5));
         co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
-        LogLine(peer, "-", "-", static_cast<unsigned>(status), response.body().size(), began);
+        LogLine(client, "-", "-", static_cast<unsigned>(status), response.body().size(), began);
+    }
+
+    // A connection over the cap: told why, and closed.
+    asio::awaitable<void> Refuse(tcp::socket socket) {
+        boost::system::error_code ec;
+        const auto endpoint = socket.remote_endpoint(ec);
+        const std::string peer = ec ? std::string("unknown") : endpoint.address().to_string();
+        beast::tcp_stream stream(std::move(socket));
+        co_await WriteRefusal(stream, http::status::service_unavailable,
+                              "the service has too many open connections, try again in a few seconds", peer,
+                              std::chrono::steady_clock::now());
+        stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        --refusals;
+    }
+
+    asio::awaitable<ServiceResponse> Answer(const ServiceRequest& request) {
+        switch (CostOf(request.method, request.target)) {
+        case RouteCost::Immediate:
+            co_return service.Handle(request);
+        case RouteCost::Health:
+            co_return co_await asio::co_spawn(
+                healthWorkers, [&]() -> asio::awaitable<ServiceResponse> { co_return service.Handle(request); },
+                asio::use_awaitable);
+        case RouteCost::Work:
+            break;
+        }
+        co_return co_await asio::co_spawn(
+            workers, [&]() -> asio::awaitable<ServiceResponse> { co_return service.Handle(request); },
+            asio::use_awaitable);
     }
 
     asio::awaitable<void> Session(tcp::socket socket) {
         boost::system::error_code ec;
         const auto endpoint = socket.remote_endpoint(ec);
-        const std::string peer = ec ? std::string("unknown") : endpoint.address().to_string();
+        const asio::ip::address peerAddress = ec ? asio::ip::address() : endpoint.address();
+        const std::string peer = ec ? std::string("unknown") : peerAddress.to_string();
         beast::tcp_stream stream(std::move(socket));
         beast::flat_buffer buffer;
+        const auto readTimeout = std::chrono::seconds(options.headerTimeoutSeconds);
         while (!stopping) {
             http::request_parser<http::string_body> parser;
             parser.header_limit(maxHeaderBytes);
             parser.body_limit(options.maxBodyBytes);
-            stream.expires_after(idleTimeout);
-            co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+            // The header first, within its time; then the body, within the same time again.
+            stream.expires_after(readTimeout);
+            co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+            if (!ec && !parser.is_done()) {
+                stream.expires_after(readTimeout);
+                co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+            }
             const auto began = std::chrono::steady_clock::now();
             if (ec == http::error::body_limit) {
                 co_await WriteRefusal(stream, http::status::payload_too_large,
@@ -118,22 +202,27 @@ struct HttpServer::Impl {
             }
             if (ec && ec.category() == http::make_error_code(http::error::bad_target).category() &&
                 ec != http::error::end_of_stream && ec != http::error::partial_message) {
-                co_await WriteRefusal(stream, http::status::bad_request, "the request is not valid HTTP",
-                                      peer, began);
+                co_await WriteRefusal(stream, http::status::bad_request, "the request is not valid HTTP", peer,
+                                      began);
                 break;
             }
             if (ec) {
+                // Closed, reset, or too slow (a timeout): nothing to answer.
                 break;
             }
             ++inFlight;
             http::request<http::string_body>& request = parser.get();
             const std::string method(request.method_string());
             const std::string target(request.target());
-            ServiceRequest serviceRequest{method, target, std::move(request.body()), peer};
-            ServiceResponse answer = co_await asio::co_spawn(
-                workers,
-                [&]() -> asio::awaitable<ServiceResponse> { co_return service.Handle(serviceRequest); },
-                asio::use_awaitable);
+            const bool head = request.method() == http::verb::head;
+            std::string client = peer;
+            if (!options.trustedProxies.Empty()) {
+                const auto forwarded = request.find("X-Forwarded-For");
+                client = options.trustedProxies.ClientOf(
+                    peerAddress, forwarded == request.end() ? std::string_view() : std::string_view(forwarded->value().data(), forwarded->value().size()));
+            }
+            const ServiceRequest serviceRequest{method, target, std::move(request.body()), client};
+            ServiceResponse answer = co_await Answer(serviceRequest);
             // A shared document (a cached board) is written from where it lies, without a copy.
             http::response<http::span_body<const char>> response{static_cast<http::status>(answer.status),
                                                                  request.version()};
@@ -147,14 +236,23 @@ struct HttpServer::Impl {
             response.body() = boost::beast::span<const char>(body.data(), body.size());
             response.keep_alive(request.keep_alive() && !stopping);
             response.prepare_payload();
-            co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
+            stream.expires_after(writeTimeout);
+            if (head) {
+                // The length a GET would have, and no body: the next response on the
+                // connection must start where this header ends.
+                http::response_serializer<http::span_body<const char>> serializer(response);
+                co_await http::async_write_header(stream, serializer, asio::redirect_error(asio::use_awaitable, ec));
+            } else {
+                co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
+            }
             --inFlight;
-            LogLine(peer, method, target, answer.status, body.size(), began);
+            LogLine(client, method, target, answer.status, head ? 0 : body.size(), began);
             if (ec || !response.keep_alive()) {
                 break;
             }
         }
         stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        --connections;
     }
 
     asio::awaitable<void> Accept() {
@@ -172,6 +270,14 @@ struct HttpServer::Impl {
                 continue;
             }
             auto executor = socket.get_executor();
+            if (connections.load() >= options.maxConnections) {
+                if (refusals.load() < maxRefusalsInFlight) {
+                    ++refusals;
+                    asio::co_spawn(executor, Refuse(std::move(socket)), asio::detached);
+                }
+                continue;
+            }
+            ++connections;
             asio::co_spawn(executor, Session(std::move(socket)), asio::detached);
         }
     }
@@ -195,25 +301,87 @@ struct HttpServer::Impl {
         acceptor.close(ec);
         asio::co_spawn(ioc, Drain(), asio::detached);
     }
+
+    void WaitForHangUp(asio::signal_set& hangUp) {
+        hangUp.async_wait([this, &hangUp](const boost::system::error_code& ec, int) {
+            if (ec) {
+                return;
+            }
+            if (!ReopenLog()) {
+                std::fprintf(stderr, "tessmoor-server: cannot open the access log \"%s\" again; it goes on in the "
+                                     "old file\n",
+                             options.accessLog.c_str());
+            }
+            WaitForHangUp(hangUp);
+        });
+    }
+
+    bool ReopenLog() {
+        if (options.accessLog.empty() || options.accessLog == "-") {
+            return true;
+        }
+        std::FILE* reopened = OpenLog();
+        if (reopened == nullptr) {
+            return false;
+        }
+        std::lock_guard lock(logMutex);
+        if (accessLog != nullptr) {
+            std::fclose(accessLog);
+        }
+        accessLog = reopened;
+        return true;
+    }
 };
 
 HttpServer::HttpServer(Service& service, HttpOptions options)
     : impl_(std::make_unique<Impl>(service, std::move(options))) {
-    const tcp::endpoint endpoint(asio::ip::make_address(impl_->options.host), impl_->options.port);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen(asio::socket_base::max_listen_connections);
+    const std::string where = Endpoint(impl_->options.host, impl_->options.port);
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address(impl_->options.host, ec);
+    if (ec) {
+        throw std::runtime_error("cannot listen on " + where + ": " + ec.message());
+    }
+    const tcp::endpoint endpoint(address, impl_->options.port);
+    auto check = [&](const char* step) {
+        if (ec) {
+            throw std::runtime_error("cannot listen on " + where + " (" + step + "): " + ec.message());
+        }
+    };
+    impl_->acceptor.open(endpoint.protocol(), ec);
+    check("socket");
+    impl_->acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    check("socket option");
+    impl_->acceptor.bind(endpoint, ec);
+    check("bind");
+    impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    check("listen");
+    impl_->accessLog = impl_->OpenLog();
+    if (!impl_->options.accessLog.empty() && impl_->accessLog == nullptr) {
+        throw std::runtime_error("cannot open the access log \"" + impl_->options.accessLog + "\"");
+    }
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+    if (impl_->accessLog != nullptr && impl_->accessLog != stdout) {
+        std::fclose(impl_->accessLog);
+    }
+}
 
 uint16_t HttpServer::Port() const {
     return impl_->acceptor.local_endpoint().port();
 }
 
+int HttpServer::OpenConnections() const {
+    return impl_->connections.load();
+}
+
+bool HttpServer::ReopenAccessLog() {
+    return impl_->ReopenLog();
+}
+
 void HttpServer::Run(bool handleSignals) {
     asio::signal_set signals(impl_->ioc);
+    asio::signal_set hangUp(impl_->ioc);
     if (handleSignals) {
         signals.add(SIGINT);
         signals.add(SIGTERM);
@@ -222,6 +390,8 @@ void HttpServer::Run(bool handleSignals) {
                 impl_->BeginStop();
             }
         });
+        hangUp.add(SIGHUP);
+        impl_->WaitForHangUp(hangUp);
     }
     asio::co_spawn(impl_->ioc, impl_->Accept(), asio::detached);
     std::vector<std::thread> threads;
@@ -233,6 +403,7 @@ void HttpServer::Run(bool handleSignals) {
         t.join();
     }
     impl_->workers.join();
+    impl_->healthWorkers.join();
 }
 
 void HttpServer::Stop() {

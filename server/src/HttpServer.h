@@ -1,12 +1,13 @@
 #pragma once
 // The HTTP side of the service on Boost.Beast: keep-alive connections served by coroutines on
-// a few threads, a limit on header and body size, an access log line per request, and a stop
+// a few threads, a cap on open connections, limits on header and body size and on the time a
+// request header may take, an access log line per request (reopened on SIGHUP), and a stop
 // that lets requests in progress finish.
+#include "ClientAddress.h"
 #include "Service.h"
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -20,27 +21,44 @@ struct HttpOptions {
     // Threads for the service's work (storage calls block them).
     int workers = 32;
     std::size_t maxBodyBytes = 8 * 1024;
-    // One line per request; null writes none.
-    std::FILE* accessLog = nullptr;
+    // A client that has not sent a whole request header (or, once it has, the body) within
+    // this time is dropped; so is a keep-alive connection idle this long.
+    int headerTimeoutSeconds = 10;
+    // Connections open at once; one more is answered 503 and closed.
+    int maxConnections = 10000;
+    // Peers whose X-Forwarded-For names the client.
+    TrustedProxies trustedProxies;
+    // A file path, "-" for standard output, or empty for none. SIGHUP opens the path again, so
+    // that a rotated log goes on in a new file.
+    std::string accessLog;
 };
 
 class HttpServer {
 public:
-    // Binds and listens at once; throws std::system_error when the address cannot be had.
+    // Binds and listens at once; throws std::runtime_error naming the address when it cannot
+    // be had, or naming the access log when that cannot be opened.
     HttpServer(Service& service, HttpOptions options);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     uint16_t Port() const;
-    // Serves until Stop; SIGTERM and SIGINT stop it when `handleSignals` is set.
+    // Serves until Stop; SIGTERM and SIGINT stop it and SIGHUP reopens the access log when
+    // `handleSignals` is set.
     void Run(bool handleSignals);
     // Safe from any thread: no new connections; requests in progress finish, then Run returns.
     void Stop();
+    // Opens the access log again (what SIGHUP does); false, with the old one kept, when it
+    // cannot be opened.
+    bool ReopenAccessLog();
+    int OpenConnections() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Raises the soft limit of open descriptors to the hard limit; returns the soft limit now.
+uint64_t RaiseDescriptorLimit();
 
 } // namespace tessmoor::server

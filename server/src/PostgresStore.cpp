@@ -1,8 +1,10 @@
-// The PostgreSQL store: one connection behind a mutex, every statement prepared once by
-// name and run with its values as parameters. A lost connection is opened again on the
-// next call; the call that found it lost fails.
+// The PostgreSQL store: a pool of connections, each with every statement prepared once by
+// name and run with its values as parameters. An upload is one statement that checks the
+// owner's secret and writes. A connection found lost is dropped and a new one is opened for
+// the next call; the call that found it lost fails.
 #include "Store.h"
 
+#include <condition_variable>
 #include <libpq-fe.h>
 #include <mutex>
 
@@ -14,6 +16,11 @@ struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct ConnectionDeleter {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using ConnectionPtr = std::unique_ptr<PGconn, ConnectionDeleter>;
 
 struct Prepared {
     const char* name;
@@ -33,151 +40,257 @@ constexpr Prepared putWeekly{"put_weekly",
                              "username = excluded.username, score = excluded.score, "
                              "weekly_scores = excluded.weekly_scores",
                              5};
+constexpr Prepared addPlayersDaily{"add_players_daily",
+                                   "INSERT INTO daily_entries (week, weekday, userid, username, score) "
+                                   "SELECT $1, $2::integer, $3, $4, $5::bigint WHERE EXISTS "
+                                   "(SELECT 1 FROM players WHERE userid = $3 AND secret_hash = $6)",
+                                   6};
+constexpr Prepared putPlayersWeekly{"put_players_weekly",
+                                    "INSERT INTO weekly_entries (week, userid, username, score, weekly_scores) "
+                                    "SELECT $1, $2, $3, $4::bigint, $5 WHERE EXISTS "
+                                    "(SELECT 1 FROM players WHERE userid = $2 AND secret_hash = $6) "
+                                    "ON CONFLICT (week, userid) DO UPDATE SET username = excluded.username, "
+                                    "score = excluded.score, weekly_scores = excluded.weekly_scores",
+                                    6};
 constexpr Prepared daily{
-    "daily", "SELECT userid, username, score, weekday FROM daily_entries WHERE week = $1 ORDER BY id", 1};
+    "daily", "SELECT userid, username, score, weekday, id FROM daily_entries WHERE week = $1 ORDER BY id", 1};
 constexpr Prepared weekly{
-    "weekly", "SELECT userid, username, score, weekly_scores FROM weekly_entries WHERE week = $1 ORDER BY id",
-    1};
+    "weekly",
+    "SELECT userid, username, score, weekly_scores, id FROM weekly_entries WHERE week = $1 ORDER BY id", 1};
+constexpr Prepared topDaily{"top_daily",
+                            "SELECT userid, username, score, weekday, id FROM daily_entries "
+                            "WHERE week = $1 AND weekday = $2::integer ORDER BY score DESC, id LIMIT $3::bigint",
+                            3};
+constexpr Prepared topWeekly{"top_weekly",
+                             "SELECT userid, username, score, weekly_scores, id FROM weekly_entries "
+                             "WHERE week = $1 ORDER BY score DESC, id LIMIT $2::bigint",
+                             2};
+constexpr Prepared playersDaily{"players_daily",
+                                "SELECT userid, username, score, weekday, id FROM daily_entries "
+                                "WHERE week = $1 AND userid = $2 ORDER BY id",
+                                2};
+constexpr Prepared playersWeekly{"players_weekly",
+                                 "SELECT userid, username, score, weekly_scores, id FROM weekly_entries "
+                                 "WHERE week = $1 AND userid = $2 ORDER BY id",
+                                 2};
+constexpr Prepared dailyAbove{"daily_above",
+                              "SELECT count(DISTINCT score) FROM daily_entries WHERE week = $1 "
+                              "AND weekday = $2::integer AND score > $3::bigint",
+                              3};
+constexpr Prepared weeklyAbove{
+    "weekly_above", "SELECT count(DISTINCT score) FROM weekly_entries WHERE week = $1 AND score > $2::bigint",
+    2};
 constexpr Prepared counts{"counts",
                           "SELECT (SELECT count(*) FROM players), (SELECT count(*) FROM daily_entries), "
                           "(SELECT count(*) FROM weekly_entries)",
                           0};
-constexpr Prepared allStatements[] = {addPlayer, playerHash, addDaily, putWeekly, daily, weekly, counts};
+constexpr Prepared health{"health",
+                          "INSERT INTO health_checks (id, at) VALUES (1, now()) "
+                          "ON CONFLICT (id) DO UPDATE SET at = excluded.at",
+                          0};
+constexpr Prepared allStatements[] = {addPlayer,  playerHash,   addDaily,      putWeekly,  addPlayersDaily,
+                                      putPlayersWeekly, daily,  weekly,        topDaily,   topWeekly,
+                                      playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts, health};
+
+// Every process that opens the store runs this; the lock keeps two starting at once apart.
+constexpr const char* schema =
+    "BEGIN;"
+    "SELECT pg_advisory_xact_lock(7446533);"
+    "CREATE TABLE IF NOT EXISTS players (userid TEXT PRIMARY KEY, secret_hash TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS daily_entries (id BIGSERIAL PRIMARY KEY, week TEXT NOT NULL, "
+    "weekday INTEGER NOT NULL, userid TEXT NOT NULL, username TEXT NOT NULL, score BIGINT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS daily_by_week ON daily_entries (week, id);"
+    "CREATE INDEX IF NOT EXISTS daily_by_rank ON daily_entries (week, weekday, score DESC, id);"
+    "CREATE INDEX IF NOT EXISTS daily_by_player ON daily_entries (week, userid, id);"
+    "CREATE TABLE IF NOT EXISTS weekly_entries (id BIGSERIAL PRIMARY KEY, week TEXT NOT NULL, "
+    "userid TEXT NOT NULL, username TEXT NOT NULL, score BIGINT NOT NULL, weekly_scores TEXT NOT NULL, "
+    "UNIQUE (week, userid));"
+    "CREATE INDEX IF NOT EXISTS weekly_by_rank ON weekly_entries (week, score DESC, id);"
+    "CREATE TABLE IF NOT EXISTS health_checks (id INTEGER PRIMARY KEY, at TIMESTAMPTZ NOT NULL);"
+    "COMMIT;";
+
+std::string Value(const ResultPtr& r, int row, int column) {
+    return PQgetvalue(r.get(), row, column);
+}
+int64_t Number(const ResultPtr& r, int row, int column) {
+    return std::stoll(PQgetvalue(r.get(), row, column));
+}
+
+std::vector<DailyEntry> DailyRows(const ResultPtr& r, const std::string& date) {
+    std::vector<DailyEntry> entries;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        entries.push_back({Value(r, row, 0), Value(r, row, 1), Number(r, row, 2), date,
+                           static_cast<int>(Number(r, row, 3)), Number(r, row, 4)});
+    }
+    return entries;
+}
+std::vector<WeeklyEntry> WeeklyRows(const ResultPtr& r, const std::string& date) {
+    std::vector<WeeklyEntry> entries;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        entries.push_back(
+            {Value(r, row, 0), Value(r, row, 1), Number(r, row, 2), date, Value(r, row, 3), Number(r, row, 4)});
+    }
+    return entries;
+}
 
 class PostgresStore final : public Store {
 public:
-    explicit PostgresStore(std::string uri) : uri_(std::move(uri)) {
-        std::lock_guard lock(mutex_);
-        Connect();
-    }
-    ~PostgresStore() override {
-        if (conn_ != nullptr) {
-            PQfinish(conn_);
-        }
+    PostgresStore(std::string uri, int poolSize) : uri_(std::move(uri)), poolSize_(std::max(1, poolSize)) {
+        // The first connection makes the tables and shows at once whether the address works.
+        ConnectionPtr first = Connect(true);
+        idle_.push_back(std::move(first));
+        opened_ = 1;
     }
 
     std::string Kind() const override { return "postgresql"; }
 
     void AddPlayer(const std::string& userid, const std::string& secretHash) override {
-        std::lock_guard lock(mutex_);
         Run(addPlayer, {userid, secretHash});
     }
     std::optional<std::string> PlayerSecretHash(const std::string& userid) override {
-        std::lock_guard lock(mutex_);
         const ResultPtr r = Run(playerHash, {userid});
         if (PQntuples(r.get()) == 0) {
             return std::nullopt;
         }
-        return std::string(PQgetvalue(r.get(), 0, 0));
+        return Value(r, 0, 0);
     }
     void AddDailyEntry(const DailyEntry& e) override {
-        std::lock_guard lock(mutex_);
-        Run(addDaily,
-            {e.date, std::to_string(e.weekdayIndex), e.userid, e.username, std::to_string(e.score)});
+        Run(addDaily, {e.date, std::to_string(e.weekdayIndex), e.userid, e.username, std::to_string(e.score)});
     }
     void PutWeeklyEntry(const WeeklyEntry& e) override {
-        std::lock_guard lock(mutex_);
         Run(putWeekly, {e.date, e.userid, e.username, std::to_string(e.score), e.weeklyScores});
     }
+    bool AddPlayersDailyEntry(const DailyEntry& e, const std::string& secretHash) override {
+        const ResultPtr r = Run(addPlayersDaily, {e.date, std::to_string(e.weekdayIndex), e.userid, e.username,
+                                                  std::to_string(e.score), secretHash});
+        return std::string(PQcmdTuples(r.get())) == "1";
+    }
+    bool PutPlayersWeeklyEntry(const WeeklyEntry& e, const std::string& secretHash) override {
+        const ResultPtr r = Run(putPlayersWeekly,
+                                {e.date, e.userid, e.username, std::to_string(e.score), e.weeklyScores, secretHash});
+        return std::string(PQcmdTuples(r.get())) == "1";
+    }
     std::vector<DailyEntry> DailyEntries(const std::string& date) override {
-        std::lock_guard lock(mutex_);
-        const ResultPtr r = Run(daily, {date});
-        std::vector<DailyEntry> entries;
-        for (int row = 0; row < PQntuples(r.get()); ++row) {
-            entries.push_back({PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1),
-                               std::stoll(PQgetvalue(r.get(), row, 2)), date,
-                               std::stoi(PQgetvalue(r.get(), row, 3))});
-        }
-        return entries;
+        return DailyRows(Run(daily, {date}), date);
     }
     std::vector<WeeklyEntry> WeeklyEntries(const std::string& date) override {
-        std::lock_guard lock(mutex_);
-        const ResultPtr r = Run(weekly, {date});
-        std::vector<WeeklyEntry> entries;
-        for (int row = 0; row < PQntuples(r.get()); ++row) {
-            entries.push_back({PQgetvalue(r.get(), row, 0), PQgetvalue(r.get(), row, 1),
-                               std::stoll(PQgetvalue(r.get(), row, 2)), date, PQgetvalue(r.get(), row, 3)});
-        }
-        return entries;
+        return WeeklyRows(Run(weekly, {date}), date);
+    }
+    std::vector<DailyEntry> TopDailyEntries(const std::string& date, int weekday, int64_t limit) override {
+        return DailyRows(Run(topDaily, {date, std::to_string(weekday), std::to_string(limit)}), date);
+    }
+    std::vector<WeeklyEntry> TopWeeklyEntries(const std::string& date, int64_t limit) override {
+        return WeeklyRows(Run(topWeekly, {date, std::to_string(limit)}), date);
+    }
+    std::vector<DailyEntry> PlayersDailyEntries(const std::string& date, const std::string& userid) override {
+        return DailyRows(Run(playersDaily, {date, userid}), date);
+    }
+    std::vector<WeeklyEntry> PlayersWeeklyEntries(const std::string& date, const std::string& userid) override {
+        return WeeklyRows(Run(playersWeekly, {date, userid}), date);
+    }
+    int64_t DailyScoresAbove(const std::string& date, int weekday, int64_t score) override {
+        return Number(Run(dailyAbove, {date, std::to_string(weekday), std::to_string(score)}), 0, 0);
+    }
+    int64_t WeeklyScoresAbove(const std::string& date, int64_t score) override {
+        return Number(Run(weeklyAbove, {date, std::to_string(score)}), 0, 0);
     }
     StoreCounts Counts() override {
-        std::lock_guard lock(mutex_);
         const ResultPtr r = Run(counts, {});
-        return {std::stoll(PQgetvalue(r.get(), 0, 0)), std::stoll(PQgetvalue(r.get(), 0, 1)),
-                std::stoll(PQgetvalue(r.get(), 0, 2))};
+        return {Number(r, 0, 0), Number(r, 0, 1), Number(r, 0, 2)};
     }
-    void Ping() override {
-        std::lock_guard lock(mutex_);
-        Run(counts, {});
-    }
+    void Ping() override { Run(counts, {}); }
+    void CheckWritable() override { Run(health, {}); }
 
 private:
-    void Connect() {
-        if (conn_ != nullptr) {
-            PQfinish(conn_);
-        }
-        conn_ = PQconnectdb(uri_.c_str());
-        if (PQstatus(conn_) != CONNECTION_OK) {
+    ConnectionPtr Connect(bool makeSchema) {
+        ConnectionPtr conn(PQconnectdb(uri_.c_str()));
+        if (PQstatus(conn.get()) != CONNECTION_OK) {
             // The message names host and port but never the password.
-            throw StoreError(std::string("postgresql: cannot connect: ") + PQerrorMessage(conn_));
+            throw StoreError(std::string("postgresql: cannot connect: ") + PQerrorMessage(conn.get()));
         }
-        Execute("CREATE TABLE IF NOT EXISTS players (userid TEXT PRIMARY KEY, secret_hash TEXT NOT NULL)");
-        Execute(
-            "CREATE TABLE IF NOT EXISTS daily_entries (id BIGSERIAL PRIMARY KEY, week TEXT NOT NULL, "
-            "weekday INTEGER NOT NULL, userid TEXT NOT NULL, username TEXT NOT NULL, score BIGINT NOT NULL)");
-        Execute("CREATE INDEX IF NOT EXISTS daily_by_week ON daily_entries (week, id)");
-        Execute("CREATE TABLE IF NOT EXISTS weekly_entries (id BIGSERIAL PRIMARY KEY, week TEXT NOT NULL, "
-                "userid TEXT NOT NULL, username TEXT NOT NULL, score BIGINT NOT NULL, weekly_scores TEXT NOT "
-                "NULL, "
-                "UNIQUE (week, userid))");
-        for (const Prepared& p : allStatements) {
-            const ResultPtr r(PQprepare(conn_, p.name, p.sql, p.parameters, nullptr));
+        // "relation already exists, skipping" and the like are not for the service's output.
+        PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+        if (makeSchema) {
+            const ResultPtr r(PQexec(conn.get(), schema));
             if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-                throw StoreError(std::string("postgresql: cannot prepare a statement: ") +
-                                 PQerrorMessage(conn_));
+                throw StoreError(std::string("postgresql: cannot make the tables: ") + PQerrorMessage(conn.get()));
             }
         }
+        for (const Prepared& p : allStatements) {
+            const ResultPtr r(PQprepare(conn.get(), p.name, p.sql, p.parameters, nullptr));
+            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+                throw StoreError(std::string("postgresql: cannot prepare a statement: ") +
+                                 PQerrorMessage(conn.get()));
+            }
+        }
+        return conn;
     }
 
-    void Execute(const char* sql) {
-        const ResultPtr r(PQexec(conn_, sql));
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-            throw StoreError(std::string("postgresql: ") + PQerrorMessage(conn_));
+    // A connection of the pool for one call; opens one while fewer than the pool's size are
+    // open, else waits for one to come back.
+    ConnectionPtr Take() {
+        std::unique_lock lock(poolMutex_);
+        poolReady_.wait(lock, [&] { return !idle_.empty() || opened_ < poolSize_; });
+        if (!idle_.empty()) {
+            ConnectionPtr conn = std::move(idle_.back());
+            idle_.pop_back();
+            return conn;
         }
+        ++opened_;
+        lock.unlock();
+        try {
+            return Connect(false);
+        } catch (...) {
+            Give(nullptr);
+            throw;
+        }
+    }
+    // Back to the pool; null when the connection was lost.
+    void Give(ConnectionPtr conn) {
+        {
+            std::lock_guard lock(poolMutex_);
+            if (conn) {
+                idle_.push_back(std::move(conn));
+            } else {
+                --opened_;
+            }
+        }
+        poolReady_.notify_one();
     }
 
     ResultPtr Run(const Prepared& statement, const std::vector<std::string>& values) {
-        if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) {
-            Connect();
-        }
+        ConnectionPtr conn = Take();
         std::vector<const char*> pointers;
         for (const std::string& v : values) {
             pointers.push_back(v.c_str());
         }
-        ResultPtr r(PQexecPrepared(conn_, statement.name, static_cast<int>(values.size()), pointers.data(),
+        ResultPtr r(PQexecPrepared(conn.get(), statement.name, static_cast<int>(values.size()), pointers.data(),
                                    nullptr, nullptr, 0));
         const auto status = PQresultStatus(r.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const std::string message = PQerrorMessage(conn_);
-            if (PQstatus(conn_) != CONNECTION_OK) {
-                // Prepared statements die with the connection: the next call connects anew.
-                PQfinish(conn_);
-                conn_ = nullptr;
-            }
+            const std::string message = PQerrorMessage(conn.get());
+            // Prepared statements die with the connection: a lost one is not given back.
+            Give(PQstatus(conn.get()) == CONNECTION_OK ? std::move(conn) : nullptr);
             throw StoreError("postgresql: " + message);
         }
+        Give(std::move(conn));
         return r;
     }
 
-    std::mutex mutex_;
     std::string uri_;
-    PGconn* conn_ = nullptr;
+    int poolSize_;
+    std::mutex poolMutex_;
+    std::condition_variable poolReady_;
+    std::vector<ConnectionPtr> idle_;
+    int opened_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Store> OpenPostgresStore(const std::string& connectionUri) {
-    return std::make_unique<PostgresStore>(connectionUri);
+std::unique_ptr<Store> OpenPostgresStore(const std::string& connectionUri, int poolSize) {
+    auto store = std::make_unique<PostgresStore>(connectionUri, poolSize);
+    store->CheckWritable();
+    return store;
 }
 
 } // namespace tessmoor::server

@@ -1,11 +1,15 @@
 #include "Service.h"
 
 #include "Calendar.h"
+#include "ClientAddress.h"
 #include "Form.h"
 #include "Secrets.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <filesystem>
+#include <type_traits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -75,54 +79,89 @@ CheckedForm ReadForm(const ServiceRequest& request, const std::vector<std::strin
     return form;
 }
 
-std::string JoinDaily(const std::vector<DailyEntry>& entries) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const DailyEntry& e : entries) {
-        list.push_back({{"userid", e.userid},
-                        {"username", e.username},
-                        {"score", std::to_string(e.score)},
-                        {"date", e.date},
-                        {"weekdayIndex", std::to_string(e.weekdayIndex)}});
-    }
-    return nlohmann::json{{"weeklyChallengeHighscoreData", std::move(list)}}.dump(
-        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+// One entry of a leaderboard document: every member a JSON string. `rank` is the entry's rank
+// on its board (a daily entry's board is its weekday), so that a player far down still reads
+// the true rank of the own line.
+std::string EntryJson(const DailyEntry& e, int64_t rank) {
+    return nlohmann::json{{"userid", e.userid},
+                          {"username", e.username},
+                          {"score", std::to_string(e.score)},
+                          {"date", e.date},
+                          {"weekdayIndex", std::to_string(e.weekdayIndex)},
+                          {"rank", std::to_string(rank)}}
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string JoinWeekly(const std::vector<WeeklyEntry>& entries) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const WeeklyEntry& e : entries) {
-        list.push_back({{"userid", e.userid},
-                        {"username", e.username},
-                        {"score", std::to_string(e.score)},
-                        {"date", e.date},
-                        {"weeklyScores", e.weeklyScores}});
-    }
-    return nlohmann::json{{"weeklyChallengeHighscoreData", std::move(list)}}.dump(
-        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string EntryJson(const WeeklyEntry& e, int64_t rank) {
+    return nlohmann::json{{"userid", e.userid},
+                          {"username", e.username},
+                          {"score", std::to_string(e.score)},
+                          {"date", e.date},
+                          {"weeklyScores", e.weeklyScores},
+                          {"rank", std::to_string(rank)}}
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Highest score first, equal scores in stored order; equal scores share a rank and the next
-// lower score takes the next number.
-template <class Entry> std::vector<std::pair<int, const Entry*>> Ranked(const std::vector<Entry>& entries) {
-    std::vector<const Entry*> order;
-    for (const Entry& e : entries) {
-        order.push_back(&e);
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Entry* a, const Entry* b) { return a->score > b->score; });
-    std::vector<std::pair<int, const Entry*>> ranked;
-    int rank = 1;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && order[i]->score != order[i - 1]->score) {
+constexpr std::string_view documentHead = "{\"weeklyChallengeHighscoreData\":[";
+constexpr std::string_view documentTail = "]}";
+
+template <class Entry> struct Ranked {
+    Entry entry;
+    int64_t rank = 0;
+};
+
+// Entries in rank order get their ranks: equal scores share a rank and the next lower score
+// takes the next number.
+template <class Entry> std::vector<Ranked<Entry>> RankInOrder(std::vector<Entry> entries) {
+    std::vector<Ranked<Entry>> ranked;
+    ranked.reserve(entries.size());
+    int64_t rank = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i == 0 || entries[i].score != entries[i - 1].score) {
             ++rank;
         }
-        ranked.emplace_back(rank, order[i]);
+        ranked.push_back({std::move(entries[i]), rank});
     }
     return ranked;
 }
 
-constexpr std::size_t pageLines = 100;
-constexpr std::size_t maxCachedBoards = 256;
+template <class Entry> bool Holds(const std::vector<Ranked<Entry>>& lines, const Entry& entry) {
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.entry.id == entry.id; });
+}
+
+// Where a route goes; null for a path that is not served.
+struct Route {
+    const char* path;
+    bool post;
+    RouteCost cost;
+};
+constexpr Route routes[] = {{"/time.php", false, RouteCost::Immediate},
+                            {"/id/getID.php", false, RouteCost::Work},
+                            {dailyUploadPath, true, RouteCost::Work},
+                            {weeklyUploadPath, true, RouteCost::Work},
+                            {dailyDownloadPath, true, RouteCost::Work},
+                            {weeklyDownloadPath, true, RouteCost::Work},
+                            {"/CrossPromo/CrossPromoGameDataJson.txt", false, RouteCost::Work},
+                            {"/newsletter/", false, RouteCost::Immediate},
+                            {"/health", false, RouteCost::Health},
+                            {weeklyPath, false, RouteCost::Work}};
+
+const Route* FindRoute(std::string_view path) {
+    for (const Route& r : routes) {
+        if (path == r.path) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+bool MethodFits(const Route& route, const std::string& method) {
+    return route.post ? method == "POST" : method == "GET" || method == "HEAD";
+}
+
+int LimitOr(int specific, int common) {
+    return specific >= 0 ? specific : common;
+}
 
 } // namespace
 
@@ -153,11 +192,40 @@ std::string EscapeHtml(const std::string& text) {
     return out;
 }
 
+RouteCost CostOf(const std::string& method, const std::string& target) {
+    const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+    if (path.substr(0, std::string_view(promoIconsPath).size()) == promoIconsPath) {
+        // A picture read from the disk.
+        return RouteCost::Work;
+    }
+    const Route* route = FindRoute(path);
+    if (route == nullptr || !MethodFits(*route, method)) {
+        return RouteCost::Immediate;
+    }
+    return route->cost;
+}
+
+struct Service::Board {
+    // The daily board: weekday 1 to 6 at 0 to 5. The weekly board: all at 0.
+    std::array<std::vector<Ranked<DailyEntry>>, 6> days;
+    std::vector<Ranked<WeeklyEntry>> week;
+    std::shared_ptr<const std::string> document;
+};
+
 Service::Service(Store& store, ServiceOptions options)
-    : store_(store), options_(std::move(options)), limiter_(options_.rateLimitPerMinute) {
+    : store_(store), options_(std::move(options)),
+      idLimiter_(LimitOr(options_.idsPerMinute, options_.rateLimitPerMinute)),
+      uploadLimiter_(LimitOr(options_.uploadsPerMinute, options_.rateLimitPerMinute)),
+      pageLimiter_(LimitOr(options_.pagesPerMinute, options_.rateLimitPerMinute)),
+      boards_(options_.boardCacheTime, 256) {
     if (!options_.clock) {
         options_.clock = SystemSeconds;
     }
+    if (!options_.log) {
+        options_.log = [](const std::string& line) { std::fprintf(stderr, "tessmoor-server: %s\n", line.c_str()); };
+    }
+    options_.boardEntries = std::max<int64_t>(1, options_.boardEntries);
+    options_.pageLines = std::max<int64_t>(1, options_.pageLines);
 }
 
 ServiceResponse Service::Handle(const ServiceRequest& request) {
@@ -165,32 +233,14 @@ ServiceResponse Service::Handle(const ServiceRequest& request) {
     const std::string path = request.target.substr(0, question);
     const std::string query =
         question == std::string::npos ? std::string() : request.target.substr(question + 1);
-    const bool isGet = request.method == "GET" || request.method == "HEAD";
-    const bool isPost = request.method == "POST";
-
-    struct Route {
-        const char* path;
-        bool post;
-    };
-    static const Route routes[] = {{"/time.php", false},
-                                   {"/id/getID.php", false},
-                                   {dailyUploadPath, true},
-                                   {weeklyUploadPath, true},
-                                   {dailyDownloadPath, true},
-                                   {weeklyDownloadPath, true},
-                                   {"/CrossPromo/CrossPromoGameDataJson.txt", false},
-                                   {"/newsletter/", false},
-                                   {"/health", false},
-                                   {weeklyPath, false}};
-    if (path.rfind(promoIconsPath, 0) == 0 && isGet) {
+    if (path.rfind(promoIconsPath, 0) == 0 && (request.method == "GET" || request.method == "HEAD")) {
         return CrossPromoIcon(path.substr(std::string_view(promoIconsPath).size()));
     }
-    const auto route =
-        std::find_if(std::begin(routes), std::end(routes), [&](const Route& r) { return path == r.path; });
-    if (route == std::end(routes)) {
+    const Route* route = FindRoute(path);
+    if (route == nullptr) {
         return Refuse(404, "there is nothing at " + path);
     }
-    if ((route->post && !isPost) || (!route->post && !isGet)) {
+    if (!MethodFits(*route, request.method)) {
         ServiceResponse refusal =
             Refuse(405, std::string("use ") + (route->post ? "POST" : "GET") + " for " + path);
         refusal.headers.emplace_back("Allow", route->post ? "POST" : "GET, HEAD");
@@ -215,12 +265,32 @@ ServiceResponse Service::Handle(const ServiceRequest& request) {
             return Newsletter();
         if (path == "/health")
             return Health();
-        return BoardPage(query);
-    } catch (const StoreError&) {
+        return BoardPage(request, query);
+    } catch (const StoreError& error) {
+        LogStoreError(error.what());
         return Refuse(503, "the leaderboard storage is unavailable, nothing was stored");
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        LogStoreError(std::string("unexpected failure: ") + error.what());
         return Refuse(500, "the service failed on this request, nothing was stored");
     }
+}
+
+void Service::LogStoreError(const std::string& cause) {
+    // A store that fails fails for every request: one line per cause and minute, with the
+    // count of the ones not told.
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(logMutex_);
+    if (cause == lastError_ && now - lastErrorTold_ < std::chrono::minutes(1)) {
+        ++lastErrorRepeats_;
+        return;
+    }
+    if (lastErrorRepeats_ > 0) {
+        options_.log("the same failure came " + std::to_string(lastErrorRepeats_) + " more times: " + lastError_);
+    }
+    options_.log("store failure: " + cause);
+    lastError_ = cause;
+    lastErrorRepeats_ = 0;
+    lastErrorTold_ = now;
 }
 
 ServiceResponse Service::Time() {
@@ -228,8 +298,8 @@ ServiceResponse Service::Time() {
 }
 
 ServiceResponse Service::NewPlayerId(const ServiceRequest& request) {
-    if (!limiter_.Allow(request.peer)) {
-        return Refuse(429, "too many requests from this address, try again later");
+    if (!idLimiter_.Allow(ClientBucket(request.peer))) {
+        return Refuse(429, "too many id requests from this address, try again later");
     }
     const std::string userid = RandomHex(16);
     const std::string secret = RandomHex(32);
@@ -242,14 +312,14 @@ ServiceResponse Service::NewPlayerId(const ServiceRequest& request) {
 
 namespace {
 
-// The checks both uploads share: the player, the secret, the name, the score and the week.
+// The checks both uploads share: the player, the name, the score and the week. The secret is
+// checked by the store in the same step as the write.
 struct Upload {
-    std::string userid, username, date;
+    std::string userid, username, date, secretHash;
     int64_t score = 0;
 };
 
-std::optional<ServiceResponse> CheckUpload(Store& store, const std::map<std::string, std::string>& fields,
-                                           Upload& upload) {
+std::optional<ServiceResponse> CheckUpload(const std::map<std::string, std::string>& fields, Upload& upload) {
     upload.userid = fields.at("userid");
     upload.username = fields.at("username");
     if (const std::string problem = CheckUserId(upload.userid); !problem.empty()) {
@@ -268,17 +338,22 @@ std::optional<ServiceResponse> CheckUpload(Store& store, const std::map<std::str
         return Refuse(400, date.error);
     }
     upload.date = WeekDateText(*date.date);
-    const auto hash = store.PlayerSecretHash(upload.userid);
-    if (!hash || !ConstantTimeEquals(*hash, Sha256Hex(fields.at(userSecretField)))) {
-        return Refuse(403, "the player id and its secret do not match");
-    }
+    upload.secretHash = Sha256Hex(fields.at(userSecretField));
     return std::nullopt;
+}
+
+ServiceResponse NotTheOwner() {
+    return Refuse(403, "the player id and its secret do not match");
+}
+
+std::string BoardKey(const std::string& week, bool daily) {
+    return (daily ? "d" : "w") + week;
 }
 
 } // namespace
 
 ServiceResponse Service::DailyUpload(const ServiceRequest& request) {
-    if (!limiter_.Allow(request.peer)) {
+    if (!uploadLimiter_.Allow(ClientBucket(request.peer))) {
         return Refuse(429, "too many uploads from this address, try again later");
     }
     CheckedForm form =
@@ -292,16 +367,19 @@ ServiceResponse Service::DailyUpload(const ServiceRequest& request) {
         return Refuse(400, "weekdayIndex must be 1 (Monday) to 6 (Saturday)");
     }
     Upload upload;
-    if (auto refusal = CheckUpload(store_, form.fields, upload)) {
+    if (auto refusal = CheckUpload(form.fields, upload)) {
         return *refusal;
     }
-    store_.AddDailyEntry({upload.userid, upload.username, upload.score, upload.date, weekday[0] - '0'});
-    ForgetDocument("d" + upload.date);
+    if (!store_.AddPlayersDailyEntry({upload.userid, upload.username, upload.score, upload.date, weekday[0] - '0'},
+                                     upload.secretHash)) {
+        return NotTheOwner();
+    }
+    boards_.Forget(BoardKey(upload.date, true));
     return Text(200, "RESULT_OK");
 }
 
 ServiceResponse Service::WeeklyUpload(const ServiceRequest& request) {
-    if (!limiter_.Allow(request.peer)) {
+    if (!uploadLimiter_.Allow(ClientBucket(request.peer))) {
         return Refuse(429, "too many uploads from this address, try again later");
     }
     CheckedForm form =
@@ -317,12 +395,50 @@ ServiceResponse Service::WeeklyUpload(const ServiceRequest& request) {
                                std::to_string(maxScore) + " joined by \",\"");
     }
     Upload upload;
-    if (auto refusal = CheckUpload(store_, form.fields, upload)) {
+    if (auto refusal = CheckUpload(form.fields, upload)) {
         return *refusal;
     }
-    store_.PutWeeklyEntry({upload.userid, upload.username, upload.score, upload.date, weeklyScores});
-    ForgetDocument("w" + upload.date);
+    if (!store_.PutPlayersWeeklyEntry({upload.userid, upload.username, upload.score, upload.date, weeklyScores},
+                                      upload.secretHash)) {
+        return NotTheOwner();
+    }
+    boards_.Forget(BoardKey(upload.date, false));
     return Text(200, "RESULT_OK");
+}
+
+std::shared_ptr<const Service::Board> Service::BoardOf(const std::string& week, bool daily) {
+    return std::static_pointer_cast<const Board>(
+        boards_.Get(BoardKey(week, daily), [&] { return std::static_pointer_cast<const void>(MakeBoard(week, daily)); }));
+}
+
+std::shared_ptr<const Service::Board> Service::MakeBoard(const std::string& week, bool daily) {
+    auto board = std::make_shared<Board>();
+    std::string text(documentHead);
+    bool first = true;
+    auto add = [&](const std::string& entry) {
+        if (!first) {
+            text += ',';
+        }
+        first = false;
+        text += entry;
+    };
+    if (daily) {
+        for (int weekday = 1; weekday <= 6; ++weekday) {
+            auto& lines = board->days[static_cast<std::size_t>(weekday - 1)];
+            lines = RankInOrder(store_.TopDailyEntries(week, weekday, options_.boardEntries));
+            for (const auto& line : lines) {
+                add(EntryJson(line.entry, line.rank));
+            }
+        }
+    } else {
+        board->week = RankInOrder(store_.TopWeeklyEntries(week, options_.boardEntries));
+        for (const auto& line : board->week) {
+            add(EntryJson(line.entry, line.rank));
+        }
+    }
+    text += documentTail;
+    board->document = std::make_shared<const std::string>(std::move(text));
+    return board;
 }
 
 ServiceResponse Service::Download(const ServiceRequest& request, bool daily) {
@@ -335,56 +451,51 @@ ServiceResponse Service::Download(const ServiceRequest& request, bool daily) {
         return Refuse(400, date.error);
     }
     const std::string week = WeekDateText(*date.date);
-    const auto document =
-        daily ? CachedDocument("d" + week, [&] { return JoinDaily(store_.DailyEntries(week)); })
-              : CachedDocument("w" + week, [&] { return JoinWeekly(store_.WeeklyEntries(week)); });
+    // `userid` is optional: who asks, so that the own entries come along. One that is no
+    // player id is ignored, as any other extra field.
+    const auto asker = form.fields.find("userid");
+    const bool asks = asker != form.fields.end() && CheckUserId(asker->second).empty();
+    const std::string userid = asks ? asker->second : std::string();
+    const auto board = BoardOf(week, daily);
     ServiceResponse response;
     response.contentType = "application/json";
-    response.sharedBody = document;
+    response.sharedBody = board->document;
+    if (!asks) {
+        return response;
+    }
+    // The asking player's entries that stand below the first lines are added with their ranks.
+    std::vector<std::string> own;
+    if (daily) {
+        for (const DailyEntry& e : store_.PlayersDailyEntries(week, userid)) {
+            if (e.weekdayIndex >= 1 && e.weekdayIndex <= 6 &&
+                !Holds(board->days[static_cast<std::size_t>(e.weekdayIndex - 1)], e)) {
+                own.push_back(EntryJson(e, store_.DailyScoresAbove(week, e.weekdayIndex, e.score) + 1));
+            }
+        }
+    } else {
+        for (const WeeklyEntry& e : store_.PlayersWeeklyEntries(week, userid)) {
+            if (!Holds(board->week, e)) {
+                own.push_back(EntryJson(e, store_.WeeklyScoresAbove(week, e.score) + 1));
+            }
+        }
+    }
+    if (own.empty()) {
+        return response;
+    }
+    const std::string& shared = *board->document;
+    std::string text = shared.substr(0, shared.size() - documentTail.size());
+    bool first = shared.size() == documentHead.size() + documentTail.size();
+    for (const std::string& entry : own) {
+        if (!first) {
+            text += ',';
+        }
+        first = false;
+        text += entry;
+    }
+    text += documentTail;
+    response.sharedBody.reset();
+    response.body = std::move(text);
     return response;
-}
-
-std::shared_ptr<const std::string> Service::CachedDocument(const std::string& key,
-                                                           const std::function<std::string()>& make) {
-    const auto now = std::chrono::steady_clock::now();
-    {
-        std::lock_guard lock(cacheMutex_);
-        const auto it = cache_.find(key);
-        if (it != cache_.end() && it->second.text && now - it->second.made < options_.boardCacheTime) {
-            return it->second.text;
-        }
-    }
-    // Made outside the lock; a write that forgets the key meanwhile makes this copy stale,
-    // so it is kept only when the key was not forgotten since the read began.
-    uint64_t generation;
-    {
-        std::lock_guard lock(cacheMutex_);
-        generation = GenerationOf(key);
-    }
-    auto text = std::make_shared<const std::string>(make());
-    std::lock_guard lock(cacheMutex_);
-    if (GenerationOf(key) == generation) {
-        if (cache_.size() >= maxCachedBoards) {
-            // Requests for many different weeks must not grow the cache without bound.
-            std::erase_if(
-                cache_, [&](const auto& item) { return now - item.second.made >= options_.boardCacheTime; });
-        }
-        if (cache_.size() < maxCachedBoards) {
-            cache_[key] = {text, now};
-        }
-    }
-    return text;
-}
-
-uint64_t Service::GenerationOf(const std::string& key) const {
-    const auto it = generations_.find(key);
-    return it == generations_.end() ? 0 : it->second;
-}
-
-void Service::ForgetDocument(const std::string& key) {
-    std::lock_guard lock(cacheMutex_);
-    ++generations_[key];
-    cache_.erase(key);
 }
 
 ServiceResponse Service::CrossPromo() {
@@ -429,60 +540,107 @@ ServiceResponse Service::Newsletter() {
 }
 
 ServiceResponse Service::Health() {
-    store_.Ping();
+    // Writes a row, as an upload would: a store that reads but cannot be written is not healthy.
+    try {
+        store_.CheckWritable();
+    } catch (const StoreError& error) {
+        LogStoreError(error.what());
+        return Refuse(503, "the leaderboard storage cannot be written");
+    }
     return Text(200, "OK " + store_.Kind() + "\n");
 }
 
-ServiceResponse Service::BoardPage(const std::string& query) {
+namespace {
+
+template <class Entry>
+void PageTable(std::ostringstream& page, const std::vector<Ranked<Entry>>& lines, std::size_t from,
+               std::size_t count, bool weekly) {
+    page << (weekly ? "<table><tr><th>Rank</th><th>Average</th><th>Name</th><th>Days</th></tr>\n"
+                    : "<table><tr><th>Rank</th><th>Score</th><th>Name</th></tr>\n");
+    for (std::size_t i = from; i < lines.size() && i < from + count; ++i) {
+        page << "<tr><td>" << lines[i].rank << ".</td><td>" << lines[i].entry.score << "</td><td>"
+             << EscapeHtml(lines[i].entry.username) << "</td>";
+        if constexpr (std::is_same_v<Entry, WeeklyEntry>) {
+            page << "<td>" << EscapeHtml(lines[i].entry.weeklyScores) << "</td>";
+        }
+        page << "</tr>\n";
+    }
+    page << "</table>\n";
+}
+
+} // namespace
+
+ServiceResponse Service::BoardPage(const ServiceRequest& request, const std::string& query) {
+    if (!pageLimiter_.Allow(ClientBucket(request.peer))) {
+        return Refuse(429, "too many page requests from this address, try again later");
+    }
+    const FormParse parsed = ParseForm(query);
+    if (!parsed.error.empty()) {
+        return Refuse(400, "the query: " + parsed.error);
+    }
     const int64_t now = options_.clock();
     const int64_t days = now >= 0 ? now / 86400 : (now - 86399) / 86400;
     WeekDate monday = MondayOf(CivilFromDays(days));
-    if (query.rfind("date=", 0) == 0) {
-        const WeekDateParse parsed = ParseWeekDate(query.substr(5));
-        if (!parsed.date) {
-            return Refuse(400, parsed.error);
+    if (const auto it = parsed.fields.find("date"); it != parsed.fields.end()) {
+        const WeekDateParse date = ParseWeekDate(it->second);
+        if (!date.date) {
+            return Refuse(400, date.error);
         }
-        monday = *parsed.date;
+        monday = *date.date;
+    }
+    const int64_t lines = options_.pageLines;
+    const int64_t pages = (options_.boardEntries + lines - 1) / lines;
+    int64_t pageNumber = 1;
+    if (const auto it = parsed.fields.find("page"); it != parsed.fields.end()) {
+        const auto number = ParseScore(it->second);
+        if (!number || *number < 1 || *number > pages) {
+            return Refuse(400, "page must be a whole number from 1 to " + std::to_string(pages));
+        }
+        pageNumber = *number;
     }
     const std::string week = WeekDateText(monday);
-    const std::vector<DailyEntry> daily = store_.DailyEntries(week);
-    const std::vector<WeeklyEntry> weekly = store_.WeeklyEntries(week);
+    const auto daily = BoardOf(week, true);
+    const auto weekly = BoardOf(week, false);
+    const auto from = static_cast<std::size_t>((pageNumber - 1) * lines);
+    const auto count = static_cast<std::size_t>(lines);
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Tessmoor weekly "
             "challenge "
          << week << "</title><style>body{font-family:sans-serif}td,th{padding:0 .6em;text-align:left}</style>"
          << "</head><body><h1>Weekly challenge of the week of " << week << "</h1>\n";
+    if (pages > 1) {
+        page << "<p>Lines " << from + 1 << " to " << from + count << " of the first " << options_.boardEntries
+             << " of each board.</p>\n";
+    }
+    bool more = false;
     static const char* dayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    for (int weekday = 1; weekday <= 6; ++weekday) {
-        std::vector<DailyEntry> ofDay;
-        std::copy_if(daily.begin(), daily.end(), std::back_inserter(ofDay),
-                     [&](const DailyEntry& e) { return e.weekdayIndex == weekday; });
-        page << "<h2>" << dayNames[weekday - 1] << "</h2>\n";
-        if (ofDay.empty()) {
-            page << "<p>No scores yet.</p>\n";
+    for (std::size_t day = 0; day < 6; ++day) {
+        const auto& ofDay = daily->days[day];
+        page << "<h2>" << dayNames[day] << "</h2>\n";
+        more = more || ofDay.size() > from + count;
+        if (ofDay.size() <= from) {
+            page << (ofDay.empty() ? "<p>No scores yet.</p>\n" : "<p>No more scores.</p>\n");
             continue;
         }
-        page << "<table><tr><th>Rank</th><th>Score</th><th>Name</th></tr>\n";
-        const auto ranked = Ranked(ofDay);
-        for (std::size_t i = 0; i < ranked.size() && i < pageLines; ++i) {
-            page << "<tr><td>" << ranked[i].first << ".</td><td>" << ranked[i].second->score << "</td><td>"
-                 << EscapeHtml(ranked[i].second->username) << "</td></tr>\n";
-        }
-        page << "</table>\n";
+        PageTable(page, ofDay, from, count, false);
     }
     page << "<h2>Week</h2>\n";
-    if (weekly.empty()) {
-        page << "<p>No weekly results yet.</p>\n";
+    more = more || weekly->week.size() > from + count;
+    if (weekly->week.size() <= from) {
+        page << (weekly->week.empty() ? "<p>No weekly results yet.</p>\n" : "<p>No more weekly results.</p>\n");
     } else {
-        page << "<table><tr><th>Rank</th><th>Average</th><th>Name</th><th>Days</th></tr>\n";
-        const auto ranked = Ranked(weekly);
-        for (std::size_t i = 0; i < ranked.size() && i < pageLines; ++i) {
-            page << "<tr><td>" << ranked[i].first << ".</td><td>" << ranked[i].second->score << "</td><td>"
-                 << EscapeHtml(ranked[i].second->username) << "</td><td>"
-                 << EscapeHtml(ranked[i].second->weeklyScores) << "</td></tr>\n";
+        PageTable(page, weekly->week, from, count, true);
+    }
+    if (pageNumber > 1 || more) {
+        page << "<p>";
+        if (pageNumber > 1) {
+            page << "<a href=\"?date=" << week << "&amp;page=" << pageNumber - 1 << "\">Previous lines</a> ";
         }
-        page << "</table>\n";
+        if (more && pageNumber < pages) {
+            page << "<a href=\"?date=" << week << "&amp;page=" << pageNumber + 1 << "\">Next lines</a>";
+        }
+        page << "</p>\n";
     }
     page << "</body></html>\n";
     return Html(page.str());

@@ -2,6 +2,7 @@
 // What the web service answers, apart from HTTP itself: routing, the checks of every field,
 // the player ids and secrets, the leaderboard documents and the pages. The HTTP layer hands
 // each request here and writes back what comes out.
+#include "BoardCache.h"
 #include "RateLimiter.h"
 #include "Store.h"
 #include "protocol/WeeklyLimits.h"
@@ -23,7 +24,8 @@ struct ServiceRequest {
     // Path and query, as sent.
     std::string target;
     std::string body;
-    // The address the request came from; the key of the rate limit.
+    // The client's address (behind a trusted proxy the one it forwarded); the key of the rate
+    // limits.
     std::string peer;
 };
 
@@ -41,13 +43,25 @@ struct ServiceResponse {
 struct ServiceOptions {
     // The cross-promotion list served as it stands; read on every request.
     std::string promoFile;
-    // Uploads and id requests a minute per address; 0 turns the limit off.
+    // Requests a minute per client (an IPv6 client by its /64) for each limited kind: the
+    // default of the three below, each of which may be set alone (-1 keeps this one). 0 turns
+    // a limit off.
     int rateLimitPerMinute = 60;
-    // A downloaded board is reused for this long unless this process wrote to it; other
-    // processes sharing the database are seen after at most this time.
+    int idsPerMinute = -1;
+    int uploadsPerMinute = -1;
+    int pagesPerMinute = -1;
+    // A board is reused for this long unless this process wrote to it; other processes sharing
+    // the database are seen after at most this time.
     std::chrono::milliseconds boardCacheTime{1000};
+    // The entries of a board document: the first this many in rank order (of each weekday on
+    // the daily board), and the asking player's own wherever they stand.
+    int64_t boardEntries = 500;
+    // Lines of each table on one board page.
+    int64_t pageLines = 100;
     // Seconds since the epoch, UTC; the system clock unless a test sets another.
     std::function<int64_t()> clock;
+    // Where store failures are told, one line each; standard error unless set.
+    std::function<void(const std::string&)> log;
 };
 
 // The response header that carries the secret of a new player id, and the extra form field of
@@ -55,12 +69,22 @@ struct ServiceOptions {
 using protocol::playerSecretHeader;
 using protocol::userSecretField;
 
+// How a request's answer is made: at once without waiting for anything (the time, fixed
+// pages, refusals of unknown paths), by the health check (which waits for the store, but must
+// not queue behind other work), or as work that may wait for the store.
+enum class RouteCost { Immediate, Health, Work };
+RouteCost CostOf(const std::string& method, const std::string& target);
+
 class Service {
 public:
     Service(Store& store, ServiceOptions options);
     ServiceResponse Handle(const ServiceRequest& request);
+    // How often a board was built; for tests and figures.
+    uint64_t BoardBuilds() const { return boards_.Builds(); }
 
 private:
+    struct Board;
+
     ServiceResponse Time();
     ServiceResponse NewPlayerId(const ServiceRequest& request);
     ServiceResponse DailyUpload(const ServiceRequest& request);
@@ -71,24 +95,23 @@ private:
     ServiceResponse CrossPromoIcon(const std::string& name);
     ServiceResponse Newsletter();
     ServiceResponse Health();
-    ServiceResponse BoardPage(const std::string& query);
+    ServiceResponse BoardPage(const ServiceRequest& request, const std::string& query);
 
-    std::shared_ptr<const std::string> CachedDocument(const std::string& key,
-                                                      const std::function<std::string()>& make);
-    void ForgetDocument(const std::string& key);
-    // How often the key was forgotten; called with the cache locked.
-    uint64_t GenerationOf(const std::string& key) const;
+    std::shared_ptr<const Board> BoardOf(const std::string& week, bool daily);
+    std::shared_ptr<const Board> MakeBoard(const std::string& week, bool daily);
+    void LogStoreError(const std::string& cause);
 
     Store& store_;
     ServiceOptions options_;
-    RateLimiter limiter_;
-    struct CachedBoard {
-        std::shared_ptr<const std::string> text;
-        std::chrono::steady_clock::time_point made;
-    };
-    std::mutex cacheMutex_;
-    std::map<std::string, CachedBoard> cache_;
-    std::map<std::string, uint64_t> generations_;
+    RateLimiter idLimiter_;
+    RateLimiter uploadLimiter_;
+    RateLimiter pageLimiter_;
+    BoardCache boards_;
+    // The last store failure told, and how often it came again since.
+    std::mutex logMutex_;
+    std::string lastError_;
+    uint64_t lastErrorRepeats_ = 0;
+    std::chrono::steady_clock::time_point lastErrorTold_{};
 };
 
 // Text made safe to stand in HTML content and attribute values.

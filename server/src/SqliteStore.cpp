@@ -2,22 +2,30 @@
 // disk before the call returns.
 #include "Store.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <type_traits>
+#include <chrono>
 
 namespace tessmoor::server {
 
 namespace {
 
+// Every error names the file, so that an operator knows which one to look at.
+std::string Problem(const std::string& path, const std::string& what) {
+    return "sqlite \"" + path + "\": " + what;
+}
+
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
+    Statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
-            throw StoreError(std::string("sqlite: cannot prepare a statement: ") + sqlite3_errmsg(db));
+            throw StoreError(Problem(path_, std::string("cannot prepare a statement: ") + sqlite3_errmsg(db)));
         }
     }
     ~Statement() { sqlite3_finalize(stmt_); }
@@ -49,7 +57,7 @@ public:
         if (rc != SQLITE_DONE) {
             const std::string message = sqlite3_errmsg(db_);
             sqlite3_reset(stmt_);
-            throw StoreError("sqlite: " + message);
+            throw StoreError(Problem(path_, message));
         }
         return false;
     }
@@ -62,10 +70,11 @@ public:
 private:
     void Check(int rc) {
         if (rc != SQLITE_OK) {
-            throw StoreError(std::string("sqlite: cannot bind a value: ") + sqlite3_errmsg(db_));
+            throw StoreError(Problem(path_, std::string("cannot bind a value: ") + sqlite3_errmsg(db_)));
         }
     }
     sqlite3* db_;
+    const std::string& path_;
     sqlite3_stmt* stmt_ = nullptr;
     int next_ = 1;
 };
@@ -73,14 +82,52 @@ private:
 // One open database file with every statement prepared.
 class Connection {
 public:
-    explicit Connection(const std::string& path) {
+    explicit Connection(const std::string& path) : path_(path) {
         if (sqlite3_open_v2(path.c_str(), &db_,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
-            throw StoreError("sqlite: cannot open \"" + path + "\": " + message);
+            db_ = nullptr;
+            throw StoreError(Problem(path_, "cannot open: " + message));
         }
+        try {
+            Prepare();
+        } catch (const StoreError&) {
+            Close();
+            throw;
+        }
+    }
+    ~Connection() { Close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void Execute(const char* sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errmsg(db_);
+            sqlite3_free(error);
+            throw StoreError(Problem(path_, message));
+        }
+    }
+    // Rows changed by the last statement.
+    int Changes() const { return sqlite3_changes(db_); }
+    // The file's pages and indexes as SQLite's quick check reads them; throws on the first fault.
+    void CheckSound() {
+        Statement check(db_, path_, "PRAGMA quick_check(1)");
+        if (check.Step() && check.Text(0) != "ok") {
+            std::string finding = check.Text(0);
+            std::replace(finding.begin(), finding.end(), '\n', ' ');
+            throw StoreError(Problem(path_, "the database is damaged: " + finding));
+        }
+    }
+
+    std::unique_ptr<Statement> addPlayer, playerHash, addDaily, putWeekly, addPlayersDaily, putPlayersWeekly,
+        daily, weekly, topDaily, topWeekly, playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts,
+        health;
+
+private:
+    void Prepare() {
         sqlite3_busy_timeout(db_, 5000);
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=FULL");
@@ -89,55 +136,70 @@ public:
                 "week TEXT NOT NULL, weekday INTEGER NOT NULL, userid TEXT NOT NULL, username TEXT NOT NULL, "
                 "score INTEGER NOT NULL)");
         Execute("CREATE INDEX IF NOT EXISTS daily_by_week ON daily_entries (week, id)");
+        Execute("CREATE INDEX IF NOT EXISTS daily_by_rank ON daily_entries (week, weekday, score DESC, id)");
+        Execute("CREATE INDEX IF NOT EXISTS daily_by_player ON daily_entries (week, userid, id)");
         Execute("CREATE TABLE IF NOT EXISTS weekly_entries (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                 "week TEXT NOT NULL, userid TEXT NOT NULL, username TEXT NOT NULL, score INTEGER NOT NULL, "
                 "weekly_scores TEXT NOT NULL, UNIQUE (week, userid))");
-        addPlayer =
-            std::make_unique<Statement>(db_, "INSERT INTO players (userid, secret_hash) VALUES (?, ?)");
-        playerHash = std::make_unique<Statement>(db_, "SELECT secret_hash FROM players WHERE userid = ?");
-        addDaily = std::make_unique<Statement>(
-            db_, "INSERT INTO daily_entries (week, weekday, userid, username, score) VALUES (?, ?, ?, ?, ?)");
-        putWeekly = std::make_unique<Statement>(
-            db_, "INSERT INTO weekly_entries (week, userid, username, score, weekly_scores) VALUES (?, ?, ?, "
-                 "?, ?) "
-                 "ON CONFLICT (week, userid) DO UPDATE SET username = excluded.username, "
-                 "score = excluded.score, weekly_scores = excluded.weekly_scores");
-        daily = std::make_unique<Statement>(
-            db_, "SELECT userid, username, score, weekday FROM daily_entries WHERE week = ? ORDER BY id");
-        weekly = std::make_unique<Statement>(
-            db_,
-            "SELECT userid, username, score, weekly_scores FROM weekly_entries WHERE week = ? ORDER BY id");
-        counts = std::make_unique<Statement>(db_, "SELECT (SELECT count(*) FROM players), "
-                                                  "(SELECT count(*) FROM daily_entries), "
-                                                  "(SELECT count(*) FROM weekly_entries)");
+        Execute("CREATE INDEX IF NOT EXISTS weekly_by_rank ON weekly_entries (week, score DESC, id)");
+        Execute("CREATE TABLE IF NOT EXISTS health_checks (id INTEGER PRIMARY KEY, at INTEGER NOT NULL)");
+        auto make = [&](const char* sql) { return std::make_unique<Statement>(db_, path_, sql); };
+        addPlayer = make("INSERT INTO players (userid, secret_hash) VALUES (?, ?)");
+        playerHash = make("SELECT secret_hash FROM players WHERE userid = ?");
+        addDaily = make("INSERT INTO daily_entries (week, weekday, userid, username, score) VALUES (?, ?, ?, ?, ?)");
+        putWeekly = make("INSERT INTO weekly_entries (week, userid, username, score, weekly_scores) "
+                         "VALUES (?, ?, ?, ?, ?) "
+                         "ON CONFLICT (week, userid) DO UPDATE SET username = excluded.username, "
+                         "score = excluded.score, weekly_scores = excluded.weekly_scores");
+        // The owner's check and the write in one statement.
+        addPlayersDaily = make("INSERT INTO daily_entries (week, weekday, userid, username, score) "
+                               "SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS "
+                               "(SELECT 1 FROM players WHERE userid = ?3 AND secret_hash = ?6)");
+        putPlayersWeekly = make("INSERT INTO weekly_entries (week, userid, username, score, weekly_scores) "
+                                "SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS "
+                                "(SELECT 1 FROM players WHERE userid = ?2 AND secret_hash = ?6) "
+                                "ON CONFLICT (week, userid) DO UPDATE SET username = excluded.username, "
+                                "score = excluded.score, weekly_scores = excluded.weekly_scores");
+        daily = make("SELECT userid, username, score, weekday, id FROM daily_entries WHERE week = ? ORDER BY id");
+        weekly = make("SELECT userid, username, score, weekly_scores, id FROM weekly_entries WHERE week = ? "
+                      "ORDER BY id");
+        topDaily = make("SELECT userid, username, score, weekday, id FROM daily_entries "
+                        "WHERE week = ? AND weekday = ? ORDER BY score DESC, id LIMIT ?");
+        topWeekly = make("SELECT userid, username, score, weekly_scores, id FROM weekly_entries "
+                         "WHERE week = ? ORDER BY score DESC, id LIMIT ?");
+        playersDaily = make("SELECT userid, username, score, weekday, id FROM daily_entries "
+                            "WHERE week = ? AND userid = ? ORDER BY id");
+        playersWeekly = make("SELECT userid, username, score, weekly_scores, id FROM weekly_entries "
+                             "WHERE week = ? AND userid = ? ORDER BY id");
+        dailyAbove = make("SELECT count(DISTINCT score) FROM daily_entries WHERE week = ? AND weekday = ? "
+                          "AND score > ?");
+        weeklyAbove = make("SELECT count(DISTINCT score) FROM weekly_entries WHERE week = ? AND score > ?");
+        counts = make("SELECT (SELECT count(*) FROM players), (SELECT count(*) FROM daily_entries), "
+                      "(SELECT count(*) FROM weekly_entries)");
+        health = make("INSERT INTO health_checks (id, at) VALUES (1, ?) "
+                      "ON CONFLICT (id) DO UPDATE SET at = excluded.at");
     }
-    ~Connection() {
-        addPlayer.reset();
-        playerHash.reset();
-        addDaily.reset();
-        putWeekly.reset();
-        daily.reset();
-        weekly.reset();
-        counts.reset();
-        sqlite3_close(db_);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    void Execute(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : "unknown error";
-            sqlite3_free(error);
-            throw StoreError("sqlite: " + message);
+    void Close() {
+        for (auto* s : {&addPlayer, &playerHash, &addDaily, &putWeekly, &addPlayersDaily, &putPlayersWeekly,
+                        &daily, &weekly, &topDaily, &topWeekly, &playersDaily, &playersWeekly, &dailyAbove,
+                        &weeklyAbove, &counts, &health}) {
+            s->reset();
+        }
+        if (db_ != nullptr) {
+            sqlite3_close(db_);
+            db_ = nullptr;
         }
     }
-
-    std::unique_ptr<Statement> addPlayer, playerHash, addDaily, putWeekly, daily, weekly, counts;
-
-private:
+    std::string path_;
     sqlite3* db_ = nullptr;
 };
+
+DailyEntry ReadDaily(const Statement& s, const std::string& date) {
+    return {s.Text(0), s.Text(1), s.Int(2), date, static_cast<int>(s.Int(3)), s.Int(4)};
+}
+WeeklyEntry ReadWeekly(const Statement& s, const std::string& date) {
+    return {s.Text(0), s.Text(1), s.Int(2), date, s.Text(3), s.Int(4)};
+}
 
 // Writes go to one writer thread that commits everything queued meanwhile in one
 // transaction, so that many uploads share one sync to disk; each caller waits until the
@@ -146,6 +208,7 @@ private:
 class SqliteStore final : public Store {
 public:
     explicit SqliteStore(const std::string& path) : writer_(path), reader_(path) {
+        reader_.CheckSound();
         thread_ = std::thread([this] { WriteLoop(); });
     }
     ~SqliteStore() override {
@@ -160,7 +223,7 @@ public:
     std::string Kind() const override { return "sqlite"; }
 
     void AddPlayer(const std::string& userid, const std::string& secretHash) override {
-        Write([&](Connection& c) { c.addPlayer->Reset().Bind(userid).Bind(secretHash).Step(); });
+        Write([&](Connection& c) { return c.addPlayer->Reset().Bind(userid).Bind(secretHash).Step(), true; });
     }
     void AddDailyEntry(const DailyEntry& e) override {
         Write([&](Connection& c) {
@@ -171,17 +234,48 @@ public:
                 .Bind(e.username)
                 .Bind(e.score)
                 .Step();
+            return true;
         });
     }
     void PutWeeklyEntry(const WeeklyEntry& e) override {
         Write([&](Connection& c) {
-            c.putWeekly->Reset()
+            c.putWeekly->Reset().Bind(e.date).Bind(e.userid).Bind(e.username).Bind(e.score).Bind(e.weeklyScores).Step();
+            return true;
+        });
+    }
+    bool AddPlayersDailyEntry(const DailyEntry& e, const std::string& secretHash) override {
+        return Write([&](Connection& c) {
+            c.addPlayersDaily->Reset()
+                .Bind(e.date)
+                .Bind(int64_t{e.weekdayIndex})
+                .Bind(e.userid)
+                .Bind(e.username)
+                .Bind(e.score)
+                .Bind(secretHash)
+                .Step();
+            return c.Changes() == 1;
+        });
+    }
+    bool PutPlayersWeeklyEntry(const WeeklyEntry& e, const std::string& secretHash) override {
+        return Write([&](Connection& c) {
+            c.putPlayersWeekly->Reset()
                 .Bind(e.date)
                 .Bind(e.userid)
                 .Bind(e.username)
                 .Bind(e.score)
                 .Bind(e.weeklyScores)
+                .Bind(secretHash)
                 .Step();
+            return c.Changes() == 1;
+        });
+    }
+    void CheckWritable() override {
+        Write([&](Connection& c) {
+            const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+            c.health->Reset().Bind(int64_t{now}).Step();
+            return true;
         });
     }
 
@@ -196,22 +290,30 @@ public:
         return hash;
     }
     std::vector<DailyEntry> DailyEntries(const std::string& date) override {
-        std::lock_guard lock(readMutex_);
-        std::vector<DailyEntry> entries;
-        auto& s = reader_.daily->Reset().Bind(date);
-        while (s.Step()) {
-            entries.push_back({s.Text(0), s.Text(1), s.Int(2), date, static_cast<int>(s.Int(3))});
-        }
-        return entries;
+        return ReadAll<DailyEntry>(*reader_.daily, date, [&](Statement& s) { s.Bind(date); });
     }
     std::vector<WeeklyEntry> WeeklyEntries(const std::string& date) override {
-        std::lock_guard lock(readMutex_);
-        std::vector<WeeklyEntry> entries;
-        auto& s = reader_.weekly->Reset().Bind(date);
-        while (s.Step()) {
-            entries.push_back({s.Text(0), s.Text(1), s.Int(2), date, s.Text(3)});
-        }
-        return entries;
+        return ReadAll<WeeklyEntry>(*reader_.weekly, date, [&](Statement& s) { s.Bind(date); });
+    }
+    std::vector<DailyEntry> TopDailyEntries(const std::string& date, int weekday, int64_t limit) override {
+        return ReadAll<DailyEntry>(*reader_.topDaily, date,
+                                   [&](Statement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(limit); });
+    }
+    std::vector<WeeklyEntry> TopWeeklyEntries(const std::string& date, int64_t limit) override {
+        return ReadAll<WeeklyEntry>(*reader_.topWeekly, date, [&](Statement& s) { s.Bind(date).Bind(limit); });
+    }
+    std::vector<DailyEntry> PlayersDailyEntries(const std::string& date, const std::string& userid) override {
+        return ReadAll<DailyEntry>(*reader_.playersDaily, date, [&](Statement& s) { s.Bind(date).Bind(userid); });
+    }
+    std::vector<WeeklyEntry> PlayersWeeklyEntries(const std::string& date, const std::string& userid) override {
+        return ReadAll<WeeklyEntry>(*reader_.playersWeekly, date,
+                                    [&](Statement& s) { s.Bind(date).Bind(userid); });
+    }
+    int64_t DailyScoresAbove(const std::string& date, int weekday, int64_t score) override {
+        return ReadCount(*reader_.dailyAbove, [&](Statement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(score); });
+    }
+    int64_t WeeklyScoresAbove(const std::string& date, int64_t score) override {
+        return ReadCount(*reader_.weeklyAbove, [&](Statement& s) { s.Bind(date).Bind(score); });
     }
     StoreCounts Counts() override {
         std::lock_guard lock(readMutex_);
@@ -229,20 +331,44 @@ public:
     }
 
 private:
+    template <class Entry>
+    std::vector<Entry> ReadAll(Statement& statement, const std::string& date,
+                               const std::function<void(Statement&)>& bind) {
+        std::lock_guard lock(readMutex_);
+        std::vector<Entry> entries;
+        bind(statement.Reset());
+        while (statement.Step()) {
+            if constexpr (std::is_same_v<Entry, DailyEntry>) {
+                entries.push_back(ReadDaily(statement, date));
+            } else {
+                entries.push_back(ReadWeekly(statement, date));
+            }
+        }
+        return entries;
+    }
+    int64_t ReadCount(Statement& statement, const std::function<void(Statement&)>& bind) {
+        std::lock_guard lock(readMutex_);
+        bind(statement.Reset());
+        const int64_t count = statement.Step() ? statement.Int(0) : 0;
+        statement.Reset();
+        return count;
+    }
+
     struct PendingWrite {
-        std::function<void(Connection&)> run;
-        std::promise<void> committed;
+        std::function<bool(Connection&)> run;
+        std::promise<bool> committed;
+        bool result = false;
     };
 
-    void Write(std::function<void(Connection&)> run) {
+    bool Write(std::function<bool(Connection&)> run) {
         PendingWrite pending{std::move(run), {}};
-        std::future<void> committed = pending.committed.get_future();
+        std::future<bool> committed = pending.committed.get_future();
         {
             std::lock_guard lock(queueMutex_);
             queue_.push_back(&pending);
         }
         queueReady_.notify_one();
-        committed.get();
+        return committed.get();
     }
 
     void WriteLoop() {
@@ -270,7 +396,7 @@ private:
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 try {
                     writer_.Execute("SAVEPOINT one_write");
-                    batch[i]->run(writer_);
+                    batch[i]->result = batch[i]->run(writer_);
                     writer_.Execute("RELEASE one_write");
                 } catch (const StoreError&) {
                     errors[i] = std::current_exception();
@@ -291,7 +417,7 @@ private:
             if (commitError || errors[i]) {
                 batch[i]->committed.set_exception(commitError ? commitError : errors[i]);
             } else {
-                batch[i]->committed.set_value();
+                batch[i]->committed.set_value(batch[i]->result);
             }
         }
     }
@@ -309,10 +435,14 @@ private:
 } // namespace
 
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
-    return std::make_unique<SqliteStore>(path);
+    auto store = std::make_unique<SqliteStore>(path);
+    // A file that reads but cannot be written (read-only, on a full or read-only disk) would
+    // refuse every upload; it is refused at once instead.
+    store->CheckWritable();
+    return store;
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& address) {
+std::unique_ptr<Store> OpenStore(const std::string& address, int postgresPoolSize) {
     if (address.rfind("sqlite:", 0) == 0) {
         const std::string path = address.substr(7);
         if (path.empty()) {
@@ -321,7 +451,7 @@ std::unique_ptr<Store> OpenStore(const std::string& address) {
         return OpenSqliteStore(path);
     }
     if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
-        return OpenPostgresStore(address);
+        return OpenPostgresStore(address, postgresPoolSize);
     }
     throw StoreError("the database address must begin with \"sqlite:\" or \"postgresql://\"");
 }

@@ -17,12 +17,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// `id` is the stored order (larger is later); it is set by the store on reading and ignored on
+// writing.
 struct DailyEntry {
     std::string userid;
     std::string username;
     int64_t score = 0;
     std::string date;
     int weekdayIndex = 0;
+    int64_t id = 0;
 };
 
 struct WeeklyEntry {
@@ -31,6 +34,7 @@ struct WeeklyEntry {
     int64_t score = 0;
     std::string date;
     std::string weeklyScores;
+    int64_t id = 0;
 };
 
 struct StoreCounts {
@@ -52,17 +56,36 @@ public:
     virtual void AddDailyEntry(const DailyEntry& entry) = 0;
     // A player holds one weekly entry per week; a new upload replaces it.
     virtual void PutWeeklyEntry(const WeeklyEntry& entry) = 0;
+    // The upload of a player: stored only when `secretHash` is the player's stored hash, in
+    // one step with that check. False, with nothing stored, when the id or the hash does not
+    // match.
+    virtual bool AddPlayersDailyEntry(const DailyEntry& entry, const std::string& secretHash) = 0;
+    virtual bool PutPlayersWeeklyEntry(const WeeklyEntry& entry, const std::string& secretHash) = 0;
     // The entries of a week date, in the order they were first stored.
     virtual std::vector<DailyEntry> DailyEntries(const std::string& date) = 0;
     virtual std::vector<WeeklyEntry> WeeklyEntries(const std::string& date) = 0;
+    // The first `limit` entries of a board in rank order: score high to low, equal scores in
+    // stored order. A daily board is one weekday of the week.
+    virtual std::vector<DailyEntry> TopDailyEntries(const std::string& date, int weekday, int64_t limit) = 0;
+    virtual std::vector<WeeklyEntry> TopWeeklyEntries(const std::string& date, int64_t limit) = 0;
+    // One player's entries of a week, in stored order.
+    virtual std::vector<DailyEntry> PlayersDailyEntries(const std::string& date, const std::string& userid) = 0;
+    virtual std::vector<WeeklyEntry> PlayersWeeklyEntries(const std::string& date, const std::string& userid) = 0;
+    // How many different scores above `score` a board holds: the rank of `score` less one.
+    virtual int64_t DailyScoresAbove(const std::string& date, int weekday, int64_t score) = 0;
+    virtual int64_t WeeklyScoresAbove(const std::string& date, int64_t score) = 0;
     virtual StoreCounts Counts() = 0;
     // A cheap round trip to the storage.
     virtual void Ping() = 0;
+    // A small durable write, as an upload makes: throws when the store cannot be written.
+    virtual void CheckWritable() = 0;
 };
 
-// "sqlite:PATH" or "postgresql://..." (also "postgres://...").
-std::unique_ptr<Store> OpenStore(const std::string& address);
+// "sqlite:PATH" or "postgresql://..." (also "postgres://..."). The store is checked before it is
+// handed out: a SQLite file must be sound and writable; the error names the file.
+std::unique_ptr<Store> OpenStore(const std::string& address, int postgresPoolSize = 8);
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path);
-std::unique_ptr<Store> OpenPostgresStore(const std::string& connectionUri);
+// `poolSize` connections at most, opened as they are needed.
+std::unique_ptr<Store> OpenPostgresStore(const std::string& connectionUri, int poolSize = 8);
 
 } // namespace tessmoor::server

@@ -1,5 +1,5 @@
 // tessmoor-server: the game's web service. Serves until SIGTERM or SIGINT, then lets the
-// requests in progress finish and exits.
+// requests in progress finish and exits; SIGHUP reopens the access log.
 #include "Calendar.h"
 #include "Config.h"
 #include "HttpServer.h"
@@ -7,6 +7,7 @@
 #include "Store.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,8 @@ extern char** environ;
 
 int main(int argc, char** argv) {
     using namespace tessmoor::server;
+    // A SIGHUP before the server listens for it must not end the process.
+    std::signal(SIGHUP, SIG_IGN);
     std::map<std::string, std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string item = *e;
@@ -42,15 +45,16 @@ int main(int argc, char** argv) {
         config.promoFile = TESSMOOR_SERVER_SAMPLE_PROMO_FILE;
     }
 
-    std::FILE* accessLog = nullptr;
-    if (config.accessLog == "-") {
-        accessLog = stdout;
-    } else if (config.accessLog != "off") {
-        accessLog = std::fopen(config.accessLog.c_str(), "a");
-        if (accessLog == nullptr) {
-            std::cerr << "tessmoor-server: cannot open the access log \"" << config.accessLog << "\"\n";
-            return 1;
-        }
+    // Every connection is a descriptor: the soft limit (often 1024) goes up to the hard one,
+    // and the cap on connections stays below what is left after the store and the logs.
+    const uint64_t descriptors = RaiseDescriptorLimit();
+    constexpr uint64_t reserved = 64 + 1000;
+    int maxConnections = config.maxConnections;
+    if (descriptors > 0 && descriptors < static_cast<uint64_t>(maxConnections) + reserved) {
+        const uint64_t fits = descriptors > 2 * reserved ? descriptors - reserved : descriptors / 2;
+        maxConnections = static_cast<int>(std::max<uint64_t>(1, fits));
+        std::cerr << "tessmoor-server: the descriptor limit is " << descriptors << ", so at most "
+                  << maxConnections << " connections are served at once\n";
     }
     try {
         std::error_code ec;
@@ -60,10 +64,15 @@ int main(int argc, char** argv) {
                       << "\": " << ec.message() << "\n";
             return 1;
         }
-        std::unique_ptr<Store> store = OpenStore(config.db);
+        std::unique_ptr<Store> store = OpenStore(config.db, config.dbPool);
         ServiceOptions serviceOptions;
         serviceOptions.promoFile = config.promoFile;
         serviceOptions.rateLimitPerMinute = config.rateLimitPerMinute;
+        serviceOptions.idsPerMinute = config.idRateLimit;
+        serviceOptions.uploadsPerMinute = config.uploadRateLimit;
+        serviceOptions.pagesPerMinute = config.pageRateLimit;
+        serviceOptions.boardEntries = config.boardEntries;
+        serviceOptions.boardCacheTime = std::chrono::milliseconds(config.boardCacheMs);
         if (config.clockStart) {
             // A test's clock: the given instant now, running on with the system clock.
             const auto systemSeconds = [] {
@@ -81,7 +90,11 @@ int main(int argc, char** argv) {
         httpOptions.threads = config.threads;
         httpOptions.workers = config.workers;
         httpOptions.maxBodyBytes = config.maxBodyBytes;
-        httpOptions.accessLog = accessLog;
+        httpOptions.maxConnections = maxConnections;
+        httpOptions.headerTimeoutSeconds = config.headerTimeoutSeconds;
+        std::string problem;
+        httpOptions.trustedProxies = *TrustedProxies::Parse(config.trustedProxies, problem);
+        httpOptions.accessLog = config.accessLog == "off" ? std::string() : config.accessLog;
         HttpServer server(service, httpOptions);
         std::cout << "tessmoor-server listening on " << config.host << ":" << server.Port() << " (store "
                   << store->Kind() << ")" << (config.clockStart ? " with a test clock" : "") << std::endl;
@@ -93,9 +106,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::cerr << "tessmoor-server: " << error.what() << "\n";
         return 1;
-    }
-    if (accessLog != nullptr && accessLog != stdout) {
-        std::fclose(accessLog);
     }
     return 0;
 }

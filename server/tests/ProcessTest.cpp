@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -18,7 +19,14 @@ namespace {
 // A tessmoor-server child process on a free loopback port.
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::string& db) {
+    explicit ServerProcess(const std::string& db, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {TESSMOOR_SERVER_PATH, "--listen", "127.0.0.1:0", "--db", db, "--rate-limit",
+                                         "0", "--access-log", "off"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         int out[2];
         EXPECT_EQ(pipe(out), 0);
         pid_ = fork();
@@ -26,8 +34,7 @@ public:
             dup2(out[1], STDOUT_FILENO);
             close(out[0]);
             close(out[1]);
-            execl(TESSMOOR_SERVER_PATH, TESSMOOR_SERVER_PATH, "--listen", "127.0.0.1:0", "--db", db.c_str(),
-                  "--rate-limit", "0", "--access-log", "off", static_cast<char*>(nullptr));
+            execv(TESSMOOR_SERVER_PATH, argv.data());
             _exit(127);
         }
         close(out[1]);
@@ -54,6 +61,7 @@ public:
     }
     int Port() const { return port_; }
     void Signal(int signal) const { kill(pid_, signal); }
+    bool Running() const { return kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
     // The wait status of the ended process.
     int Wait() {
         int status = 0;
@@ -168,24 +176,149 @@ TEST_F(ProcessTest, SigtermStopsCleanlyAndKeepsTheData) {
     EXPECT_EQ(OpenStore(db)->Counts().players, 1);
 }
 
+// Runs the server with `args` until it ends; its exit status and everything it printed.
+std::pair<int, std::string> RunToEnd(const std::vector<std::string>& args) {
+    std::string command = std::string(TESSMOOR_SERVER_PATH);
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        output += buffer;
+    return {pclose(pipe), output};
+}
+
 TEST_F(ProcessTest, BadSettingsEndWithAClearMessage) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--listen", "nowhere"},
                                                  {"--db", "mysql://x"},
                                                  {"--rate-limit", "-3"},
                                                  {"--bogus", "1"}}) {
-        std::string command = std::string(TESSMOOR_SERVER_PATH);
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        command += " 2>&1";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-            output += buffer;
-        const int status = pclose(pipe);
-        EXPECT_NE(WEXITSTATUS(status), 0) << command;
+        const auto [status, output] = RunToEnd(args);
+        EXPECT_NE(WEXITSTATUS(status), 0) << args[0];
         EXPECT_NE(output.find("tessmoor-server: "), std::string::npos) << output;
     }
+}
+
+TEST_F(ProcessTest, AnUnusableStoreOrABusyPortStopsTheStartAndIsNamed) {
+    const std::string good = (folder / "good.sqlite3").string();
+    {
+        auto store = OpenStore("sqlite:" + good);
+        for (int i = 0; i < 100; ++i)
+            store->AddDailyEntry({"u" + std::to_string(i), std::string(40, 'N'), i, "2024-1-8", 1 + i % 6});
+    }
+    auto copy = [&](const std::string& name) {
+        const std::string path = (folder / name).string();
+        std::filesystem::copy_file(good, path);
+        return path;
+    };
+    // Pages of garbage behind an intact first page.
+    const std::string garbage = copy("garbage.sqlite3");
+    {
+        std::fstream file(garbage, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        uint32_t x = 12345;
+        for (int i = 0; i < 200000; ++i) {
+            x = x * 1103515245u + 12345u;
+            file.put(static_cast<char>(x >> 24));
+        }
+    }
+    // A file whose header says it may only be read (write version 3).
+    const std::string readOnly = copy("readonly.sqlite3");
+    {
+        std::fstream file(readOnly, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(18);
+        file.put(3);
+    }
+    const std::string folderPath = (folder / "a-folder").string();
+    std::filesystem::create_directories(folderPath);
+    for (const std::string& path : {garbage, readOnly, folderPath}) {
+        const auto [status, output] = RunToEnd({"--listen", "127.0.0.1:0", "--db", "sqlite:" + path});
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+        EXPECT_NE(output.find("\"" + path + "\""), std::string::npos) << output;
+        EXPECT_EQ(output.find("listening"), std::string::npos) << output;
+    }
+    ServerProcess first(db);
+    ASSERT_GT(first.Port(), 0);
+    const std::string address = "127.0.0.1:" + std::to_string(first.Port());
+    const auto [status, output] = RunToEnd({"--listen", address, "--db", db});
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_NE(output.find("cannot listen on " + address), std::string::npos) << output;
+}
+
+TEST_F(ProcessTest, SighupReopensTheAccessLogAndTheServiceGoesOn) {
+    const std::string log = (folder / "access.log").string();
+    ServerProcess server(db, {"--access-log", log});
+    ASSERT_GT(server.Port(), 0);
+    ASSERT_EQ(HttpGet(server.Url("/time.php")).status, 200);
+    // The line is written just after the answer.
+    for (int i = 0; i < 100 && (!std::filesystem::exists(log) || std::filesystem::file_size(log) == 0); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::filesystem::rename(log, log + ".1");
+    server.Signal(SIGHUP);
+    // The reopening runs on the server's own threads; requests until one lands in the new file.
+    bool reopened = false;
+    for (int i = 0; i < 100 && !reopened; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(HttpGet(server.Url("/newsletter/")).status, 200) << "the server did not survive SIGHUP";
+        reopened = std::filesystem::exists(log) && std::filesystem::file_size(log) > 0;
+    }
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(server.Running());
+    std::ifstream old(log + ".1");
+    const std::string oldText((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    EXPECT_NE(oldText.find("\"GET /time.php\" 200"), std::string::npos) << oldText;
+    std::ifstream fresh(log);
+    const std::string freshText((std::istreambuf_iterator<char>(fresh)), std::istreambuf_iterator<char>());
+    EXPECT_NE(freshText.find("\"GET /newsletter/\" 200"), std::string::npos) << freshText;
+    EXPECT_EQ(freshText.find("time.php"), std::string::npos);
+}
+
+TEST_F(ProcessTest, TwoProcessesOnOnePostgresServeTheSameBoards) {
+    std::string why;
+    const auto postgres = FreshPostgresAddress(why);
+    if (!postgres) {
+        GTEST_SKIP() << "PostgreSQL tests skipped: " << why;
+    }
+    ServerProcess a(*postgres, {"--board-cache-ms", "500"});
+    ServerProcess b(*postgres, {"--board-cache-ms", "500"});
+    ASSERT_GT(a.Port(), 0);
+    ASSERT_GT(b.Port(), 0);
+    auto upload = [](const ServerProcess& server, const HttpAnswer& id, int score, int weekday) {
+        return HttpPost(server.Url(dailyUpload), FormBody({{"action", "update"},
+                                                             {"username", "P"},
+                                                             {"userid", id.body},
+                                                             {"score", std::to_string(score)},
+                                                             {"weekdayIndex", std::to_string(weekday)},
+                                                             {"date", "2024-1-8"},
+                                                             {"usersecret", id.headers.at("x-player-secret")}}))
+            .body;
+    };
+    // An id made by one process uploads through the other.
+    const HttpAnswer idA = HttpGet(a.Url("/id/getID.php"));
+    const HttpAnswer idB = HttpGet(b.Url("/id/getID.php"));
+    EXPECT_EQ(upload(b, idA, 70, 1), "RESULT_OK");
+    EXPECT_EQ(upload(a, idB, 90, 1), "RESULT_OK");
+    EXPECT_EQ(upload(a, idA, 80, 2), "RESULT_OK");
+    auto board = [](const ServerProcess& server) {
+        return HttpPost(server.Url(dailyDownload), "action=get&date=2024-1-8").body;
+    };
+    const std::string fromA = board(a);
+    EXPECT_EQ(fromA, board(b));
+    EXPECT_EQ(nlohmann::json::parse(fromA).at("weeklyChallengeHighscoreData").size(), 3u);
+    // A write through one process reaches the other's cached board within its cache time.
+    EXPECT_EQ(upload(a, idB, 95, 3), "RESULT_OK");
+    const std::string changed = board(a);
+    bool same = false;
+    const auto began = std::chrono::steady_clock::now();
+    while (!same && std::chrono::steady_clock::now() - began < std::chrono::seconds(3)) {
+        same = board(b) == changed;
+        if (!same)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(same);
+    EXPECT_EQ(nlohmann::json::parse(changed).at("weeklyChallengeHighscoreData").size(), 4u);
 }
 
 } // namespace

@@ -37,12 +37,12 @@ protected:
         if (!promoFile.empty())
             std::filesystem::remove(promoFile);
     }
-    void Start(ServiceOptions options, std::size_t maxBody = 8 * 1024) {
+    void Start(ServiceOptions options, HttpOptions http = {}) {
         server.reset();
         options.promoFile = promoFile;
         if (options.rateLimitPerMinute == 60)
             options.rateLimitPerMinute = 0;
-        server = std::make_unique<RunningServer>(*storage->store, options, maxBody);
+        server = std::make_unique<RunningServer>(*storage->store, options, http);
     }
     HttpAnswer Post(const char* path, const std::vector<std::pair<std::string, std::string>>& fields) {
         return HttpPost(server->Url(path), FormBody(fields), {firefox});
@@ -105,7 +105,8 @@ TEST_P(ServiceTest, DailyUploadsAccumulateAndComeBackAsDocumentsOfStrings) {
                                           {"username", "Me"},
                                           {"score", "52"},
                                           {"date", "2024-1-8"},
-                                          {"weekdayIndex", "1"}}));
+                                          {"weekdayIndex", "1"},
+                                          {"rank", "1"}}));
     EXPECT_EQ(entries[1].at("score"), "40");
     EXPECT_EQ(entries[2].at("userid"), other.userid);
     EXPECT_EQ(entries[2].at("weekdayIndex"), "3");
@@ -137,7 +138,8 @@ TEST_P(ServiceTest, AWeeklyUploadReplacesThePlayersEntryOfThatWeek) {
                                           {"username", "Me"},
                                           {"score", "25"},
                                           {"date", "2024-1-8"},
-                                          {"weeklyScores", "52,0,48,50,0,0"}}));
+                                          {"weeklyScores", "52,0,48,50,0,0"},
+                                          {"rank", "1"}}));
 }
 
 TEST_P(ServiceTest, PromoListNewsletterHealthAndRoutes) {
@@ -317,19 +319,61 @@ TEST_P(ServiceTest, OversizedBodiesAndHeadersAreRefusedAndStoreNothing) {
     EXPECT_EQ(storage->store->Counts(), before);
 }
 
-TEST_P(ServiceTest, RateLimitPerAddressOnIdRequestsAndUploads) {
+TEST_P(ServiceTest, IdsUploadsAndPagesHaveLimitsOfTheirOwnPerClientBehindATrustedProxy) {
     ServiceOptions options;
-    options.rateLimitPerMinute = 3;
+    options.idsPerMinute = 2;
+    options.uploadsPerMinute = 3;
+    options.pagesPerMinute = 2;
+    HttpOptions http;
+    std::string why;
+    http.trustedProxies = *TrustedProxies::Parse("127.0.0.1", why);
+    Start(options, http);
+    auto from = [](const std::string& client) { return "X-Forwarded-For: " + client; };
+    auto id = [&](const std::string& client) { return HttpGet(server->Url("/id/getID.php"), {from(client)}); };
+    const std::string a = "198.51.100.7";
+    const std::string b = "198.51.100.8";
+
+    const HttpAnswer first = id(a);
+    ASSERT_EQ(first.status, 200);
+    const PlayerKey key{first.body, first.headers.at("x-player-secret")};
+    EXPECT_EQ(id(a).status, 200);
+    EXPECT_EQ(id(a).status, 429) << "the third id request of a minute";
+    EXPECT_EQ(id(b).status, 200) << "another client behind the same proxy";
+    // Uploads are counted apart from id requests.
+    auto upload = [&](const std::string& client, const std::string& score) {
+        return HttpPost(server->Url(dailyUpload),
+                        FormBody({{"action", "update"},
+                                  {"username", "Me"},
+                                  {"userid", key.userid},
+                                  {"score", score},
+                                  {"weekdayIndex", "1"},
+                                  {"date", "2024-1-8"},
+                                  {"usersecret", key.secret}}),
+                        {firefox, from(client)});
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(upload(a, std::to_string(i)).status, 200) << i;
+    }
+    EXPECT_EQ(upload(a, "9").status, 429);
+    EXPECT_EQ(upload(b, "9").status, 200);
+    // An IPv6 client counts by its /64: a new address of the same block does not help.
+    EXPECT_EQ(id("2001:db8:1:2::1").status, 200);
+    EXPECT_EQ(id("2001:db8:1:2::ffff").status, 200);
+    EXPECT_EQ(id("2001:db8:1:2:abcd::7").status, 429);
+    EXPECT_EQ(id("2001:db8:1:3::1").status, 200);
+    // Pages have their own limit; downloads and the time have none.
+    const std::string page = server->Url("/Tessmoor/WeeklyChallenge/?date=2024-1-8");
+    EXPECT_EQ(HttpGet(page, {from(a)}).status, 200);
+    EXPECT_EQ(HttpGet(page, {from(a)}).status, 200);
+    EXPECT_EQ(HttpGet(page, {from(a)}).status, 429);
+    EXPECT_EQ(Download(dailyDownload).at("weeklyChallengeHighscoreData").size(), 4u);
+    EXPECT_EQ(HttpGet(server->Url("/time.php"), {from(a)}).status, 200);
+
+    // Without a trusted proxy the header is anybody's claim: every request counts for the peer.
     Start(options);
-    const PlayerKey me = NewPlayer(*server);
-    EXPECT_EQ(UploadDaily(me, "Me", "1", "1").status, 200);
-    EXPECT_EQ(UploadDaily(me, "Me", "2", "1").status, 200);
-    const HttpAnswer limited = UploadDaily(me, "Me", "3", "1");
-    EXPECT_EQ(limited.status, 429);
-    EXPECT_EQ(HttpGet(server->Url("/id/getID.php")).status, 429);
-    // Downloads and the time are not limited.
-    EXPECT_EQ(Download(dailyDownload).at("weeklyChallengeHighscoreData").size(), 2u);
-    EXPECT_EQ(HttpGet(server->Url("/time.php")).status, 200);
+    EXPECT_EQ(id("203.0.113.1").status, 200);
+    EXPECT_EQ(id("203.0.113.2").status, 200);
+    EXPECT_EQ(id("203.0.113.3").status, 429);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServiceTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Starts or stops a throw-away PostgreSQL cluster on loopback for the store tests.
-#   postgres.sh start STATE_DIR   writes STATE_DIR/url when the cluster runs
+#   postgres.sh start STATE_DIR [durable]   writes STATE_DIR/url when the cluster runs
 #   postgres.sh stop STATE_DIR
+# The tests' cluster skips syncs to disk; "durable" keeps them, for load figures that compare
+# with the SQLite store's synced commits.
 # It never fails the test run: when no cluster can be started it says why, writes no url,
 # and the PostgreSQL tests skip themselves.
 set -uo pipefail
 action=${1:?start or stop}
 state=${2:?state folder}
+sync_option="-c fsync=off"
+[[ ${3:-} == durable ]] && sync_option="-c max_connections=300"
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
 
 as_owner() {
@@ -39,7 +43,7 @@ start)
         exit 0
     fi
     if ! as_owner "$bindir/pg_ctl" -D "$state/data" -l "$state/server.log" -w -t 30 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $state -c fsync=off" start >/dev/null 2>&1; then
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $state $sync_option" start >/dev/null 2>&1; then
         echo "postgres.sh: the cluster did not start (see $state/server.log); the PostgreSQL tests will skip" > "$state/why"
         cat "$state/why"
         exit 0

@@ -264,7 +264,11 @@ std::optional<AudioBus> AudioEngine::GetBus(std::string_view path) {
     return AudioBus(id);
 }
 
-void AudioEngine::Update() { FreeFinished(); }
+void AudioEngine::Update() {
+    FreeFinished();
+    if (State().output)
+        State().output->Update();
+}
 
 void AudioEngine::UseOutput(std::unique_ptr<AudioOutput> output) {
     EngineState& s = State();

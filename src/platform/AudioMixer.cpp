@@ -128,7 +128,16 @@ void AudioMixer::StartVoice(std::uint32_t voice, const AudioEventData& event, fl
     if (it == slotByPath_.end())
         return;
     const Slot& slot = *slots_[it->second];
-    if (!slot.ready.load(std::memory_order_acquire) || slot.files.empty())
+    if (!slot.ready.load(std::memory_order_acquire)) {
+        pending_.push_back({voice, it->second, event, volume, parameter, std::chrono::steady_clock::now()});
+        return;
+    }
+    PostStart(voice, slot, event, volume, parameter);
+}
+
+void AudioMixer::PostStart(std::uint32_t voice, const Slot& slot, const AudioEventData& event, float volume,
+                           float parameter) {
+    if (slot.files.empty())
         return;
     Command c;
     c.kind = Command::Kind::Start;
@@ -145,7 +154,22 @@ void AudioMixer::StartVoice(std::uint32_t voice, const AudioEventData& event, fl
     Post(std::move(c));
 }
 
+void AudioMixer::Update() {
+    if (pending_.empty())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(pending_, [this, now](const PendingStart& p) {
+        const Slot& slot = *slots_[p.slot];
+        if (slot.ready.load(std::memory_order_acquire)) {
+            PostStart(p.voice, slot, p.event, p.volume, p.parameter);
+            return true;
+        }
+        return !p.event.isMusic && now - p.firedAt > std::chrono::duration<double>(kMaxStartDelaySeconds);
+    });
+}
+
 void AudioMixer::StopVoice(std::uint32_t voice, StopMode mode) {
+    std::erase_if(pending_, [voice](const PendingStart& p) { return p.voice == voice; });
     Command c;
     c.kind = Command::Kind::Stop;
     c.voice = voice;
@@ -154,6 +178,9 @@ void AudioMixer::StopVoice(std::uint32_t voice, StopMode mode) {
 }
 
 void AudioMixer::SetVoiceVolume(std::uint32_t voice, float volume) {
+    for (PendingStart& p : pending_)
+        if (p.voice == voice)
+            p.volume = volume;
     Command c;
     c.kind = Command::Kind::Volume;
     c.voice = voice;
@@ -162,6 +189,9 @@ void AudioMixer::SetVoiceVolume(std::uint32_t voice, float volume) {
 }
 
 void AudioMixer::SetVoiceParameter(std::uint32_t voice, float value) {
+    for (PendingStart& p : pending_)
+        if (p.voice == voice)
+            p.parameter = value;
     Command c;
     c.kind = Command::Kind::Parameter;
     c.voice = voice;

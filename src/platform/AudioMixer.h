@@ -8,6 +8,7 @@
 // takes the queued commands at the start of each block and mixes. Sample data is decoded
 // on a loader thread of its own and handed over once it is complete.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,9 @@ public:
     // Voices sounding at once. A sound beyond them ends the oldest sound (quickly ramped);
     // music is never taken.
     static constexpr std::size_t kMaxVoices = 64;
+    // A sound fired while its data is still being read starts once it is there, unless it
+    // would start later than this; music always starts once its data is there.
+    static constexpr double kMaxStartDelaySeconds = 0.25;
 
     AudioMixer(int sampleRate, Decoder decoder);
     ~AudioMixer() override;
@@ -57,6 +61,8 @@ public:
     void SetVoiceVolume(std::uint32_t voice, float volume) override;
     void SetVoiceParameter(std::uint32_t voice, float value) override;
     void SetBusVolume(AudioBusId bus, float volume) override;
+    // Starts the voices that waited for their sample data.
+    void Update() override;
 
     // Audio thread: mixes `frames` stereo frames into out (interleaved, overwritten).
     void Render(float* out, int frames);
@@ -90,6 +96,18 @@ private:
     std::atomic<bool> loaded_{false};
     bool loading_ = false;
     bool problemsLogged_ = false;
+
+    // Main loop only: starts waiting for their slot to be ready.
+    struct PendingStart {
+        std::uint32_t voice = 0;
+        std::size_t slot = 0;
+        AudioEventData event;
+        float volume = 1;
+        float parameter = 0;
+        std::chrono::steady_clock::time_point firedAt;
+    };
+    std::vector<PendingStart> pending_;
+    void PostStart(std::uint32_t voice, const Slot& slot, const AudioEventData& event, float volume, float parameter);
 
     std::mutex queueMutex_;
     std::vector<Command> queue_;

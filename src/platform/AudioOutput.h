@@ -25,6 +25,8 @@ public:
     virtual void SetVoiceVolume(std::uint32_t voice, float volume) = 0;
     virtual void SetVoiceParameter(std::uint32_t voice, float value) = 0;
     virtual void SetBusVolume(AudioBusId bus, float volume) = 0;
+    // Once a frame, from the engine's update.
+    virtual void Update() {}
 };
 
 } // namespace tessmoor

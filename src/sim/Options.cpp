@@ -84,10 +84,14 @@ bool IsMonday(const Date& date) {
 Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options o;
     if (args.empty())
-        return Error{"a command is needed: play or weekly"};
+        return Error{"a command is needed: play, weekly, resume or cycles"};
     o.command = args[0];
-    if (o.command != "play" && o.command != "weekly" && o.command != "resume")
-        return Error{"unknown command '" + o.command + "' (play, weekly or resume)"};
+    if (o.command != "play" && o.command != "weekly" && o.command != "resume" && o.command != "cycles")
+        return Error{"unknown command '" + o.command + "' (play, weekly, resume or cycles)"};
+    if (o.command == "cycles") {
+        o.bot = "cycle";
+        o.avoidRepeats = false;
+    }
     if (o.command == "weekly")
         o.mode = GameMode::weekly;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -119,8 +123,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 return Error{"--seed must be a 32-bit integer, not '" + value + "'"};
             o.seed = *n;
         } else if (flag == "--bot") {
-            if (value != "random" && value != "greedy")
-                return Error{"--bot must be random or greedy, not '" + value + "'"};
+            if (value != "random" && value != "greedy" && value != "cycle")
+                return Error{"--bot must be random, greedy or cycle, not '" + value + "'"};
             o.bot = value;
         } else if (flag == "--monday") {
             auto d = ParseDate(value);
@@ -132,6 +136,11 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (!n || *n < 1 || *n > 6)
                 return Error{"--day must be 1 to 6, not '" + value + "'"};
             o.day = *n;
+        } else if (flag == "--weeks" && o.command == "cycles") {
+            auto n = ParseInt(value);
+            if (!n || *n < 1 || *n > 520)
+                return Error{"--weeks must be 1 to 520, not '" + value + "'"};
+            o.weeks = *n;
         } else if (flag == "--save-dir" && o.command == "play") {
             if (value.empty())
                 return Error{"--save-dir needs a folder"};

@@ -28,6 +28,11 @@ struct Options {
     int games = 1;
     int seed = 1;
     std::string bot = "random";
+    // The bots never make a move that brings the game back to a state it was in; the cycle
+    // search lets them, to find such moves.
+    bool avoidRepeats = true;
+    // cycles: the number of weeks whose six days the weekly games go through.
+    int weeks = 4;
     std::optional<Date> monday;
     int day = 1;
     // Echo the engine's log to the error stream.

@@ -21,6 +21,12 @@
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/TouchDriver.h"
+#include "persist/GameSaveManager.h"
+#include "persist/PersistentDataManager.h"
+#include "protocol/ReplayLimits.h"
+#include "sim/CycleBot.h"
+#include "sim/StateKey.h"
+#include "state/GameState.h"
 #include "shell/Scenes.h"
 #include "weekly/WeeklyChallengeManager.h"
 
@@ -33,7 +39,7 @@
 
 namespace tessmoor::sim {
 namespace {
-constexpr int kMaxActions = 400;
+constexpr int kMaxActions = protocol::maxReplayActions;
 constexpr int kMaxFramesPerAction = 200000;
 // Above the height at which a dragged god leaves its card.
 constexpr float kLiftHeight = 250.0f;
@@ -44,6 +50,7 @@ struct Move {
     Card* card = nullptr;
     HexTile* tile = nullptr;
     double rank = 0;
+    std::string text;
 };
 } // namespace
 
@@ -96,7 +103,23 @@ Result<void> SimGame::Boot() {
     if (options_.mode == GameMode::chaos)
         if (auto fault = CheckChaosStart())
             return Error{"the chaos game did not start from its deck: " + *fault};
+    record_ = CaptureRecord();
+    key_ = FullStateKey(record_);
+    seenAt_[key_] = 0;
     return {};
+}
+
+std::string SimGame::CaptureRecord() const {
+    return WriteGameState(GameSaveManager::CaptureGameState(Controller()));
+}
+
+bool SimGame::TakeBack(const std::string& record) {
+    PersistentDataManager* data = PersistentDataManager::Instance();
+    if (!data)
+        return false;
+    data->generalSaveData.gameState = record;
+    data->Save();
+    return ReloadGameScene().ok() && CaptureRecord() == record;
 }
 
 std::optional<std::string> SimGame::CheckChaosStart() const {
@@ -155,8 +178,13 @@ bool SimGame::PlaceOne() {
             if (!gc.TileAcceptsCard(*tile, record))
                 continue;
             const int price = GameController::PriceOfTile(*tile, record);
-            Move m{card, tile, 0};
-            if (options_.bot == "greedy") {
+            Move m{card, tile, 0,
+                   "place " + std::to_string(i) + " " + std::to_string(tile->x) + " " + std::to_string(tile->y)};
+            if (refused_.count({key_, m.text}))
+                continue;
+            if (options_.bot == "cycle") {
+                m.rank = CycleBotRank(gc, *card, *tile, price, botRandom);
+            } else if (options_.bot == "greedy") {
                 // Value now, crystals the god feeds through the tile, and mana kept.
                 m.rank = record.cardValue * 2.0 - price * 3.0;
                 for (KingdomUIController* crystal : gc.boardController->kingdomUIs)
@@ -174,6 +202,7 @@ bool SimGame::PlaceOne() {
         return false;
     const Move best = *std::max_element(moves.begin(), moves.end(),
                                         [](const Move& a, const Move& b) { return a.rank < b.rank; });
+    lastMove_ = best.text;
     DragCardToTile(*best.card, *best.tile);
     return true;
 }
@@ -247,9 +276,11 @@ Result<void> SimGame::Perform(const Action& action) {
 
 bool SimGame::TryRefresh() {
     GameController& gc = Controller();
-    if (!gc.canTap || gc.cantLockOrRefreshCooldown != 0 || !gc.manaGemController->currentManaGem)
+    if (!gc.canTap || gc.cantLockOrRefreshCooldown != 0 || !gc.manaGemController->currentManaGem ||
+        refused_.count({key_, "refresh"}))
         return false;
     const int before = gc.amountOfRefreshes;
+    lastMove_ = "refresh";
     Log::Write("Bot: refresh");
     TouchDriver(*engine_).Tap(gc.uIController->refreshButton->WorldPosition());
     WaitUntilSettled();
@@ -276,6 +307,7 @@ bool SimGame::TryLock() {
     if (gc.gameInteractionState != GameInteractionState::cardLock)
         return false;
     Card* target = unlocked[static_cast<std::size_t>(gc.turn) % unlocked.size()];
+    lastMove_ = "lock " + std::to_string(target->draftSlotIndex);
     touch.Tap(target->node().WorldPosition());
     WaitUntilSettled();
     return target->isLocked;
@@ -370,26 +402,73 @@ std::optional<std::string> SimGame::CheckInvariants() const {
     return std::nullopt;
 }
 
-bool SimGame::Step(GameReport& report) {
-    GameController& gc = Controller();
-    if (gc.gameEnd || report.failure)
-        return false;
+bool SimGame::Act(GameReport& report) {
     const int roll = std::uniform_int_distribution<int>(0, 99)(botRandom_);
     bool acted = false;
     if (options_.bot == "random" && roll < 6)
         acted = TryLock() && (++report.locks, true);
     else if (options_.bot == "random" && roll < 14)
         acted = TryRefresh();
-    if (!acted) {
-        if (!PlaceOne() && !TryRefresh()) {
-            report.failure = "no move is possible but the game has not ended";
+    return acted || PlaceOne() || TryRefresh();
+}
+
+bool SimGame::Step(GameReport& report) {
+    GameController& gc = Controller();
+    if (gc.gameEnd || report.failure)
+        return false;
+    for (;;) {
+        const int locksBefore = report.locks;
+        if (!Act(report)) {
+            report.failure = refused_.empty() ? "no move is possible but the game has not ended"
+                                              : "no move is possible but the game has not ended: every move "
+                                                "left brings back a state the game was in (a cycle)";
+            return false;
+        }
+        if (!WaitUntilSettled()) {
+            report.failure = "the turn did not end";
+            return false;
+        }
+        if (gc.gameEnd)
+            break;
+        // Every placement and refresh ends with a save of the game as it stands; a lock does not.
+        std::string record = lastMove_.rfind("lock", 0) == 0 ? CaptureRecord() : GameSaveManager::StoredText();
+        if (record.empty())
+            record = CaptureRecord();
+        std::string key = FullStateKey(record);
+        const auto seen = seenAt_.find(key);
+        if (seen == seenAt_.end()) {
+            seenAt_.emplace(key, report.actions + 1);
+            record_ = std::move(record);
+            key_ = std::move(key);
+            break;
+        }
+        if (!cycle_) {
+            CycleSeen c;
+            c.fromAction = seen->second;
+            c.length = report.actions + 1 - seen->second;
+            c.moves.assign(moves_.begin() + seen->second, moves_.end());
+            c.moves.push_back(lastMove_);
+            cycle_ = std::move(c);
+        }
+        if (!options_.avoidRepeats) {
+            record_ = std::move(record);
+            key_ = std::move(key);
+            break;
+        }
+        // The move brought back a state the game was in: take it back and choose another.
+        Log::Write("Bot: " + lastMove_ + " brings back the state after action " + std::to_string(seen->second) +
+                   "; taken back");
+        refused_.insert({key_, lastMove_});
+        report.locks = locksBefore;
+        report.movesTakenBack += 1;
+        Log::Clear();
+        if (!TakeBack(record_)) {
+            report.failure = "a move that brought back an earlier state could not be taken back";
             return false;
         }
     }
-    if (!WaitUntilSettled()) {
-        report.failure = "the turn did not end";
-        return false;
-    }
+    report.actions += 1;
+    moves_.push_back(lastMove_);
     CollectAbilities(report);
     if (!gc.gameEnd)
         if (auto fault = CheckInvariants()) {
@@ -397,6 +476,19 @@ bool SimGame::Step(GameReport& report) {
             return false;
         }
     return !gc.gameEnd;
+}
+
+Result<void> SimGame::LeaveResultScreen() {
+    Node& root = engine_->scenes().SceneRoot();
+    if (!root.FindChild("ResultMenu"))
+        return {};
+    engine_->input().FeedKeyDown(Key::Back);
+    const bool left = engine_->RunUntil(
+        [this] { return engine_->scenes().ActiveSceneName() == kMainScene && !engine_->scenes().IsLoadPending(); },
+        kMaxFramesPerAction);
+    if (!left)
+        return Error{"the result screen did not lead to the main menu"};
+    return {};
 }
 
 Result<void> SimGame::ReloadGameScene() {
@@ -422,8 +514,14 @@ GameReport SimGame::Play() {
 
 void SimGame::Finish(GameReport& report) {
     GameController& gc = Controller();
-    if (!report.failure && !gc.gameEnd)
+    if (!report.failure && !gc.gameEnd) {
         report.failure = "the game did not end";
+        if (cycle_)
+            *report.failure += ": after " + std::to_string(cycle_->fromAction + cycle_->length) +
+                               " actions it came back to the state it was in after " +
+                               std::to_string(cycle_->fromAction) + " (a cycle of " + std::to_string(cycle_->length) +
+                               " actions)";
+    }
     if (!report.failure) {
         // The game-over sequence scores the gems; let it finish.
         engine_->RunFor(30);
@@ -487,6 +585,9 @@ std::string ToJsonLine(const GameReport& r, int gameSeed) {
     j["gemsScored"] = r.gemsScored;
     j["crystalsActivated"] = r.crystalsActivated;
     j["completionBonus"] = r.completionBonus;
+    j["actions"] = r.actions;
+    if (r.movesTakenBack > 0)
+        j["movesTakenBack"] = r.movesTakenBack;
     j["abilities"] = r.abilities;
     return j.dump();
 }

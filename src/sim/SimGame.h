@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tessmoor {
 class Card;
@@ -31,6 +33,17 @@ struct GameReport {
     // Set when an invariant broke or the game did not end.
     std::optional<std::string> failure;
     int failedTurn = 0;
+    // Actions the bot made: placements, refreshes and locks (moves it took back not counted).
+    int actions = 0;
+    // Moves the bot tried and took back because they brought back a state of the game.
+    int movesTakenBack = 0;
+};
+
+// A game that came back to a state it was in.
+struct CycleSeen {
+    int fromAction = 0; // the state after this many actions came back
+    int length = 0;     // after this many more
+    std::vector<std::string> moves; // the moves of one round
 };
 
 class SimGame {
@@ -48,6 +61,10 @@ public:
     bool Step(GameReport& report);
     // The report of a game played to its end with Step.
     void Finish(GameReport& report);
+    // Leaves the result screen of a finished game with the back key, as a player does (the
+    // full set closes there); true when the main scene has loaded. Nothing to leave (a weekly
+    // game) is no error.
+    Result<void> LeaveResultScreen();
     // Leaves the game scene and enters it again, as a player who closes and reopens the app
     // would; the saved game, if any, is restored.
     Result<void> ReloadGameScene();
@@ -63,12 +80,24 @@ public:
     std::string DescribeStart() const;
     // The first broken invariant of the game as it stands, if any.
     std::optional<std::string> CheckInvariants() const;
+    // The record of the game as it stands after the last action.
+    const std::string& CurrentRecord() const { return record_; }
+    // The moves made so far, one text each ("place SLOT X Y", "refresh", "lock SLOT").
+    const std::vector<std::string>& Moves() const { return moves_; }
+    // The first time the game came back to a state it was in, if it did.
+    const std::optional<CycleSeen>& FirstCycle() const { return cycle_; }
     // A chaos game right after its first deal: its records are the chosen cards with the
     // looks of their places.
     std::optional<std::string> CheckChaosStart() const;
 
 private:
     bool PlaceOne();
+    // One action of the bot, settled; false when it found none.
+    bool Act(GameReport& report);
+    // The game's record as it stands.
+    std::string CaptureRecord() const;
+    // Puts the game back where `record` has it, through the restore of a saved game.
+    bool TakeBack(const std::string& record);
     void DragCardToTile(Card& card, HexTile& tile);
     bool TryRefresh();
     bool TryLock();
@@ -79,6 +108,15 @@ private:
     std::unique_ptr<Engine> engine_;
     int tick_ = 0;
     std::mt19937 botRandom_;
+    // Every state the game has been in (its full key) and after how many actions.
+    std::map<std::string, int> seenAt_;
+    // (state key, move) pairs that brought back an earlier state.
+    std::set<std::pair<std::string, std::string>> refused_;
+    std::string record_;
+    std::string key_;
+    std::string lastMove_;
+    std::vector<std::string> moves_;
+    std::optional<CycleSeen> cycle_;
 };
 
 std::string ToJsonLine(const GameReport& report, int gameSeed);

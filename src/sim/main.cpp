@@ -9,7 +9,9 @@
 #include "platform/Assets.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "protocol/ReplayLimits.h"
 #include "sim/ChaosDeckFile.h"
+#include "sim/CycleSearch.h"
 #include "sim/Options.h"
 #include "sim/ServiceWeek.h"
 #include "sim/SimGame.h"
@@ -29,7 +31,7 @@ using namespace tessmoor;
 using namespace tessmoor::sim;
 
 namespace {
-constexpr int kMaxActions = 400;
+constexpr int kMaxActions = protocol::maxReplayActions;
 
 // The record of one save of a game, as the file "game-SEED-save-NNN.json" in folder.
 Result<void> WriteSave(const std::string& folder, int seed, int number, const std::string& text) {
@@ -139,6 +141,11 @@ int PlayOne(const Options& options, int seed, GameReport& report) {
                      seed, report.failedTurn, report.failure->c_str());
         return 3;
     }
+    // The result screen has recorded the game in the player's data; leaving it closes a full set.
+    if (auto left = game.LeaveResultScreen(); !left) {
+        std::fprintf(stderr, "tessmoor-sim: %s\n", left.error().c_str());
+        return 3;
+    }
     return 0;
 }
 
@@ -204,15 +211,16 @@ int Weekly(const Options& options) {
 } // namespace
 
 const char* const kPlayHelp =
-    "usage: tessmoor-sim play --mode normal|weekly|chaos --games N --seed S [--bot random|greedy] [--log]\n"
+    "usage: tessmoor-sim play --mode normal|weekly|chaos --games N --seed S [--bot random|greedy|cycle] [--log]\n"
     "                         [--monday YYYY-MM-DD --day D | --server URL] [--chaos-deck FILE] [--data-dir DIR]\n"
     "                         [--save-dir DIR]\n"
     "  Bots play N whole games through touches, seeds S, S+1, ...; one JSON line per game and a summary.\n"
     "  Exits 3 with the seed and turn of the first game that breaks an invariant or does not end.\n"
+    "  A bot never makes a move that brings the game back to a state it was in.\n"
     "  --mode      normal (default), weekly or chaos\n"
     "  --chaos-deck  a chaos game's deck: the 36 stored chaos deck records (a JSON array, or an object\n"
     "              holding it under \"chaosDeck\"), each god place with its card\n"
-    "  --bot       random (default) or greedy\n"
+    "  --bot       random (default), greedy, or cycle (plays for free and takes gods off the board)\n"
     "  --monday    the week of a weekly game (default: this week), --day its day 1 to 6 (default 1)\n"
     "  --server    a weekly game takes its week and day from this web service and uploads its score\n"
     "  --data-dir  keep the preference store in DIR (default: in memory, fresh for every game)\n"
@@ -222,6 +230,12 @@ const char* const kResumeHelp =
     "usage: tessmoor-sim resume --state FILE [--do \"place SLOT X Y; refresh; lock SLOT; unlock\" ...] [--seed S]\n"
     "  Restores the saved game record in FILE, performs the actions through touches as a player would,\n"
     "  and prints the resulting record and the score.\n";
+const char* const kCyclesHelp =
+    "usage: tessmoor-sim cycles --games N [--seed S] [--bot cycle|greedy|random] [--monday YYYY-MM-DD] [--weeks W]\n"
+    "  Looks for games that come back to a state they were in: N normal games and N weekly games\n"
+    "  (day 1 to 6 of W weeks from the Monday, default 4 weeks from 2026-01-05), repeated states\n"
+    "  allowed. One JSON line per cycle found (exact, or the same state with a higher score, then\n"
+    "  played again round after round) and a summary.\n";
 const char* const kWeeklyHelp =
     "usage: tessmoor-sim weekly --monday YYYY-MM-DD --day D [--seed S]\n"
     "  Prints, as one JSON object, that day's game right after the first deal: crystals, tiles,\n"
@@ -237,14 +251,17 @@ int main(int argc, char** argv) {
             std::fputs(kResumeHelp, stdout);
         else if (command == "weekly")
             std::fputs(kWeeklyHelp, stdout);
+        else if (command == "cycles")
+            std::fputs(kCyclesHelp, stdout);
         else
-            std::printf("tessmoor-sim: the game headless\n%s%s%s", kPlayHelp, kResumeHelp, kWeeklyHelp);
+            std::printf("tessmoor-sim: the game headless\n%s%s%s%s", kPlayHelp, kResumeHelp, kWeeklyHelp,
+                        kCyclesHelp);
         return 0;
     }
     Result<Options> options = ParseOptions(args);
     if (!options) {
-        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s%s", options.error().c_str(), kPlayHelp, kResumeHelp,
-                     kWeeklyHelp);
+        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s%s%s", options.error().c_str(), kPlayHelp, kResumeHelp,
+                     kWeeklyHelp, kCyclesHelp);
         return 2;
     }
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
@@ -256,5 +273,6 @@ int main(int argc, char** argv) {
     const std::string& command = options.value().command;
     return command == "play"     ? Play(options.value())
            : command == "resume" ? Resume(options.value())
+           : command == "cycles" ? RunCycleSearch(options.value())
                                  : Weekly(options.value());
 }

@@ -179,6 +179,11 @@ Co WeeklyChallengeManager::CoDownload(const char* path, std::string date, bool d
     HttpForm form;
     form.emplace_back("action", "get");
     form.emplace_back("date", date);
+    // The service sends the first entries of a board and, when it knows who asks, the
+    // player's own wherever they stand.
+    if (const std::string userid = PlayerIdentity::Current().userID(); !userid.empty()) {
+        form.emplace_back("userid", userid);
+    }
     const auto request = internetUtility->PostForm(path, form);
     co_await WaitUntil([r = request.get()] { return r->done; });
     if (!request->Succeeded()) {

@@ -3,6 +3,7 @@
 // blends, and how stopping and bus changes ramp.
 #include "platform/AudioMixer.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -111,6 +112,38 @@ TEST_F(AudioMixerTest, SoundsAddUpOnTheirBusAndEndOnTheirOwn) {
     EXPECT_FLOAT_EQ(out[299], 0.5f);
     EXPECT_FLOAT_EQ(out[300], 0.0f);
     EXPECT_EQ(mixer.ActiveVoices(), 0);
+}
+
+TEST(AudioMixerLoadingTest, AVoiceStartedBeforeItsDataIsReadStartsOnceItIs) {
+    std::atomic<bool> release{false};
+    AudioMixer mixer(kRate, [&release](const std::string& path, int rate) {
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ConstantDecoder(path, rate);
+    });
+    AudioEventData music;
+    music.path = "event:/Music/M";
+    music.isMusic = true;
+    music.bus = AudioBusId::Music;
+    music.files = {"level:0.5:1000", "level:0.2:1000"};
+    music.parameter = "MusicScene";
+    music.barSeconds = 0.5f;
+    AudioBankData bank;
+    bank.events = {music};
+    mixer.LoadBank(bank);
+    mixer.StartVoice(1, music, 1, 0);
+    mixer.SetVoiceParameter(1, 1);
+    std::vector<float> block(2 * kBlock);
+    mixer.Update();
+    mixer.Render(block.data(), kBlock);
+    EXPECT_FLOAT_EQ(block[0], 0.0f);
+    release = true;
+    while (!mixer.BankLoaded())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    mixer.Update();
+    mixer.Render(block.data(), kBlock);
+    // It starts in the section asked for while it waited.
+    EXPECT_FLOAT_EQ(block[0], 0.2f);
 }
 
 TEST_F(AudioMixerTest, StoppingRampsDownInsteadOfCutting) {

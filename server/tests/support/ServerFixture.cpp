@@ -61,8 +61,8 @@ std::string RandomName() {
 
 } // namespace
 
-HttpAnswer HttpGet(const std::string& url) {
-    return Perform(url, nullptr, {});
+HttpAnswer HttpGet(const std::string& url, const std::vector<std::string>& headers) {
+    return Perform(url, nullptr, headers);
 }
 
 HttpAnswer HttpPost(const std::string& url, const std::string& body,
@@ -131,13 +131,19 @@ TestStore::~TestStore() {
         std::filesystem::remove_all(folder);
 }
 
-RunningServer::RunningServer(Store& store, ServiceOptions options, std::size_t maxBody) {
+RunningServer::RunningServer(Store& store, ServiceOptions options, std::size_t maxBody)
+    : RunningServer(store, std::move(options), [&] {
+          HttpOptions http;
+          http.maxBodyBytes = maxBody;
+          return http;
+      }()) {}
+
+RunningServer::RunningServer(Store& store, ServiceOptions options, HttpOptions http) {
     options.clock = [this] { return clockSeconds.load(); };
     service_ = std::make_unique<Service>(store, std::move(options));
-    HttpOptions http;
+    http.host = "127.0.0.1";
     http.port = 0;
     http.threads = 2;
-    http.maxBodyBytes = maxBody;
     http_ = std::make_unique<HttpServer>(*service_, http);
     thread_ = std::thread([this] { http_->Run(false); });
 }
@@ -149,6 +155,14 @@ RunningServer::~RunningServer() {
 
 std::string RunningServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(http_->Port()) + path;
+}
+
+uint16_t RunningServer::Port() const {
+    return http_->Port();
+}
+
+int RunningServer::OpenConnections() const {
+    return http_->OpenConnections();
 }
 
 PlayerKey NewPlayer(const RunningServer& server) {

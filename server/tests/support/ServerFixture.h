@@ -23,7 +23,7 @@ struct HttpAnswer {
 };
 
 // Blocking requests with libcurl's easy interface.
-HttpAnswer HttpGet(const std::string& url);
+HttpAnswer HttpGet(const std::string& url, const std::vector<std::string>& headers = {});
 HttpAnswer HttpPost(const std::string& url, const std::string& body,
                     const std::vector<std::string>& headers = {});
 // Form body in the given order, values escaped.
@@ -49,8 +49,12 @@ struct TestStore {
 class RunningServer {
 public:
     RunningServer(Store& store, ServiceOptions options, std::size_t maxBody = 8 * 1024);
+    // On a free loopback port with two network threads; the other HTTP settings as given.
+    RunningServer(Store& store, ServiceOptions options, HttpOptions http);
     ~RunningServer();
     std::string Url(const std::string& path) const;
+    uint16_t Port() const;
+    int OpenConnections() const;
     std::atomic<int64_t> clockSeconds{1704715200}; // Monday 2024-01-08 12:00 UTC
 
 private:

@@ -28,6 +28,7 @@ public:
     void SetVoiceVolume(std::uint32_t voice, float volume) override { mixer_.SetVoiceVolume(voice, volume); }
     void SetVoiceParameter(std::uint32_t voice, float value) override { mixer_.SetVoiceParameter(voice, value); }
     void SetBusVolume(AudioBusId bus, float volume) override { mixer_.SetBusVolume(bus, volume); }
+    void Update() override { mixer_.Update(); }
 
     const AudioMixer& Mixer() const { return mixer_; }
 
