@@ -12,6 +12,7 @@
 #include "platform/PreferenceStore.h"
 #include "state/GameState.h"
 #include "ui/Button.h"
+#include "ui/LocalizedText.h"
 #include "ui/UIUtility.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
@@ -112,7 +113,10 @@ int WeeklyChallengeController::Today() const {
 
 void WeeklyChallengeController::SetStatus(const std::string& term) {
     statusText->SetActive(!term.empty());
-    statusText->drawable.text = term.empty() ? std::string() : Localization::Get(term);
+    if (term.empty())
+        statusText->drawable.text.clear();
+    else
+        LocalizedText::Show(*statusText, term);
 }
 
 Co WeeklyChallengeController::CoStart() {
@@ -120,19 +124,19 @@ Co WeeklyChallengeController::CoStart() {
     shown_ = false;
     sundayScoreIsDisplay = false;
     for (int d = 0; d < 6; ++d) {
-        dayTexts[static_cast<std::size_t>(d)]->drawable.text = Localization::Get(std::string("challenge.") + kWeekdayTerms[d]);
+        LocalizedText::Show(*dayTexts[static_cast<std::size_t>(d)], std::string("challenge.") + kWeekdayTerms[d]);
         scoreTexts[static_cast<std::size_t>(d)]->Parent()->SetActive(false);
         dailyHighscoreButtons[static_cast<std::size_t>(d)]->SetActive(false);
     }
     totalScoreText->Parent()->SetActive(false);
     dayArrow->SetActive(false);
-    scoreText->drawable.text = T("challenge.score");
+    LocalizedText::Show(*scoreText, "challenge.score");
     WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
-    std::string headline = T("challenge.headline");
+    std::string date;
     if (weekly != nullptr && weekly->weeklyChallengeData().wasGenerated)
-        headline += " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
-    headlineText->drawable.text = headline;
-    dailyButtonText->drawable.text = T("challenge.headline") + "\n" + T("button.play");
+        date = " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
+    LocalizedText::Show(*headlineText, [date] { return T("challenge.headline") + date; });
+    LocalizedText::Show(*dailyButtonText, [] { return T("challenge.headline") + "\n" + T("button.play"); });
     SetStatus("challenge.waiting");
 
     internetUtility->isRequestingDate = true;
@@ -157,10 +161,11 @@ Co WeeklyChallengeController::CoStart() {
     if (run != startRun_)
         co_return;
     SetStatus("");
-    headlineText->drawable.text =
-        T("challenge.headline") + " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
+    LocalizedText::Show(*headlineText, [date = look::ShortDate(weekly->weeklyChallengeData().currentMonday)] {
+        return T("challenge.headline") + " (" + date + ")";
+    });
     if ((weekly->WeekdayIndex() == today && !HasSavedWeeklyGame(today)) || today == 0)
-        dailyButtonText->drawable.text = T("challenge.headline") + "\n" + T("button.leaderboard");
+        LocalizedText::Show(*dailyButtonText, [] { return T("challenge.headline") + "\n" + T("button.leaderboard"); });
 
     co_await weekly->CoGetWeeklyChallengeDailyLeaderboard(weekly->CurrentMonday().ToWeekDateText());
     if (run != startRun_ || !weekly->weeklyChallengeHighscore)
