@@ -56,13 +56,11 @@ SettingsMenuController& SettingsMenuController::Build(Node& parent) {
     widgets::TermText(panel, "soundCaption", {0, y}, 50, "settings.sound", L + 3, {900, 80}).color =
         widgets::kTextSoft;
     menu.soundSlider = &Slider::Build(panel, "soundSlider", {0, y - 100}, kSliderLength, L + 3);
-    menu.soundSlider->node().SetTag(UIUtility::kPanelButtonTag);
     menu.soundSlider->onValueChanged = [&menu](float v) { menu.OnSoundSliderScrolled(v); };
     y -= 250;
     widgets::TermText(panel, "musicCaption", {0, y}, 50, "settings.music", L + 3, {900, 80}).color =
         widgets::kTextSoft;
     menu.musicSlider = &Slider::Build(panel, "musicSlider", {0, y - 100}, kSliderLength, L + 3);
-    menu.musicSlider->node().SetTag(UIUtility::kPanelButtonTag);
     menu.musicSlider->onValueChanged = [&menu](float v) { menu.OnMusicSliderScrolled(v); };
 
     // The buttons, one under the other.
