@@ -79,6 +79,17 @@ class SettingsRoad(unittest.TestCase):
         self.server.wait(timeout=10)
         shutil.rmtree(self.server_dir, ignore_errors=True)
 
+    def stored(self, key, check, timeout=5.0):
+        """Waits until the stored preference `key` passes `check` (the log line comes first)."""
+        deadline = time.time() + timeout
+        while True:
+            value = self.game.preferences().get(key)
+            if check(value):
+                return value
+            if time.time() > deadline:
+                self.fail("the stored %s is %r" % (key, value))
+            time.sleep(0.05)
+
     def test_settings_language_and_cross_promotion(self):
         game = self.game
         game.wait_for(r"^SceneLoaded: MainScene$", 0, 40)
@@ -98,20 +109,20 @@ class SettingsRoad(unittest.TestCase):
         start = game.mark()
         game.click(SOUND_SLIDER[0] + SLIDER_HALF // 2, SOUND_SLIDER[1])
         game.wait_for(r"^soundVolume: 0\.7\d$", start)
-        self.assertAlmostEqual(game.preferences()["soundVolume"], 0.75, delta=0.02)
+        self.stored("soundVolume", lambda v: v is not None and abs(v - 0.75) <= 0.02)
 
         # Full screen from the menu, then back with F11: both kept in the store.
         start = game.mark()
         game.click(*FULL_SCREEN)
         game.wait_for(r"^Full screen on$", start)
-        self.assertTrue(game.preferences().get("fullScreen"))
+        self.stored("fullScreen", lambda v: v is True)
         _, on = game.wait_for(r"^Window \d+x\d+ ", start)
         game.pause(0.5)
         game.key("F11")
         game.wait_for(r"^Full screen off$", on)
         game.wait_for(r"^Window 600x900 ", on)
         game.pause(0.5)
-        self.assertFalse(game.preferences().get("fullScreen"))
+        self.stored("fullScreen", lambda v: v is False)
 
         # The language menu: German, OK; the menu behind speaks German at once.
         start = game.mark()
@@ -124,7 +135,7 @@ class SettingsRoad(unittest.TestCase):
         game.click(*LANGUAGE_OK)
         game.wait_for(r"^Language chosen: German$", start)
         game.pause(1.2)
-        self.assertEqual(game.preferences()["language"], "German")
+        self.stored("language", lambda v: v == "German")
         german = game.screenshot()
         self.assertTrue(german.has_text("Spielen"), german.texts)
         self.assertFalse(german.has_text("Play"), german.texts)
