@@ -98,7 +98,8 @@ def partial_tone(freq, seconds, partials, attack=0.004, decay=0.4, vibrato=0.0, 
         k = math.exp(-1.0 / (tau * SR))
         e = 1.0
         base = 2 * math.pi * freq * ratio / SR
-        if base * SR / (2 * math.pi) > SR * 0.45:
+        # Nothing above 12 kHz: the sounds stay soft.
+        if base * SR / (2 * math.pi) > 12000:
             continue
         for i in range(n):
             g = 1.0 + (glide - 1.0) * (i / n)
@@ -143,19 +144,22 @@ def pluck(freq, seconds, brightness=0.5, seed=1):
 
 
 def noise_burst(seconds, low=0.2, high=0.9, attack=0.004, decay=0.05, seed=7, sweep=0.0):
-    """Filtered noise: a one-pole low pass (the `low` coefficient, lower is darker) and the
-    difference of two of them for a band, with a swept cut-off when `sweep` is given."""
+    """Filtered noise: two one-pole low passes in a row (the `high` coefficient, lower is
+    darker), less a slower one (`low`) for a band, with a swept cut-off when `sweep` is
+    given."""
     rng = random.Random(seed)
     n = int(seconds * SR)
     out = array("f", bytes(4 * n))
-    lp1 = lp2 = 0.0
+    lp0 = lp1 = lp2 = 0.0
     k = math.exp(-1.0 / (decay * SR))
     e = 1.0
     a_n = max(1, int(attack * SR))
     for i in range(n):
         x = rng.uniform(-1, 1)
-        c = min(0.99, max(0.01, high + sweep * (i / n)))
-        lp1 += c * (x - lp1)
+        # `high` 1 puts the cut-off near 3.5 kHz: paper, never hiss.
+        c = min(0.99, max(0.01, 0.4 * (high + sweep * (i / n))))
+        lp0 += c * (x - lp0)
+        lp1 += c * (lp0 - lp1)
         lp2 += low * (lp1 - lp2)
         band = lp1 - lp2
         out[i] = band * e * (min(1.0, i / a_n))

@@ -48,9 +48,11 @@ class AudioWindowTest(unittest.TestCase):
         raw = os.path.join(self.folder, "audio.raw")
         env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw}
         with tw.Game(BINARY, seed=SEED, env=env) as game:
-            game.wait_for(r"^Bank Loaded: Master$", timeout=40)
+            _, loaded = game.wait_for(r"^Bank Loaded: Master$", timeout=40)
             game.wait_for(r"^0\.5 / 0\.5$")
-            game.wait_for(r"^Play (Sound|Music): event:/", timeout=40)
+            # A sound fired once every sound's data is read certainly plays (one fired while
+            # the data is still read plays only when it arrives in time).
+            game.wait_for(r"^Play (Sound|Music): event:/", after=loaded, timeout=40)
             # What was fired plays within the next blocks; give it a second of sound.
             time.sleep(1.5)
             self.assertIsNone(game.find(r"^Sound off"), game.tail())
