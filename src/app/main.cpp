@@ -1,13 +1,11 @@
 // The game in a desktop window:
 //   tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--language English|German]
 //            [--screenshot FILE --after SECONDS]
-// Until the menus exist the window opens straight into a normal game and starts a new one
-// a few seconds after a game has ended.
+// The window opens on the splash, then the main menu; Escape on the main menu ends it.
 // Assets come from the build's asset folder unless TESSMOOR_ASSETS names another; the
 // font is DejaVu Sans from Debian's fonts-dejavu-core unless TESSMOOR_FONT names another.
 #include "app/TouchReplay.h"
 #include "app/WindowTestScene.h"
-#include "core/GameController.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Localization.h"
@@ -17,6 +15,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/Scenes.h"
+#include "shell/StartUp.h"
 #include "weekly/InternetUtility.h"
 
 #include <charconv>
@@ -43,6 +42,8 @@ struct CommandLine {
     // Not shown in the usage: the window tests' own scene, and a scripted finger on it.
     bool testScene = false;
     bool testTouches = false;
+    // Not shown either: engine time runs this many times faster than the clock (tests).
+    double testSpeed = 1;
 };
 
 void PrintUsage() {
@@ -89,6 +90,12 @@ Result<CommandLine> Parse(int argc, char** argv) {
             if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
                 return Error{"--server needs an http:// or https:// address"};
             line.server = url;
+        } else if (arg == "--test-speed") {
+            const char* v = value();
+            const auto speed = v ? ParseSeconds(v) : std::nullopt;
+            if (!speed || *speed < 1 || *speed > 4)
+                return Error{"--test-speed needs a number from 1 to 4"};
+            line.testSpeed = *speed;
         } else if (arg == "--data-dir" || arg == "--screenshot" || arg == "--after" || arg == "--size" ||
                    arg == "--language") {
             const char* v = value();
@@ -141,29 +148,6 @@ private:
     int framesInGame_ = 0;
 };
 
-// Starts a new game in the game scene a while after the last one ended, until the result
-// screen takes over that job.
-class NextGameAfterGameEnd : public Component {
-public:
-    static constexpr float kShowFinalScoreSeconds = 5;
-    void Update(float deltaTime) override {
-        GameController* gc = GameController::Instance();
-        if (!gc || !gc->gameEnd) {
-            endedFor_ = 0;
-            return;
-        }
-        endedFor_ += deltaTime;
-        if (endedFor_ >= kShowFinalScoreSeconds) {
-            endedFor_ = 0;
-            Log::Write("New game after a score of " + std::to_string(gc->score));
-            Engine::Get().scenes().LoadScene(kGameScene);
-        }
-    }
-
-private:
-    float endedFor_ = 0;
-};
-
 std::string EnvOr(const char* name, const char* fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
@@ -181,16 +165,18 @@ int Run(const CommandLine& line) {
         InternetUtility::SetBaseAddress(line.server);
     NextGameSettings next;
     next.useWebService = true;
+    next.openMainMenu = true;
+    next.languageOverride = line.language;
+    next.systemLocale = startup::SystemLocale();
     SetNextGame(next);
 
     Engine engine(ClockMode::Real);
+    engine.SetTimeScale(static_cast<float>(line.testSpeed));
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     if (Result<bool> texts = Localization::Load(); !texts) {
         std::fprintf(stderr, "tessmoor: %s\n", texts.error().c_str());
         return 1;
     }
-    Localization::SetCurrentLanguage(
-        !line.language.empty() ? line.language : Localization::LanguageForLocale(EnvOr("LANG", "")));
     RegisterGameScenes(engine.scenes());
     RegisterWindowTestScene(engine.scenes());
 
@@ -209,8 +195,6 @@ int Run(const CommandLine& line) {
     engine.scenes().LoadSceneNow(line.testScene ? std::string(kWindowTestScene) : std::string(kSplashScene));
     if (line.testTouches)
         engine.scenes().SceneRoot().AddComponent<TouchReplay>();
-    if (!line.testScene)
-        engine.scenes().PersistentRoot().CreateChild("NextGame").AddComponent<NextGameAfterGameEnd>();
     engine.scenes().PersistentRoot().CreateChild("FirstGameFrame").AddComponent<FirstGameFrameNotice>();
     const Result<void> ran = window.value()->Run();
     if (!ran) {

@@ -1,6 +1,5 @@
 #include "chaos/CardScreen.h"
 
-#include "audio/AudioManager.h"
 #include "core/view/Palette.h"
 #include "core/SceneNames.h"
 #include "platform/Engine.h"
@@ -18,7 +17,6 @@
 
 namespace tessmoor::card_screen {
 namespace {
-constexpr float kHiddenY = 3000;
 constexpr float kRowSpacing = 230;
 constexpr float kTabSize = 170;
 constexpr float kHeadlineDrop = 125;
@@ -26,7 +24,7 @@ constexpr float kTabsDrop = 330;
 constexpr float kGodsDrop = 560;
 constexpr float kGodScale = 0.78f;
 constexpr float kPlateWidth = 1560;
-constexpr float kListCardScale = 0.85f;
+constexpr float kListCardScale = 0.82f;
 
 // A plate over the list's edge: it hides the cards scrolled past the window and takes the
 // touches there, so that a hidden card is never hit.
@@ -50,7 +48,6 @@ ObjectPool& CardPool() {
 
 void ShowGodParts(HexTile& god, bool figure, bool kingdomIcon, bool value) {
     HexTileUI& look = *god.hexTileUI;
-    look.canDisplayGodAnimation = figure;
     look.godFigure->SetActive(figure);
     look.hexTileShadow->SetActive(figure);
     look.hexTileIcon->SetActive(kingdomIcon);
@@ -65,10 +62,11 @@ Card& MakeListCard(Node& row, const CardRef& record, Vec3 localPosition) {
     card.node().localScale = {kListCardScale, kListCardScale, 1};
     HexTile& god = *pool.Take(HexTile::kTemplateName, card.GodAnchor()).GetComponent<HexTile>();
     god.Setup(false);
-    ShowGodParts(god, false, false, true);
+    god.hexTileUI->canDisplayGodAnimation = false;
     card.currentHexTile = &god;
     god.cardData = record;
     card.Setup(record);
+    ShowGodParts(god, false, false, true);
     card.cardUI->MoveToLayer(menu_layer::kCard, true);
     card.cardUI->SetTouchable(false);
     Log::Write("check: " + std::to_string(record->cardPack));
@@ -147,8 +145,8 @@ Node& MakeText(Node& parent, const std::string& name, Vec3 position, Vec2 size, 
 Node& MakeButton(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
                  int layer, std::function<void()> onClick) {
     Node& n = MakeSprite(parent, name, sprite, position, size, layer);
-    // Not "button": that tag marks the controls behind a panel, which the panel switches off.
-    n.SetTag("panelButton");
+    // Not the tag of the controls behind a panel, which the panel switches off.
+    n.SetTag(UIUtility::kPanelButtonTag);
     n.collider = Collider2D{};
     n.collider->size = size;
     n.AddComponent<Button>().onClick = std::move(onClick);
@@ -175,24 +173,6 @@ KingdomTabs MakeKingdomTabs(Node& parent, float y, std::function<void(int)> onTa
         tabs.icons[static_cast<std::size_t>(i)] = &icon;
     }
     return tabs;
-}
-
-Co CoToggleDisplay(Node& panelIn, bool isActive) {
-    Handle<Node> panel(&panelIn);
-    if (isActive) {
-        UIUtility::ToggleButtons(false, "button");
-        AudioManager::PlaySoundEvent(SoundEvent::MenuOpen);
-        panel->localPosition = {0, kHiddenY, 0};
-        DoLocalMove(*panel, Vec3{0, 0, -1}, 0.5f).SetEase(Ease::InQuad);
-        co_await Wait(0.5f);
-        co_return;
-    }
-    AudioManager::PlaySoundEvent(SoundEvent::MenuClose);
-    DoLocalMove(*panel, Vec3{0, kHiddenY, 0}, 0.8f).SetEase(Ease::InBack);
-    co_await Wait(0.85f);
-    UIUtility::ToggleButtons(true, "button");
-    if (panel)
-        panel->Destroy();
 }
 
 void LoadGameScene() {

@@ -75,17 +75,12 @@ ScreenFrame MakeScreenFrame(Node& panel, float listTop, float listBottom, float 
                             std::function<void()> onClose, std::function<void(int)> onTab);
 
 // Which parts of a god a screen shows; a pooled god may come back from another screen's use,
-// so every part is set. The figure plays only when shown.
+// so every part is set; after the god's look is set up, which shows its usual parts.
 void ShowGodParts(HexTile& god, bool figure, bool kingdomIcon, bool value);
 
 // A card of a list under `row`: a pooled card showing the record, its god only its value,
 // drawn on the list's layer and not touchable.
 Card& MakeListCard(Node& row, const CardRef& record, Vec3 localPosition);
-
-// The menu transition: shown, the panel slides from y 3000 to the screen and the controls
-// behind it stop taking touches; hidden, it slides back up, they take touches again, and the
-// panel is destroyed.
-Co CoToggleDisplay(Node& panel, bool isActive);
 
 // Starts loading the game scene.
 void LoadGameScene();

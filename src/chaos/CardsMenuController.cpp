@@ -15,12 +15,13 @@
 #include "platform/Tween.h"
 #include "ui/LocalizedText.h"
 #include "ui/ScrollView.h"
+#include "ui/UIUtility.h"
 
 namespace tessmoor {
 using namespace card_screen;
 namespace {
 constexpr float kCardSpacing = 470;
-constexpr float kRowHeight = 540;
+constexpr float kRowHeight = 570;
 constexpr float kListDrop = 740;
 constexpr float kListRise = 70;
 // Grey of the tabs not shown.
@@ -30,7 +31,7 @@ constexpr Color kTabGrey{170 / 255.0f, 170 / 255.0f, 170 / 255.0f, 1};
 
 CardsMenuController& CardsMenuController::Build(Node& parent) {
     Node& panel = parent.CreateChild(kPanelName);
-    panel.localPosition = {0, 3000, 0};
+    panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
     CardsMenuController& menu = panel.AddComponent<CardsMenuController>();
     const float top = PanelTop();
     const float bottom = PanelBottom();
@@ -50,7 +51,7 @@ CardsMenuController& CardsMenuController::Build(Node& parent) {
 }
 
 void CardsMenuController::Display() {
-    node().localPosition = {0, 3000, 0};
+    node().localPosition = {0, UIUtility::kMenuParkedY, 0};
     LocalizedText::Show(*headlineText, "library.headline");
     allCards.clear();
     if (const GameDataManager* data = GameDataManager::Instance())
@@ -59,14 +60,15 @@ void CardsMenuController::Display() {
                 allCards.push_back(Clone(*card));
     currentGodIndex = -1;
     UpdateGodsWithIndex(0);
-    Start(CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void CardsMenuController::ReturnShown() {
     ObjectPool& pool = CardPool();
-    // The labels are the library's own, not part of the pooled cards.
+    // The labels are the library's own, not part of the pooled cards: they go now, before the
+    // cards go back to the pool (whose return would end a later destruction's handle).
     for (Node* label : packLabels)
-        label->Destroy();
+        Engine::DestroyImmediate(label->DetachFromParent());
     for (const Handle<HexTile>& god : currentDisplayedGods)
         if (god)
             pool.Return(god->node());
@@ -114,8 +116,9 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
             god.hextileValue = cards[static_cast<std::size_t>(i)]->cardValue;
         god.kingdomType = kingdom;
         god.godName = *GodNameFor(kingdom, i);
-        ShowGodParts(god, true, false, false);
+        god.hexTileUI->canDisplayGodAnimation = true;
         god.UpdateUI();
+        ShowGodParts(god, true, false, false);
         god.hexTileUI->MoveToLayer(menu_layer::kFreeGod);
         currentDisplayedGods.push_back(&god);
     }
@@ -150,7 +153,7 @@ void CardsMenuController::Close() {
     if (closing_)
         return;
     closing_ = true;
-    Start(CoToggleDisplay(node(), false));
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 } // namespace tessmoor

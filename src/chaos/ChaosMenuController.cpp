@@ -19,6 +19,7 @@
 #include "platform/Tween.h"
 #include "ui/LocalizedText.h"
 #include "ui/ScrollView.h"
+#include "ui/UIUtility.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ namespace tessmoor {
 using namespace card_screen;
 namespace {
 constexpr float kCardSpacing = 470;
-constexpr float kRowHeight = 480;
+constexpr float kRowHeight = 510;
 // Below the top edge: the top of the list, under the headline, the tabs and the god places.
 constexpr float kListDrop = 740;
 // Above the bottom edge: the play button, the bottom of the list.
@@ -37,7 +38,7 @@ constexpr float kListRise = 260;
 
 ChaosMenuController& ChaosMenuController::Build(Node& parent) {
     Node& panel = parent.CreateChild(kPanelName);
-    panel.localPosition = {0, 3000, 0};
+    panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
     ChaosMenuController& menu = panel.AddComponent<ChaosMenuController>();
     const float top = PanelTop();
     const float bottom = PanelBottom();
@@ -66,7 +67,7 @@ ChaosMenuController& ChaosMenuController::Build(Node& parent) {
 
 void ChaosMenuController::Display() {
     node().SetName(kPanelName);
-    node().localPosition = {0, 3000, 0};
+    node().localPosition = {0, UIUtility::kMenuParkedY, 0};
     LocalizedText::Show(*headlineText, "chaos.desc");
     LocalizedText::Show(*playButtonText, "button.play");
 
@@ -84,7 +85,7 @@ void ChaosMenuController::Display() {
         RestoreChaosDeck();
     UpdateGodsWithIndex(0);
     UpdatePlayButton();
-    Start(CoToggleDisplay(node(), true));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void ChaosMenuController::SetupGods() {
@@ -112,8 +113,9 @@ void ChaosMenuController::SetupGods() {
             }
         god.kingdomType = static_cast<KingdomType>(g);
         god.godName = ChaosPlaceLook(k);
-        ShowGodParts(god, true, true, false);
+        god.hexTileUI->canDisplayGodAnimation = true;
         god.UpdateUI();
+        ShowGodParts(god, true, false, false);
         god.hexTileUI->MoveToLayer(menu_layer::kFreeGod);
         god.SetColliderEnabled(true);
         god.node().SetActive(false);
@@ -230,6 +232,7 @@ void ChaosMenuController::UpdatePlayButton() {
 void ChaosMenuController::Play() {
     if (!AllGodsHoldCards() || closing_)
         return;
+    Log::Write("Chaos menu: play");
     Preferences::Get().SetString(prefs::gameMode, "chaos");
     if (const Result<void> saved = Preferences::Get().Save(); !saved)
         Log::Error(saved.error());
@@ -241,7 +244,7 @@ void ChaosMenuController::Close() {
         return;
     closing_ = true;
     interaction->canDrag = false;
-    Start(CoToggleDisplay(node(), false));
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 GodSelectionInfo* ChaosMenuController::PlaceOf(const HexTile* god) {
@@ -266,6 +269,7 @@ Card* ChaosMenuController::ShownCard(CardName name) const {
 }
 
 void ChaosMenuController::GodPutOnCard(GodSelectionInfo& place, Card& card) {
+    Log::Write("Chaos god " + std::string{ToString(place.godName)} + " on " + std::string{ToString(card.cardName)});
     place.currentCard = &card;
     currentSelectedCards.push_back(&card);
     if (HexTile* god = place.hexTile.Get())
@@ -276,6 +280,7 @@ void ChaosMenuController::GodPutOnCard(GodSelectionInfo& place, Card& card) {
 
 void ChaosMenuController::GodTakenOffCard(GodSelectionInfo& place) {
     Card* card = place.currentCard.Get();
+    Log::Write("Chaos god " + std::string{ToString(place.godName)} + " off its card");
     std::erase_if(currentSelectedCards, [card](const Handle<Card>& c) { return c.Get() == card; });
     place.currentCard = nullptr;
     if (HexTile* god = place.hexTile.Get()) {

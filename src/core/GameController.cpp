@@ -111,6 +111,7 @@ Co GameController::CoStartGame() {
             gameMode = *mode;
         const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
         if (auto record = saves->RecordToRestore(gameMode, weekly ? weekly->WeekdayIndex() : 0)) {
+            Log::Write("Continue the saved " + std::string(ToString(record->gameMode)) + " game");
             saves->currentGameState = std::move(*record);
             Start(saves->CoRestoreGameState());
             co_return;
@@ -475,7 +476,8 @@ Co GameController::CoGameOver(float delay) {
         data->Save();
     }
     co_await Wait(1.0f);
-    // FIXME: the result screens come with the shell; until then the game stays over.
+    if (showResultScreen)
+        showResultScreen(*this);
 }
 
 Co GameController::CoScoreManaGems() {

@@ -7,6 +7,7 @@
 // offers the feedback operations (particles, floaters, trails) that the scene's other
 // pieces use; those change no game state.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,10 @@ public:
     int32_t crystalCompleteBonus = 0;
     int32_t amountOfRefreshes = 0;
     bool isTutorial = false;
+
+    // Shows the screen that closes a finished game (the shell sets it): the result screen, or
+    // the weekly one in a weekly game.
+    std::function<void(GameController&)> showResultScreen;
 
     // The seed of the weekly day being played, from the weekly challenge's Monday and day.
     int32_t WeeklySeedForToday() const;

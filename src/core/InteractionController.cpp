@@ -217,6 +217,12 @@ void InteractionController::UpdateBoardTileHighlight() {
             tile->node().collider->enabled = true;
         }
     }
+    // The marked tiles by grid position, for whoever reads the log (the window tests).
+    std::string open = "Open tiles:";
+    for (HexTile* tile : GC->boardController->gridHexTiles)
+        if (!tile->currentCreature && GC->TileAcceptsCard(*tile, record))
+            open += " " + std::to_string(tile->x) + "," + std::to_string(tile->y);
+    Log::Write(open);
 }
 
 void InteractionController::ResetBoardTileHighlight() {

@@ -131,9 +131,19 @@ bool TaskManager::CheckIfCurrentTaskIsCompleted(bool /*isUICheck*/) {
 }
 
 std::string TaskCountdownText(std::chrono::seconds left) {
-    const long long s = left.count() > 0 ? left.count() : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    char text[40];
+    const long long s = left.count();
+    if (s >= 0) {
+        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+        return text;
+    }
+    // Past its end (until the next task is made) the time shows how long ago that was, with a
+    // minus: minutes and seconds from an hour on, seconds below.
+    const long long past = -s;
+    if (past >= 3600)
+        std::snprintf(text, sizeof text, "-%02lld:%02lld", past / 60, past % 60);
+    else
+        std::snprintf(text, sizeof text, "-%02lld", past);
     return text;
 }
 

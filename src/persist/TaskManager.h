@@ -32,7 +32,8 @@ protected:
 };
 
 // The countdown of the task line: hours, minutes and seconds as two-digit numbers joined by
-// ":"; a task that has run out shows "00:00:00" until its replacement is made.
+// ":". A task that has run out (until its replacement is made) shows the time since with a
+// minus: "-MM:SS" (whole minutes) from an hour on, "-SS" (whole seconds) below.
 std::string TaskCountdownText(std::chrono::seconds left);
 // The goal test on its own, over a board and a turn engine.
 bool IsTaskMet(const Task& task, const GameController& game);

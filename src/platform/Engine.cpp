@@ -60,7 +60,7 @@ bool Engine::Exists() { return current_ != nullptr; }
 double Engine::NextFrameTime() const {
     if (mode_ == ClockMode::Real) {
         const double dt = RealSeconds() - lastRealTime_;
-        return time_.time + std::clamp(dt, 0.0, 0.1);
+        return time_.time + std::clamp(dt, 0.0, 0.1) * static_cast<double>(timeScale_);
     }
     const double step = time_.time + static_cast<double>(fixedStep_);
     if (input_.HasPendingInput() || scheduler_.NeedsNextFrame() || scenes_->IsLoadPending() ||

@@ -51,6 +51,9 @@ public:
     // The frame step of the virtual clock when something needs every frame.
     void SetFixedStep(float seconds) { fixedStep_ = seconds; }
     float FixedStep() const { return fixedStep_; }
+    // How much faster than the real clock engine time runs in the window (1: as fast; the
+    // window tests play faster). The virtual clock ignores it.
+    void SetTimeScale(float scale) { timeScale_ = scale; }
     // The frame rate the window aims for.
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int TargetFrameRate() const { return targetFrameRate_; }
@@ -103,6 +106,7 @@ private:
     ClockMode mode_;
     float fixedStep_ = 1.0f / 60.0f;
     int targetFrameRate_ = 60;
+    float timeScale_ = 1;
     Time time_;
     double realStart_ = 0;
     double lastRealTime_ = 0;

@@ -20,14 +20,25 @@
 #include "persist/PersistentDataManager.h"
 #include "persist/SaveDataPlayerIdentity.h"
 #include "persist/TaskManager.h"
+#include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/SceneManager.h"
+#include "platform/Localization.h"
+#include "platform/PreferenceStore.h"
+#include "shell/BackButtonController.h"
+#include "shell/LoadManager.h"
+#include "shell/MainController.h"
+#include "shell/PauseMenuController.h"
+#include "shell/ResultMenuController.h"
+#include "shell/StartUp.h"
 #include "ui/Button.h"
+#include "shell/MenuWidgets.h"
 #include "ui/LayerManager.h"
+#include "ui/UIUtility.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/InternetUtility.h"
 
@@ -66,10 +77,19 @@ std::array<int, 3> ThisMonday() {
             static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
-// Starts the app: the app-wide managers, the catalogue and the week, then the game.
+// Starts the app: the stored settings, the app-wide managers, the catalogue and the week,
+// then the main menu (or, headless, the game).
 class SplashController : public Component {
 public:
-    void OnStart() override { Start(CoStartUp()); }
+    void OnStart() override {
+        PreferenceStore& store = Preferences::Get();
+        Engine::Get().SetTargetFrameRate(startup::FrameRate(store));
+        const std::string language = startup::SettleLanguage(store, Settings().systemLocale);
+        Localization::SetCurrentLanguage(Settings().languageOverride.empty() ? language
+                                                                             : Settings().languageOverride);
+        startup::SettleVolumes(store);
+        Start(CoStartUp());
+    }
 
 private:
     Co CoStartUp() {
@@ -103,9 +123,19 @@ private:
             }
             weekly->ChooseDay(next.weekdayIndex);
         }
-        Engine::Get().scenes().LoadScene(kGameScene);
+        if (next.openMainMenu)
+            LoadManager::Instance()->LoadScene(kMainScene, LoadManager::kLayer);
+        else
+            Engine::Get().scenes().LoadScene(kGameScene);
     }
 };
+
+// The splash's own picture under the load overlay: the title on the menus' background.
+void BuildSplashPicture(Node& root) {
+    const float height = UIUtility::GetScreenHeight() + UIUtility::GetScreenOffset();
+    menu::MakeSprite(root, "splashBackground", "gradient#33406E#141829", {0, 0}, {1700, height}, 0);
+    menu::MakeText(root, "splashTitle", {0, 200, 0}, 190, "Tessmoor", 10, {1400, 240}).color = menu::kTextGold;
+}
 
 void BuildSplashScene(Node& root) {
     Node& app = root.CreateChild("App");
@@ -126,6 +156,12 @@ void BuildSplashScene(Node& root) {
         root.CreateChild("TaskManager").AddComponent<TaskManager>();
     if (!AudioManager::Instance())
         root.CreateChild("AudioManager").AddComponent<AudioManager>();
+    if (!LoadManager::Instance())
+        root.CreateChild("LoadManager").AddComponent<LoadManager>();
+    if (!BackButtonController::Instance())
+        root.CreateChild("BackButtonController").AddComponent<BackButtonController>();
+    if (Settings().openMainMenu)
+        BuildSplashPicture(root);
     app.AddComponent<SplashController>();
 }
 
@@ -192,6 +228,16 @@ void BuildGameScene(Node& root) {
     ui.lockButton->AddComponent<Button>().onClick = [&gc] { gc.Lock(); };
     ui.refreshButton->AddComponent<Button>().onClick = [&gc] { gc.Refresh(); };
     ui.pauseButton->AddComponent<Button>().onClick = [&ui] { ui.Pause(); };
+    ui.openPauseMenu = [&root, &gc] { PauseMenuController::Open(root, gc); };
+    gc.showResultScreen = [](GameController& game) {
+        if (game.gameMode == GameMode::weekly) {
+            // FIXME: the weekly result screen (with the day's upload) is built by the weekly
+            // screens; until then a weekly game ends on its board.
+            Log::Write("Weekly game over: no weekly result screen yet");
+            return;
+        }
+        ResultMenuController::Open(game);
+    };
 }
 } // namespace
 
@@ -209,7 +255,9 @@ void RegisterGameScenes(SceneManager& scenes) {
     // Seeded shuffles are counted only while the game scene is active.
     SeededDrawCounter::SetInGameScene(IsGameSceneActive);
     Failure().reset();
+    Application::Reset();
     scenes.RegisterScene(kSplashScene, BuildSplashScene);
+    scenes.RegisterScene(kMainScene, [](Node& root) { MainController::Build(root); });
     scenes.RegisterScene(kGameScene, BuildGameScene);
 }
 

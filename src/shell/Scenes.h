@@ -22,6 +22,13 @@ struct NextGameSettings {
     // Take the week from the web service's time and keep the player's id in the stored data
     // (the window app); headless runs decide their week themselves.
     bool useWebService = false;
+    // After the start-up the splash opens the main menu (the window app); headless runs go
+    // straight into the game scene.
+    bool openMainMenu = false;
+    // The language for this run only (the window's --language); empty uses the stored one.
+    std::string languageOverride;
+    // The system's locale, which gives the language at the first start.
+    std::string systemLocale;
 };
 
 void SetNextGame(const NextGameSettings& settings);

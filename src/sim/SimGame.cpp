@@ -478,6 +478,19 @@ bool SimGame::Step(GameReport& report) {
     return !gc.gameEnd;
 }
 
+Result<void> SimGame::LeaveResultScreen() {
+    Node& root = engine_->scenes().SceneRoot();
+    if (!root.FindChild("ResultMenu"))
+        return {};
+    engine_->input().FeedKeyDown(Key::Back);
+    const bool left = engine_->RunUntil(
+        [this] { return engine_->scenes().ActiveSceneName() == kMainScene && !engine_->scenes().IsLoadPending(); },
+        kMaxFramesPerAction);
+    if (!left)
+        return Error{"the result screen did not lead to the main menu"};
+    return {};
+}
+
 Result<void> SimGame::ReloadGameScene() {
     engine_->scenes().LoadSceneNow(kGameScene);
     const bool ready = engine_->RunUntil(

@@ -61,6 +61,10 @@ public:
     bool Step(GameReport& report);
     // The report of a game played to its end with Step.
     void Finish(GameReport& report);
+    // Leaves the result screen of a finished game with the back key, as a player does (the
+    // full set closes there); true when the main scene has loaded. Nothing to leave (a weekly
+    // game) is no error.
+    Result<void> LeaveResultScreen();
     // Leaves the game scene and enters it again, as a player who closes and reopens the app
     // would; the saved game, if any, is restored.
     Result<void> ReloadGameScene();

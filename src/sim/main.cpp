@@ -141,6 +141,11 @@ int PlayOne(const Options& options, int seed, GameReport& report) {
                      seed, report.failedTurn, report.failure->c_str());
         return 3;
     }
+    // The result screen has recorded the game in the player's data; leaving it closes a full set.
+    if (auto left = game.LeaveResultScreen(); !left) {
+        std::fprintf(stderr, "tessmoor-sim: %s\n", left.error().c_str());
+        return 3;
+    }
     return 0;
 }
 

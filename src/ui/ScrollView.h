@@ -28,7 +28,7 @@ public:
     // Scrolling is on.
     bool vertical = true;
     // World units per notch of the wheel.
-    float wheelStep = 180;
+    float wheelStep = 170;
     // Screen pixels a press moves before it drags the list.
     float dragThreshold = 12;
     // The share of its speed a swipe keeps after one second.

@@ -137,11 +137,14 @@ class Game:
     binary: the tessmoor program. size: the window in logical pixels. data_dir: a folder to
     use (a fresh temporary one when None; removed at close unless given). seed: preference keys
     and values written into the data folder before the start. args: more command-line options.
-    env: extra environment variables. wait_window: find the window before returning."""
+    env: extra environment variables. wait_window: find the window before returning.
+    speed: the program's engine time runs this many times faster than the clock (1 to 4), so
+    that a whole game plays sooner; pause() waits in the program's time."""
 
     def __init__(self, binary, size=(600, 900), data_dir=None, seed=None, args=(), env=None,
-                 wait_window=True):
+                 wait_window=True, speed=1):
         self.size = tuple(size)
+        self.speed = speed
         self.own_data = data_dir is None
         self.data_dir = data_dir or tempfile.mkdtemp(prefix="tessmoor-data-")
         # F12 writes its pictures into the working folder.
@@ -151,7 +154,10 @@ class Game:
         environment = dict(os.environ)
         environment.setdefault("XDG_DATA_HOME", self.work_dir)
         environment.update(env or {})
-        command = [binary, "--log", "--size", "%dx%d" % self.size, "--data-dir", self.data_dir] + list(args)
+        command = [os.path.abspath(binary), "--log", "--size", "%dx%d" % self.size, "--data-dir", self.data_dir]
+        if speed != 1:
+            command += ["--test-speed", str(speed)]
+        command += list(args)
         self.proc = subprocess.Popen(command, stderr=subprocess.PIPE, text=True, cwd=self.work_dir,
                                      env=environment)
         self.lines, self.cond = [], threading.Condition()
@@ -226,6 +232,10 @@ class Game:
             raise AssertionError("no log line like %r after line %d (exit %s); log ends:\n%s" %
                                  (pattern, after, self.proc.poll(), "\n".join(self.lines[-40:])))
         return found
+
+    def pause(self, seconds):
+        """Sleeps for that many seconds of the program's engine time."""
+        time.sleep(seconds / self.speed)
 
     def tail(self, n=40):
         return "\n".join(self.lines[-n:])
@@ -347,3 +357,95 @@ def start_window_manager():
 def stop_window_manager(manager):
     manager.terminate()
     manager.wait(timeout=10)
+
+
+# --- playing a game with the mouse -------------------------------------------------------------
+
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+DRAFT_Y = -545
+SLOTS_X = (-450, 0, 450)
+REFRESH_BUTTON = (638, -975)
+
+
+def board_tiles_cheapest_first():
+    """(grid position, world position) of every board tile of the shipped layout, those with
+    the fewest kingdom types (the cheapest) first."""
+    with open(os.path.join(ASSETS, "data", "BoardLayout.json")) as f:
+        board = json.load(f)["board"]
+    kinds = {}
+    for crystal in board["crystals"]:
+        for x, y in crystal["targets"]:
+            kinds[(x, y)] = kinds.get((x, y), 0) + 1
+    tiles = [((t["x"], t["y"]), tuple(t["position"])) for t in board["tiles"]]
+    return sorted(tiles, key=lambda t: kinds.get(t[0], 0))
+
+
+def play_until_game_over(game, after=0, timeout=240):
+    """Plays with the mouse until the log says "Game Over": a draft card is lifted, the
+    program's list of the tiles it may go to ("Open tiles: x,y ...") is read, and it is dropped
+    on the cheapest of them; when no card fits anywhere, the draft is refreshed. Returns the
+    number of placements; fails when the game does not end in time."""
+    tiles = dict(board_tiles_cheapest_first())
+    order = [grid for grid, _ in board_tiles_cheapest_first()]
+    placed, deadline = 0, time.time() + timeout
+
+    def over():
+        return game.find(r"^Game Over$", after) is not None
+
+    def try_slot(slot_x):
+        start = game.mark()
+        x0, y0 = game.pixel(slot_x, DRAFT_Y)
+        lifted = game.pixel(slot_x, DRAFT_Y + 350)
+        xdotool("mousemove", "--window", game.window, x0, y0)
+        time.sleep(0.05)
+        xdotool("mousedown", "1")
+        for k in (1, 2):
+            time.sleep(0.04)
+            xdotool("mousemove", "--window", game.window, x0 + (lifted[0] - x0) * k // 2,
+                    y0 + (lifted[1] - y0) * k // 2)
+        found = game.find(r"^Open tiles:(.*)$", start, 1.0)
+        open_tiles = []
+        if found:
+            open_tiles = [tuple(int(v) for v in t.split(",")) for t in found[0].group(1).split()]
+        target = next((g for g in order if g in open_tiles), None)
+        end = tiles[target] if target else (slot_x, DRAFT_Y)
+        x1, y1 = game.pixel(*end)
+        for k in (1, 2, 3):
+            time.sleep(0.04)
+            xdotool("mousemove", "--window", game.window, lifted[0] + (x1 - lifted[0]) * k // 3,
+                    lifted[1] + (y1 - lifted[1]) * k // 3)
+        time.sleep(0.08)
+        xdotool("mouseup", "1")
+        if target is None:
+            game.pause(0.5)
+            return False
+        if game.find(r"^Move To Board$", start, 1.0) is None:
+            return False
+        # The god lands, its ability runs, the turn passes and the draft is dealt.
+        dealt = game.find(r"^(Create Draft|Game Over)$", start, 8)
+        if dealt is not None and dealt[0].group(1) == "Create Draft":
+            game.pause(1.3)
+        return True
+
+    while time.time() < deadline and not over():
+        game.alive()
+        moved = False
+        for slot_x in SLOTS_X:
+            if try_slot(slot_x):
+                placed += 1
+                moved = True
+                break
+            if over():
+                break
+        if moved or over():
+            continue
+        # Nothing fits: the player pays for new cards with the refresh button.
+        start = game.mark()
+        game.click(*REFRESH_BUTTON)
+        if game.find(r"^Create Draft$", start, 3) is not None:
+            game.pause(1.3)
+        else:
+            game.pause(1.0)
+    if not over():
+        raise AssertionError("no game over after %d placements; log ends:\n%s" % (placed, game.tail(30)))
+    return placed

@@ -98,6 +98,17 @@ TEST_F(CardsMenuTest, CardsShowTheirAbilityInTheCurrentLanguageAndTheirPack) {
     Localization::SetCurrentLanguage("English");
 }
 
+TEST_F(CardsMenuTest, EachShownCardHasOneLabelWhateverTheTabsShownBefore) {
+    for (int i : {1, 4, 1, 0, 2})
+        TapTab(i);
+    for (const Handle<Card>& card : menu->currentDisplayedCards) {
+        int labels = 0;
+        for (const auto& child : card->node().Children())
+            labels += child->Name() == "PackLabel";
+        EXPECT_EQ(labels, 1) << ToString(card->cardName);
+    }
+}
+
 TEST_F(CardsMenuTest, LookingChangesNoStoredDataAndClosingRemovesThePanel) {
     const std::string stored = Preferences::Get().GetString(prefs::persistenData);
     for (int i : {3, 5, 1, 0})

@@ -74,7 +74,9 @@ void UIController::UpdateUI(bool isRestart) {
                 scoreText->drawable.text = std::to_string(shownScore);
             }).SetEase(Ease::OutQuad);
     }
-    turnText->drawable.text = std::to_string(GC->turn) + "/" + std::to_string(GC->maxTurns);
+    // The turn against the board's tiles: a game ends when the board is full (or nothing
+    // fits), so the count never runs past its end as one against maxTurns did.
+    turnText->drawable.text = std::to_string(GC->turn) + "/" + std::to_string(GC->boardController->gridHexTiles.size());
     GC->score = newScore;
 
     if (GC->refreshCostCounter == 1)
@@ -128,10 +130,11 @@ Vec3 UIController::ScorePosition() const {
 }
 
 void UIController::Pause() {
-    // The pause menu belongs to the shell; until it exists the button only keeps its gate.
     if (!GC || (!GC->isTutorial && !GC->canTap))
         return;
     Log::Write("Pause");
+    if (openPauseMenu)
+        openPauseMenu();
 }
 
 UIController& UIController::Build(Node& parent, GameController& gc) {
@@ -148,7 +151,7 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
     Node& turnCaption = MakeText(turnUI, "turnCaption", {0, 38}, 30, "");
     turnCaption.color = UIUtility::HexToColor("#B9C4F0");
     LocalizedText::Show(turnCaption, "game.turn");
-    ui.turnText = &MakeText(turnUI, "turnText", {0, -16}, 58, "1/12");
+    ui.turnText = &MakeText(turnUI, "turnText", {0, -16}, 58, "1");
     ui.pauseButton = &MakeButton(*ui.ScoreUI, "pauseButton", {-610, 0}, 130);
     MakeSprite(*ui.pauseButton, "pauseFace", "buttonFace", {}, {112, 112}, kHudLayer + 1).color =
         UIUtility::HexToColor("#5F63CC");

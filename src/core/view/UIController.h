@@ -7,6 +7,7 @@
 #include "platform/Tween.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tessmoor {
@@ -57,7 +58,10 @@ public:
     void CheckIfCardWasUnlockedFromDrag();
     Vec3 ScorePosition() const;
 
+    // Opens the pause menu (through openPauseMenu) when the board takes input, and in the
+    // tutorial at any time.
     void Pause();
+    std::function<void()> openPauseMenu;
 
     // Builds the HUD's nodes under `parent` at their places on the reference canvas.
     static UIController& Build(Node& parent, GameController& gc);

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Links.h"
@@ -206,6 +207,8 @@ Result<void> SdlWindow::Run() {
         input_->FeedFrame();
         FitCameraToWindow();
         engine_.RunFrame();
+        if (Application::QuitRequested())
+            break;
 
         const int fps = engine_.TargetFrameRate();
         if (fps > 0) {

@@ -362,6 +362,50 @@ void PauseIcon(cairo_t* cr, double w, double h) {
     }
 }
 
+// A wide button of the menus in other colours: a raised plate with an ink rim.
+void MenuPlate(cairo_t* cr, double w, double h, Rgb top, Rgb bottom) {
+    const double r = std::min(h * 0.42, 60.0);
+    RoundedRect(cr, 6, 14, w - 12, h - 18, r);
+    SetColor(cr, kBlack, 0.35);
+    cairo_fill(cr);
+    RoundedRect(cr, 6, 6, w - 12, h - 18, r);
+    SetVerticalGradient(cr, 6, h - 12, top, bottom);
+    cairo_fill_preserve(cr);
+    SetColor(cr, kInk);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    RoundedRect(cr, 16, 14, w - 32, (h - 18) * 0.42, r * 0.7);
+    SetColor(cr, kWhite, 0.16);
+    cairo_fill(cr);
+}
+
+// "gradient#RRGGBB#RRGGBB": the box filled from the first colour at its top to the second.
+bool NamedGradient(cairo_t* cr, std::string_view name, double w, double h) {
+    constexpr std::string_view prefix = "gradient";
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 14)
+        return false;
+    const std::string_view top = name.substr(prefix.size(), 7), bottom = name.substr(prefix.size() + 7, 7);
+    cairo_rectangle(cr, 0, 0, w, h);
+    SetVerticalGradient(cr, 0, h, Hex(top), Hex(bottom));
+    cairo_fill(cr);
+    return true;
+}
+
+// The ring around the god of the load overlay.
+void GodFrame(cairo_t* cr, double w, double h) {
+    const double r = std::min(w, h) / 2 - 10;
+    Ellipse(cr, w / 2, h / 2, r, r);
+    SetColor(cr, kWhite, 0.18);
+    cairo_fill_preserve(cr);
+    SetColor(cr, kInk, 0.85);
+    cairo_set_line_width(cr, 14);
+    cairo_stroke(cr);
+    Ellipse(cr, w / 2, h / 2, r - 16, r - 16);
+    SetColor(cr, kWhite, 0.55);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
 void Panel(cairo_t* cr, double w, double h, Rgb fill, Rgb rim) {
     SoftRoundedRect(cr, 10, 16, w - 20, h - 20, 40, 8, kBlack, 0.25);
     RoundedRect(cr, 6, 6, w - 12, h - 14, 40);
@@ -490,12 +534,18 @@ bool DrawSprite(cairo_t* cr, std::string_view name, double w, double h) {
         Gem(cr, 0, w, h);
         return true;
     }
+    if (name == "HighscorePart") {
+        Burst(cr, Hex("#FFE38A"), Hex("#FF8B64"), 16, w, h);
+        return true;
+    }
     if (name.ends_with("Particle")) {
         std::string_view what = name.substr(0, name.size() - 8);
         if (what == "CreaturePlace" || what == "Place")
             Burst(cr, Hex("#FFF3C4"), Hex("#FFE38A"), 10, w, h);
         else if (what == "ManaGem")
             Burst(cr, Hex("#9EB5FF"), Hex("#6088fe"), 8, w, h);
+        else if (what == "ScoreAppear")
+            Burst(cr, Hex("#FFFFFF"), Hex("#FFD86B"), 8, w, h);
         else if (auto k = KingdomPrefix(what)) {
             const bool score = what.ends_with("Score");
             Burst(cr, ColorsOf(*k).glow, ColorsOf(*k).light, score ? 6 : 12, w, h);
@@ -612,6 +662,20 @@ bool DrawSprite(cairo_t* cr, std::string_view name, double w, double h) {
         CloseIcon(cr, w, h);
         return true;
     }
+    if (name == "menuButtonBlue") {
+        MenuPlate(cr, w, h, Hex("#8FB3FF"), Hex("#4A63C8"));
+        return true;
+    }
+    if (name == "menuButtonGrey") {
+        MenuPlate(cr, w, h, Hex("#C9CCD8"), Hex("#7D8298"));
+        return true;
+    }
+    if (name == "godFrame") {
+        GodFrame(cr, w, h);
+        return true;
+    }
+    if (NamedGradient(cr, name, w, h))
+        return true;
     if (name == "panel") {
         Panel(cr, w, h, Hex("#2B3046"), Hex("#4A5378"));
         return true;

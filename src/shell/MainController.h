@@ -1,0 +1,63 @@
+#pragma once
+// The main menu: the title, the play button (a normal game, or the saved-game dialog when
+// a normal game can be continued), the play-mode menu ("Modes"), the weekly challenge, the
+// card library, the settings, the cross promotion, and the task panel with its countdown.
+// Before the tutorial has been shown only the play, modes and settings buttons are there.
+#include "platform/Component.h"
+
+namespace tessmoor {
+
+class Node;
+class TaskUIController;
+
+class MainController : public Component {
+public:
+    Node* frame = nullptr;
+    Node* titleUI = nullptr;
+    Node* LogoType = nullptr;
+    Node* mainUI = nullptr;
+    Node* smallFrame = nullptr;
+    Node* smallFrameBg = nullptr;
+    Node* smallFrameTask = nullptr;
+    Node* smallFrameBgTask = nullptr;
+    Node* trophyButton = nullptr;
+    // The weekly challenge's panel is built into this container by the weekly screens.
+    Node* weeklyUI = nullptr;
+    Node* highscoreButton = nullptr;
+    Node* libraryButton = nullptr;
+    Node* weeklyButton = nullptr;
+    Node* taskUI = nullptr;
+    Node* playButton = nullptr;
+    Node* playButtonText = nullptr;
+    Node* dailyButtonText = nullptr;
+    Node* modesButton = nullptr;
+    Node* settingsButton = nullptr;
+    Node* crossPromoButton = nullptr;
+    TaskUIController* taskUIController = nullptr;
+
+    // Buttons.
+    void Play();
+    void Modes();
+    void Weekly();
+    void Cards();
+    void Highscores();
+    void Settings();
+    void CrossPromotion();
+    void LoadSaveGame();
+
+    // Starts a normal game: the stored mode "normal", then the game scene.
+    static void StartNormalGame();
+    // Stores the next game's mode and loads the game scene.
+    static void StartGame(const char* mode);
+
+    void OnStart() override;
+
+    // Builds the main scene under `root`.
+    static MainController& Build(Node& root);
+
+private:
+    void ApplyLayout();
+    void FlowButtons();
+};
+
+} // namespace tessmoor

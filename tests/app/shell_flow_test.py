@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""The app's whole road walked with real input under a virtual X display.
+
+Usage: shell_flow_test.py PATH_TO_TESSMOOR (inside xvfb-run, xdotool and openbox on PATH).
+
+A fresh player: splash, main menu, play, a whole game played with the mouse, the result
+screen with the score and the set, restart, pause (Escape closes it), save and quit, the main
+menu, play again: the saved-game dialog (Escape closes it), continue restores the game, back
+to the main menu, the play-mode menu (Escape closes it), Escape on the main menu ends the
+program with exit code 0. Then the stored language German: the main menu and the board show
+German texts.
+"""
+import os
+import re
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tessmoor_window as tw  # noqa: E402
+
+BINARY = None
+SIZE = (600, 900)
+# The game's animations run three times as fast as the clock: a whole game takes a third of the time.
+SPEED = 3
+
+# World points of the controls on a 600 x 900 window (ratio 1.5: no tall-screen moves).
+PLAY = (0, 230)
+MODES = (0, 45)
+PAUSE = (-610, 1052)
+PAUSE_QUIT = (0, -270)
+RESULT_RESTART = (-290, -740)
+RESULT_QUIT = (290, -740)
+SAVED_CONTINUE = (0, 0)
+
+
+class WholeRoad(unittest.TestCase):
+    def setUp(self):
+        self.game = None
+
+    def tearDown(self):
+        if self.game:
+            self.game.close()
+
+    def start(self, **kwargs):
+        self.game = tw.Game(BINARY, size=SIZE, speed=SPEED, **kwargs)
+        return self.game
+
+    def wait_menu(self, after):
+        """Waits until the main menu has loaded and its overlay has faded."""
+        _, i = self.game.wait_for(r"^SceneLoaded: MainScene$", after, 30)
+        self.game.pause(1.0)
+        return i
+
+    def wait_board(self, after):
+        """Waits until the game scene has dealt its draft (new or restored game) and settled."""
+        _, i = self.game.wait_for(r"^SceneLoaded: GameScene$", after, 30)
+        self.game.pause(4.0)
+        return i
+
+    def press_and_see(self, point, pattern, timeout=5):
+        start = self.game.mark()
+        self.game.click(*point)
+        return self.game.wait_for(pattern, start, timeout)
+
+    def escape_and_see(self, pattern, timeout=5):
+        start = self.game.mark()
+        self.game.key("Escape")
+        return self.game.wait_for(pattern, start, timeout)
+
+    def test_the_whole_road(self):
+        game = self.start()
+        # The splash covers itself with the load overlay and opens the main menu.
+        _, splash = game.wait_for(r"^Scene loaded: SplashScene$", 0, 30)
+        game.wait_for(r"^Load scene: MainScene$", splash, 30)
+        self.wait_menu(splash)
+        menu = game.screenshot()
+        self.assertTrue(menu.has_text("Play") and menu.has_text("Modes"), menu.texts)
+
+        # Play: a whole normal game, then the result screen with its score and set.
+        self.press_and_see(PLAY, r"^Main menu: play$")
+        board = self.wait_board(0)
+        placed = tw.play_until_game_over(game, board, timeout=200)
+        self.assertGreaterEqual(placed, 5, "placements made with the mouse")
+        m, _ = game.wait_for(r"^Result screen: score (\d+)$", board, 20)
+        score = int(m.group(1))
+        recorded, _ = game.wait_for(r"^Recorded a normal game of (\d+): 1 of 6 in the set$", board, 5)
+        self.assertEqual(int(recorded.group(1)), score)
+        game.wait_for(r"^Result screen: tally done$", board, 15)
+        result = game.screenshot()
+        self.assertTrue(result.has_text("Result") or result.has_text("Your set of six games"), result.texts)
+        self.assertIn(str(score), result.texts, "the score is drawn")
+        stored = game.stored_records()["highscoresData"]["highscoreList"]
+        self.assertEqual([(e["score"], e["gameMode"]) for e in stored], [(score, 0)])
+
+        # Restart deals a new game on the same board.
+        self.press_and_see(RESULT_RESTART, r"^Result screen: restart$")
+        game.wait_for(r"^Create Draft$", game.mark() - 1, 20)
+        self.game.pause(2.5)
+
+        # Pause: Escape closes it and the board takes input again; save and quit.
+        self.press_and_see(PAUSE, r"^Pause menu$")
+        self.escape_and_see(r"^Back: PauseMenu$")
+        self.game.pause(1.2)
+        self.press_and_see(PAUSE, r"^Pause menu$")
+        self.game.pause(0.8)
+        quit_at, _ = self.press_and_see(PAUSE_QUIT, r"^Pause menu: save and quit$")
+        self.wait_menu(game.mark() - 1)
+        self.assertTrue(game.stored_records()["generalSaveDataData"].get("gameState"), "the game is saved")
+
+        # Play again: the saved-game dialog; Escape closes it; continue restores the game.
+        self.press_and_see(PLAY, r"^Saved-game dialog$")
+        self.game.pause(0.8)
+        dialog = game.screenshot()
+        self.assertTrue(dialog.has_text("You have a game in progress"), dialog.texts)
+        self.escape_and_see(r"^Back: SaveLoadMenu$")
+        self.game.pause(1.2)
+        self.press_and_see(PLAY, r"^Saved-game dialog$")
+        self.game.pause(0.8)
+        start = game.mark()
+        game.click(*SAVED_CONTINUE)
+        game.wait_for(r"^Continue the saved normal game$", start, 30)
+        self.wait_board(start)
+
+        # Back to the menu: the play-mode menu closes with Escape, and Escape on the menu ends.
+        self.press_and_see(PAUSE, r"^Pause menu$")
+        self.game.pause(0.8)
+        start = game.mark()
+        game.click(*PAUSE_QUIT)
+        self.wait_menu(start)
+        self.press_and_see(MODES, r"^Play-mode menu$")
+        self.game.pause(0.8)
+        modes = game.screenshot()
+        self.assertTrue(modes.has_text("Normal game") and modes.has_text("Chaos game"), modes.texts)
+        self.escape_and_see(r"^Back: PlayMenu$")
+        self.game.pause(1.2)
+        game.key("Escape")
+        self.assertEqual(game.wait_exit(), 0, game.tail())
+
+        # The stored language German: the next start shows the menu and the board in German.
+        data_dir = game.data_dir
+        game.own_data = False
+        game.close()
+        self.game = None
+        german = tw.Game(BINARY, size=SIZE, speed=SPEED, data_dir=data_dir, seed={"language": "German"})
+        self.game = german
+        german.own_data = True
+        self.wait_menu(0)
+        shot = german.screenshot()
+        self.assertTrue(shot.has_text("Spielen") and shot.has_text("Modi"), shot.texts)
+        self.press_and_see(PLAY, r"^Saved-game dialog$")
+        self.game.pause(0.8)
+        start = german.mark()
+        german.click(*SAVED_CONTINUE)
+        self.wait_board(start)
+        shot = german.screenshot()
+        self.assertTrue(shot.has_text("Punkte") and shot.has_text("Runde"), shot.texts)
+
+
+WINDOW_MANAGER = None
+
+
+def setUpModule():
+    global WINDOW_MANAGER
+    WINDOW_MANAGER = tw.start_window_manager()
+
+
+def tearDownModule():
+    tw.stop_window_manager(WINDOW_MANAGER)
+
+
+if __name__ == "__main__":
+    BINARY = sys.argv[1]
+    unittest.main(argv=[sys.argv[0], "-v"])
