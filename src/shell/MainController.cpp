@@ -12,6 +12,7 @@
 #include "platform/PreferenceStore.h"
 #include "shell/LoadManager.h"
 #include "shell/MenuWidgets.h"
+#include "weekly/WeeklyChallengeController.h"
 #include "shell/PlayMenuController.h"
 #include "shell/SaveLoadMenuController.h"
 #include "shell/SettingsMenuController.h"
@@ -78,7 +79,8 @@ void MainController::LoadSaveGame() {
 
 void MainController::Weekly() {
     Log::Write("Main menu: weekly challenge");
-    // FIXME: the weekly screens start the day's challenge here (StartChallenge).
+    if (weeklyChallenge != nullptr)
+        weeklyChallenge->StartChallenge();
 }
 
 void MainController::Cards() {
@@ -198,6 +200,8 @@ MainController& MainController::Build(Node& root) {
     menu::SetComposed(*main.dailyButtonText, [] {
         return Localization::Get("button.play") + "\n" + Localization::Get("challenge.headline");
     });
+    // The weekly panel uses this button as its main weekly button.
+    main.weeklyChallenge = &WeeklyChallengeController::Build(*main.weeklyUI, main.dailyButtonText);
     menu::ButtonLook small = wide;
     small.size = {340, 130};
     small.fontSize = 44;

@@ -9,6 +9,7 @@ namespace tessmoor {
 
 class Node;
 class TaskUIController;
+class WeeklyChallengeController;
 
 class MainController : public Component {
 public:
@@ -34,6 +35,7 @@ public:
     Node* settingsButton = nullptr;
     Node* crossPromoButton = nullptr;
     TaskUIController* taskUIController = nullptr;
+    WeeklyChallengeController* weeklyChallenge = nullptr;
 
     // Buttons.
     void Play();

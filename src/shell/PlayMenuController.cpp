@@ -2,6 +2,7 @@
 
 #include "chaos/ChaosMenuController.h"
 #include "persist/PersistentDataManager.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "shell/MainController.h"
@@ -9,6 +10,7 @@
 #include "shell/SaveLoadMenuController.h"
 #include "state/GameState.h"
 #include "ui/UIUtility.h"
+#include "weekly/WeeklyChallengeController.h"
 
 namespace tessmoor {
 namespace {
@@ -44,9 +46,6 @@ PlayMenuController& PlayMenuController::Open(Node& parent) {
     close.fontSize = 48;
     play.closeButton = &menu::MakeButton(panel, "closeButton", {0, -370, 0}, "button.back", [&play] { play.Close(); },
                                          kSortingOrder + 2, close);
-    // FIXME: the weekly entry of the play-mode menu starts the challenge once the weekly
-    // screens are built; it is not offered before that.
-    play.weeklyButtonText->Parent()->SetActive(false);
     play.Display();
     return play;
 }
@@ -80,7 +79,8 @@ void PlayMenuController::NormalMode() {
 
 void PlayMenuController::WeeklyMode() {
     Log::Write("Play menu: weekly challenge");
-    // FIXME: the weekly screens start the day's challenge here (StartChallenge).
+    if (auto* weekly = Engine::Get().scenes().SceneRoot().GetComponentInChildren<WeeklyChallengeController>())
+        weekly->StartChallenge();
     Close();
 }
 

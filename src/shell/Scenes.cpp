@@ -41,6 +41,7 @@
 #include "ui/UIUtility.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/InternetUtility.h"
+#include "weekly/WeeklyChallengeResultMenuController.h"
 
 #include <array>
 #include <chrono>
@@ -231,9 +232,7 @@ void BuildGameScene(Node& root) {
     ui.openPauseMenu = [&root, &gc] { PauseMenuController::Open(root, gc); };
     gc.showResultScreen = [](GameController& game) {
         if (game.gameMode == GameMode::weekly) {
-            // FIXME: the weekly result screen (with the day's upload) is built by the weekly
-            // screens; until then a weekly game ends on its board.
-            Log::Write("Weekly game over: no weekly result screen yet");
+            WeeklyChallengeResultMenuController::Build(Engine::Get().scenes().SceneRoot()).Setup(game.score, true);
             return;
         }
         ResultMenuController::Open(game);

@@ -7,6 +7,7 @@
 #include "ui/TextInputField.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
+#include "ui/UIUtility.h"
 #include "weekly/WeeklyScreenLook.h"
 
 namespace tessmoor {
@@ -42,7 +43,7 @@ UsernameMenuController& UsernameMenuController::Build(Node& parent, InternetUtil
     auto& menu = root.AddComponent<UsernameMenuController>();
     menu.internetUtility = &utility;
     look::BlockInputBehind(root, kLayer - 1);
-    Node& canvas = look::Panel(root, "Canvas", {}, {1300, 900}, kLayer);
+    Node& canvas = look::Panel(root, "Canvas", {}, {1300, 900}, kLayer, "menuFrame");
     menu.canvas = &canvas;
     menu.descText = &look::Text(canvas, "DescText", {0, 300}, {1150, 200}, 52, kLayer + 1);
     menu.textInput = &TextInputField::Build(canvas, {1100, 130}, kLayer + 1);
@@ -57,7 +58,7 @@ UsernameMenuController& UsernameMenuController::Build(Node& parent, InternetUtil
                                [&menu] { menu.Confirm(); });
     menu.okButtonText = ok.label;
     look::MakeButton(canvas, "CloseButton", {-330, -290}, {280, 140}, kLayer + 1, look::kPanelButtonTag,
-                     [&menu] { menu.Close(); })
+                     [&menu] { menu.Close(); }, 56, look::kPlainButton)
         .label->drawable.text = "\xE2\x9C\x95"; // ✕
     return menu;
 }
@@ -71,7 +72,7 @@ void UsernameMenuController::Display(UserNameMenuType uNMT) {
     limitText->drawable.text = Localization::Get("username.limit");
     textInput->placeholder = look::PlainText(PlayerIdentity::Current().userName());
     textInput->Focus();
-    Start(look::CoShow(node()));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
 void UsernameMenuController::Confirm() {
@@ -100,7 +101,8 @@ Co UsernameMenuController::CoConfirm() {
     }
     isDone = true;
     textInput->Blur();
-    co_await look::CoHideAndDestroy(node());
+    MarkClosing();
+    co_await UIUtility::CoToggleDisplay(node(), false, true);
 }
 
 void UsernameMenuController::Close() {
@@ -108,7 +110,8 @@ void UsernameMenuController::Close() {
         return;
     isDone = true;
     textInput->Blur();
-    Start(look::CoHideAndDestroy(node()));
+    MarkClosing();
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 void UsernameMenuController::MoveToLayer(int layer) {

@@ -2,7 +2,7 @@
 // The user-name dialog: gets a player a name for the weekly boards and, before the first
 // weekly game, a player id from the web service. The name is typed through the platform's
 // text input; it is capped at the service's limit, and the dialog says so.
-#include "platform/Component.h"
+#include "shell/MenuPanel.h"
 
 #include <string>
 #include <string_view>
@@ -20,9 +20,10 @@ enum class UserNameMenuType { setup = 0, change = 1 };
 // its letters a-z, A-Z and digits 0-9.
 std::string UserNameFromInput(std::string_view entered, std::string_view currentName);
 
-class UsernameMenuController : public Component {
+class UsernameMenuController : public MenuPanel {
 public:
-    static constexpr int kLayer = 151;
+    // The dialog's sorting order 151, over the board and the HUD.
+    static constexpr int kLayer = 151 + 500;
 
     Node* canvas = nullptr;
     Node* okButtonText = nullptr;
@@ -41,6 +42,8 @@ public:
     // The ok button and Return in the field.
     void Confirm();
     void Close();
+    // The back key closes the dialog.
+    void Back() override { Close(); }
     // Sorting order layer + 1.
     void MoveToLayer(int layer);
 

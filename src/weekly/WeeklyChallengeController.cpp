@@ -10,8 +10,10 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "shell/LoadManager.h"
 #include "state/GameState.h"
 #include "ui/Button.h"
+#include "ui/LocalizedText.h"
 #include "ui/UIUtility.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
@@ -27,17 +29,23 @@ namespace look = weeklylook;
 
 namespace {
 
-constexpr float kColumnWidth = 190;
-constexpr float kSlotY = 40;
+constexpr float kColumnWidth = 174;
+constexpr float kDayNameY = 54;
+constexpr float kSlotY = 2;
 constexpr float kDayArrowDrop = 171;
-constexpr int kOverlayLayer = 350;
+constexpr int kOverlayLayer = 350 + 1000;
 
+// Seven columns right of the score caption.
 float ColumnX(int column) {
-    return (static_cast<float>(column) - 3.0f) * kColumnWidth;
+    return 90 + (static_cast<float>(column) - 3.0f) * kColumnWidth;
 }
 
 std::string T(const char* term) {
     return Localization::Get(term);
+}
+
+bool Visible(const Node& node) {
+    return node.ActiveInHierarchy();
 }
 
 // A saved weekly game of that day waits to be continued.
@@ -51,44 +59,57 @@ bool HasSavedWeeklyGame(int weekdayIndex) {
 
 } // namespace
 
-WeeklyChallengeController& WeeklyChallengeController::Build(Node& container) {
+WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Node* mainWeeklyButtonLabel) {
+    // A band of seven columns, Monday to Saturday and the week's result, under a headline; the
+    // day marker lies under the columns. It fits between the main menu's title and its buttons.
     Node& root = container.CreateChild("WeeklyChallenge");
-    Node& frame = look::Panel(root, "Frame", {0, 20}, {1420, 760}, kLayer);
+    Node& frame = look::Panel(root, "Frame", {0, -12}, {1480, 246}, kLayer, "menuFrame");
     auto& panel = root.AddComponent<WeeklyChallengeController>();
     panel.internetUtility = &root.AddComponent<InternetUtility>();
-    panel.headlineText = &look::Text(frame, "HeadlineText", {0, 310}, {1300, 80}, 54, kLayer + 1);
-    panel.statusText = &look::Text(frame, "StatusText", {0, 240}, {1300, 70}, 34, kLayer + 1);
-    panel.scoreText = &look::Text(frame, "ScoreText", {-560, 250}, {240, 50}, 30, kLayer + 1, TextAlign::Left);
+    panel.headlineText = &look::Text(frame, "HeadlineText", {0, 96}, {1300, 44}, 34, kLayer + 1);
+    panel.scoreText = &look::Text(frame, "ScoreText", {-640, kSlotY}, {170, 90}, 30, kLayer + 1);
+    // Over the score slots, which are hidden while it says something.
+    panel.statusText = &look::Text(frame, "StatusText", {90, kSlotY}, {1260, 90}, 30, kLayer + 3);
     for (int d = 0; d < 6; ++d) {
         const std::string n = std::to_string(d + 1);
         const float x = ColumnX(d);
-        panel.dayTexts[static_cast<std::size_t>(d)] =
-            &look::Text(frame, "DayText" + n, {x, 160}, {180, 60}, 38, kLayer + 1);
+        const auto i = static_cast<std::size_t>(d);
+        panel.dayTexts[i] = &look::Text(frame, "DayText" + n, {x, kDayNameY}, {160, 40}, 30, kLayer + 1);
+        // The column's place: the day marker goes 171 below it.
         Node& place = frame.CreateChild("AverageSlot" + n);
-        place.localPosition = {x, kSlotY};
-        panel.averageSlots[static_cast<std::size_t>(d)] = &place;
-        Node& slot = look::Panel(place, "ScoreSlot", {}, {170, 110}, kLayer + 1, "panelLight");
-        panel.scoreTexts[static_cast<std::size_t>(d)] =
-            &look::Text(slot, "ScoreText", {}, {150, 90}, 48, kLayer + 2);
-        auto button = look::MakeButton(frame, "DailyHighscoreButton" + n, {x, -60}, {170, 80}, kLayer + 1,
-                                       look::kMenuButtonTag,
-                                       [&panel, d] { panel.DisplayDailyHighscoreForDay(d + 1); }, 30);
-        button.label->drawable.text = "\xE2\x98\xB0"; // ☰, the board's mark
-        panel.dailyHighscoreButtons[static_cast<std::size_t>(d)] = button.node;
+        place.localPosition = {x, kDayNameY};
+        panel.averageSlots[i] = &place;
+        Node& slot = look::Panel(frame, "ScoreSlot" + n, {x, kSlotY}, {150, 74}, kLayer + 1, "panelLight");
+        panel.scoreTexts[i] = &look::Text(slot, "ScoreText", {-8, 0}, {120, 60}, 40, kLayer + 2);
+        // The slot is the day's board button; the mark in its corner says so.
+        Node& button = frame.CreateChild("DailyHighscoreButton" + n);
+        button.localPosition = {x, kSlotY};
+        button.SetTag(look::kMenuButtonTag);
+        button.collider = Collider2D{};
+        button.collider->size = {150, 74};
+        button.AddComponent<Button>().onClick = [&panel, d] { panel.DisplayDailyHighscoreForDay(d + 1); };
+        look::Text(button, "Mark", {58, -18}, {30, 30}, 22, kLayer + 3, TextAlign::Center, look::kOwnLine)
+            .drawable.text = "\xE2\x98\xB0"; // ☰
+        panel.dailyHighscoreButtons[i] = &button;
     }
     Node& sunday = frame.CreateChild("HighscoreSlot");
-    sunday.localPosition = {ColumnX(6), kSlotY};
+    sunday.localPosition = {ColumnX(6), kDayNameY};
     panel.highscoreSlot = &sunday;
-    look::Text(frame, "SundayText", {ColumnX(6), 160}, {180, 60}, 38, kLayer + 1).drawable.text = "\xE2\x88\x91";
-    Node& total = look::Panel(sunday, "TotalSlot", {}, {170, 110}, kLayer + 1, "panelLight");
-    panel.totalScoreText = &look::Text(total, "TotalScoreText", {}, {150, 90}, 48, kLayer + 2, TextAlign::Center,
+    LocalizedText::Show(look::Text(frame, "SundayText", {ColumnX(6), kDayNameY}, {160, 40}, 30, kLayer + 1),
+                        "challenge.week");
+    Node& total = look::Panel(frame, "TotalSlot", {ColumnX(6), kSlotY}, {150, 74}, kLayer + 1, "panelLight");
+    panel.totalScoreText = &look::Text(total, "TotalScoreText", {}, {130, 60}, 40, kLayer + 2, TextAlign::Center,
                                        look::kOwnLine);
-    panel.dayArrow = &look::Text(frame, "DayArrow", {}, {120, 80}, 64, kLayer + 2, TextAlign::Center, look::kOwnLine);
+    panel.dayArrow = &look::Text(frame, "DayArrow", {}, {60, 44}, 40, kLayer + 3, TextAlign::Center, look::kOwnLine);
     panel.dayArrow->drawable.text = "\xE2\x96\xB2"; // ▲
     panel.dayArrow->SetActive(false);
-    auto play = look::MakeButton(frame, "WeeklyButton", {0, -260}, {640, 150}, kLayer + 1, look::kMenuButtonTag,
-                                 [&panel] { panel.StartChallenge(); }, 44);
-    panel.dailyButtonText = play.label;
+    if (mainWeeklyButtonLabel != nullptr) {
+        panel.dailyButtonText = mainWeeklyButtonLabel;
+    } else {
+        auto play = look::MakeButton(frame, "WeeklyButton", {0, -260}, {640, 150}, kLayer + 1, look::kMenuButtonTag,
+                                     [&panel] { panel.StartChallenge(); }, 44);
+        panel.dailyButtonText = play.label;
+    }
     return panel;
 }
 
@@ -112,7 +133,8 @@ int WeeklyChallengeController::Today() const {
 
 void WeeklyChallengeController::SetStatus(const std::string& term) {
     statusText->SetActive(!term.empty());
-    statusText->drawable.text = term.empty() ? std::string() : Localization::Get(term);
+    if (!term.empty())
+        LocalizedText::Show(*statusText, term);
 }
 
 Co WeeklyChallengeController::CoStart() {
@@ -120,19 +142,22 @@ Co WeeklyChallengeController::CoStart() {
     shown_ = false;
     sundayScoreIsDisplay = false;
     for (int d = 0; d < 6; ++d) {
-        dayTexts[static_cast<std::size_t>(d)]->drawable.text = Localization::Get(std::string("challenge.") + kWeekdayTerms[d]);
+        LocalizedText::Show(*dayTexts[static_cast<std::size_t>(d)], std::string("challenge.") + kWeekdayTerms[d]);
         scoreTexts[static_cast<std::size_t>(d)]->Parent()->SetActive(false);
         dailyHighscoreButtons[static_cast<std::size_t>(d)]->SetActive(false);
     }
     totalScoreText->Parent()->SetActive(false);
     dayArrow->SetActive(false);
-    scoreText->drawable.text = T("challenge.score");
+    LocalizedText::Show(*scoreText, "challenge.score");
     WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
-    std::string headline = T("challenge.headline");
-    if (weekly != nullptr && weekly->weeklyChallengeData().wasGenerated)
-        headline += " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
-    headlineText->drawable.text = headline;
-    dailyButtonText->drawable.text = T("challenge.headline") + "\n" + T("button.play");
+    // The stored week's Monday; only a stored week has one.
+    LocalizedText::Show(*headlineText, [weekly] {
+        std::string headline = T("challenge.headline");
+        if (weekly != nullptr && weekly->weeklyChallengeData().wasGenerated)
+            headline += " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
+        return headline;
+    });
+    LocalizedText::Show(*dailyButtonText, [] { return T("challenge.headline") + "\n" + T("button.play"); });
     SetStatus("challenge.waiting");
 
     internetUtility->isRequestingDate = true;
@@ -157,10 +182,9 @@ Co WeeklyChallengeController::CoStart() {
     if (run != startRun_)
         co_return;
     SetStatus("");
-    headlineText->drawable.text =
-        T("challenge.headline") + " (" + look::ShortDate(weekly->weeklyChallengeData().currentMonday) + ")";
+    headlineText->GetComponent<LocalizedText>()->Refresh();
     if ((weekly->WeekdayIndex() == today && !HasSavedWeeklyGame(today)) || today == 0)
-        dailyButtonText->drawable.text = T("challenge.headline") + "\n" + T("button.leaderboard");
+        LocalizedText::Show(*dailyButtonText, [] { return T("challenge.headline") + "\n" + T("button.leaderboard"); });
 
     co_await weekly->CoGetWeeklyChallengeDailyLeaderboard(weekly->CurrentMonday().ToWeekDateText());
     if (run != startRun_ || !weekly->weeklyChallengeHighscore)
@@ -184,8 +208,15 @@ Co WeeklyChallengeController::CoStart() {
     }
     if (today == 0)
         co_await CoShowSundayResult();
-    if (run == startRun_)
-        shown_ = true;
+    if (run != startRun_)
+        co_return;
+    shown_ = true;
+    // What the slots show, "-" for a hidden one, for whoever reads the log.
+    std::string shownScores;
+    for (std::size_t i = 0; i < scoreTexts.size(); ++i)
+        shownScores += (i ? "," : "") + (Visible(*scoreTexts[i]) ? scoreTexts[i]->drawable.text : std::string("-"));
+    Log::Write("Weekly panel: today " + std::to_string(today) + ", scores " + shownScores + ", week " +
+               (sundayScoreIsDisplay ? totalScoreText->drawable.text : std::string("-")));
 }
 
 Co WeeklyChallengeController::CoShowSundayResult() {
@@ -205,8 +236,11 @@ Co WeeklyChallengeController::CoShowSundayResult() {
 }
 
 void WeeklyChallengeController::ShowWaitOverlay(bool shown) {
-    if (waitOverlay) {
-        waitOverlay(shown);
+    if (LoadManager* loads = LoadManager::Instance()) {
+        if (shown)
+            loads->Start(loads->CoDisplayLoadOverlayWithoutLoad(LoadManager::kLayer));
+        else
+            loads->Start(loads->CoHideLoadOverlay(LoadManager::kLayer, true));
         return;
     }
     if (shown && ownOverlay_ == nullptr) {
@@ -301,8 +335,8 @@ void WeeklyChallengeController::PlayWeekly(int weekdayIndex) {
     store.SetString(prefs::gameMode, "weekly");
     if (const Result<void> saved = store.Save(); !saved)
         Log::Error(saved.error());
-    if (loadScene)
-        loadScene(kGameScene);
+    if (LoadManager* loads = LoadManager::Instance())
+        loads->LoadScene(kGameScene, LoadManager::kLayer);
     else
         Engine::Get().scenes().LoadScene(kGameScene);
 }

@@ -41,17 +41,13 @@ public:
     InternetUtility* internetUtility = nullptr;
     bool sundayScoreIsDisplay = false;
 
-    // Where the dialog, the board panel and the waiting overlay are made; the scene's root
-    // unless set.
+    // Where the dialog and the board panel are made; the scene's root unless set.
     Node* panelParent = nullptr;
-    // The scene flow's hooks: a half-transparent waiting overlay on and off, and a scene
-    // switch. Without them a plain overlay of the panel's own and the scene manager serve.
-    std::function<void(bool shown)> waitOverlay;
-    std::function<void(const std::string& scene)> loadScene;
 
     // Builds the panel into `container` (the main menu's weekly part) with its own internet
-    // utility.
-    static WeeklyChallengeController& Build(Node& container);
+    // utility. With `mainWeeklyButtonLabel` the menu's own weekly button (the label's parent)
+    // is the main weekly button; otherwise the panel has one of its own.
+    static WeeklyChallengeController& Build(Node& container, Node* mainWeeklyButtonLabel = nullptr);
 
     void OnStart() override;
     void OnApplicationPause(bool paused) override;
@@ -84,6 +80,7 @@ private:
 
     // Each start sequence has a number; one that a newer one replaced ends at its next step.
     int startRun_ = 0;
+    // A waiting overlay of the panel's own where the app has no load overlay (a test).
     Node* ownOverlay_ = nullptr;
     bool shown_ = false;
     bool starting_ = false;

@@ -5,6 +5,7 @@
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/WeeklyRankedListController.h"
+#include "ui/UIUtility.h"
 #include "weekly/WeeklyScreenLook.h"
 
 namespace tessmoor {
@@ -16,7 +17,7 @@ WeeklyChallengeLeaderboardMenuController& WeeklyChallengeLeaderboardMenuControll
     root.localPosition = {0, look::kHiddenY};
     auto& menu = root.AddComponent<WeeklyChallengeLeaderboardMenuController>();
     look::BlockInputBehind(root, kLayer - 1);
-    Node& canvas = look::Panel(root, "Canvas", {}, {1400, 2060}, kLayer);
+    Node& canvas = look::Panel(root, "Canvas", {}, {1400, 2060}, kLayer, "menuFrame");
     menu.canvas = &canvas;
     menu.resultText = &look::Text(canvas, "ResultText", {0, 870}, {1250, 250}, 60, kLayer + 1);
     menu.loadText = &look::Text(canvas, "LoadText", {0, 250}, {1100, 120}, 52, kLayer + 1);
@@ -43,7 +44,7 @@ void WeeklyChallengeLeaderboardMenuController::Setup(int wDI, bool isEndOfWeekLe
         title += " \xE2\x80\x93 " + Localization::Get(std::string("challenge.") + kWeekdayTerms[wDI - 1]);
     resultText->drawable.text = title;
     scrollUI->playerResultItem->node().SetActive(false);
-    Start(look::CoShow(node()));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
     Start(CoSetup(isEndOfWeekLeaderboard));
 }
 
@@ -80,7 +81,8 @@ void WeeklyChallengeLeaderboardMenuController::Quit() {
     if (quitting_)
         return;
     quitting_ = true;
-    Start(look::CoHideAndDestroy(node()));
+    MarkClosing();
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 } // namespace tessmoor

@@ -3,16 +3,16 @@
 // player's six day scores, ranked, and the player's own line apart from the list. It
 // downloads its board itself; while the download runs, and when it fails, the loading
 // texts stay.
-#include "platform/Component.h"
+#include "shell/MenuPanel.h"
 
 namespace tessmoor {
 
 class Node;
 class WeeklyRankedListController;
 
-class WeeklyChallengeLeaderboardMenuController : public Component {
+class WeeklyChallengeLeaderboardMenuController : public MenuPanel {
 public:
-    static constexpr int kLayer = 160;
+    static constexpr int kLayer = 160 + 500;
 
     Node* canvas = nullptr;
     Node* resultText = nullptr;
@@ -28,6 +28,7 @@ public:
     void Setup(int wDI, bool isEndOfWeekLeaderboard);
     // Slides the panel out; it is destroyed then.
     void Quit();
+    void Back() override { Quit(); }
     // The download has ended and the panel shows what came of it.
     bool IsSetUp() const { return setUp_; }
 

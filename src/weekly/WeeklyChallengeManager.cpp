@@ -5,6 +5,7 @@
 #include "persist/PersistentDataManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "shell/LoadManager.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyPools.h"
@@ -149,10 +150,14 @@ Co WeeklyChallengeManager::CoCheckWeeklyChallengeGeneration(bool isFirstCheck) {
         mondayTime.second = now.second;
         mondayTime.offsetMinutes = static_cast<int32_t>(now.utcOffsetSeconds / 60);
         co_await CoGenerateWeeklyChallenge(mondayTime);
-        // FIXME: goes through the load overlay once the scene flow has one.
+        // The menus show the new week.
         SceneManager& scenes = Engine::Get().scenes();
         if (!isFirstCheck && scenes.ActiveSceneName() == kMainScene) {
-            scenes.LoadScene(kMainScene);
+            if (LoadManager* loads = LoadManager::Instance()) {
+                loads->LoadScene(kMainScene, LoadManager::kLayer);
+            } else {
+                scenes.LoadScene(kMainScene);
+            }
         }
         firstCheckDone = true;
         co_return;

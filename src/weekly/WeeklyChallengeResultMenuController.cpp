@@ -7,9 +7,11 @@
 #include "platform/Engine.h"
 #include "platform/Localization.h"
 #include "platform/Node.h"
+#include "shell/LoadManager.h"
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/WeeklyRankedListController.h"
+#include "ui/UIUtility.h"
 #include "weekly/WeeklyScreenLook.h"
 
 namespace tessmoor {
@@ -21,7 +23,7 @@ WeeklyChallengeResultMenuController& WeeklyChallengeResultMenuController::Build(
     root.localPosition = {0, look::kHiddenY};
     auto& menu = root.AddComponent<WeeklyChallengeResultMenuController>();
     look::BlockInputBehind(root, kLayer - 1);
-    Node& canvas = look::Panel(root, "Canvas", {}, {1400, 2060}, kLayer);
+    Node& canvas = look::Panel(root, "Canvas", {}, {1400, 2060}, kLayer, "menuFrame");
     menu.canvas = &canvas;
     menu.resultText = &look::Text(canvas, "ResultText", {0, 900}, {1200, 120}, 64, kLayer + 1);
     menu.scoreText = &look::Text(canvas, "ScoreText", {0, 760}, {600, 160}, 120, kLayer + 1);
@@ -41,7 +43,7 @@ void WeeklyChallengeResultMenuController::Setup(int32_t score, bool canSubmitSco
     scoreText->drawable.text = std::to_string(score);
     doneButtonText->drawable.text = Localization::Get("button.ok");
     AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Scoreboard");
-    Start(look::CoShow(node()));
+    Start(UIUtility::CoToggleDisplay(node(), true, true));
     Start(CoSetup(score, canSubmitScore));
 }
 
@@ -76,19 +78,20 @@ void WeeklyChallengeResultMenuController::Quit() {
     if (quitting_)
         return;
     quitting_ = true;
+    MarkClosing();
     if (PersistentDataManager* data = PersistentDataManager::Instance()) {
         data->generalSaveData.gameState = std::string();
         data->Save();
     }
     if (Engine::Get().scenes().ActiveSceneName() == kGameScene) {
         AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Menu");
-        if (loadScene)
-            loadScene(kMainScene);
+        if (LoadManager* loads = LoadManager::Instance())
+            loads->LoadScene(kMainScene, LoadManager::kLayer);
         else
             Engine::Get().scenes().LoadScene(kMainScene);
         return;
     }
-    Start(look::CoHideAndDestroy(node()));
+    Start(UIUtility::CoToggleDisplay(node(), false, true));
 }
 
 } // namespace tessmoor

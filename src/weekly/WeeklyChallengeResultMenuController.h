@@ -3,7 +3,7 @@
 // (the daily entry, and after a Saturday game the weekly entry) waited for, then the ranked
 // list of the day with the player's own line. The loading text stays while the board cannot
 // be had.
-#include "platform/Component.h"
+#include "shell/MenuPanel.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,9 +14,9 @@ namespace tessmoor {
 class Node;
 class WeeklyRankedListController;
 
-class WeeklyChallengeResultMenuController : public Component {
+class WeeklyChallengeResultMenuController : public MenuPanel {
 public:
-    static constexpr int kLayer = 270;
+    static constexpr int kLayer = 270 + 500;
 
     Node* canvas = nullptr;
     Node* resultText = nullptr;
@@ -24,8 +24,6 @@ public:
     Node* scoreText = nullptr;
     Node* doneButtonText = nullptr;
     WeeklyRankedListController* scrollUI = nullptr;
-    // Loads a scene; the scene manager's switch unless the scene flow gives its own.
-    std::function<void(const std::string&)> loadScene;
 
     // The screen under `parent`, named "WeeklyResultMenu", not yet set up.
     static WeeklyChallengeResultMenuController& Build(Node& parent);
@@ -34,6 +32,7 @@ public:
     void Setup(int32_t score, bool canSubmitScore);
     // The done button and the back key.
     void Quit();
+    void Back() override { Quit(); }
     // The uploads have ended and the list shows what came of the download.
     bool IsSetUp() const { return setUp_; }
 

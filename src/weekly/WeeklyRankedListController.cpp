@@ -18,7 +18,7 @@ WeeklyChallengeLeaderboardItemController& WeeklyChallengeLeaderboardItemControll
                                                                                        int layer) {
     Node& node = look::Panel(parent, name, {}, {1240, kLineHeight - 10}, layer, "panelLight");
     auto& item = node.AddComponent<WeeklyChallengeLeaderboardItemController>();
-    item.rankText = &look::Text(node, "Rank", {-530, 0}, {150, 70}, 44, layer + 1, TextAlign::Left);
+    item.rankText = &look::Text(node, "Rank", {-500, 0}, {150, 70}, 44, layer + 1, TextAlign::Left);
     item.scoreText = &look::Text(node, "Score", {-310, 0}, {200, 70}, 44, layer + 1, TextAlign::Right);
     item.usernameText = &look::Text(node, "Username", {170, 0}, {680, 60}, 40, layer + 1, TextAlign::Left);
     Node& days = node.CreateChild("WeeklyResults");
@@ -26,7 +26,7 @@ WeeklyChallengeLeaderboardItemController& WeeklyChallengeLeaderboardItemControll
     item.weeklyResults = &days;
     for (std::size_t d = 0; d < item.dayTexts.size(); ++d)
         item.dayTexts[d] = &look::Text(days, "Day" + std::to_string(d + 1),
-                                       {-280 + 112.0f * static_cast<float>(d), 0}, {108, 36}, 28, layer + 1);
+                                       {-280 + 112.0f * static_cast<float>(d), 0}, {108, 40}, 34, layer + 1);
     return item;
 }
 
@@ -61,10 +61,10 @@ WeeklyRankedListController& WeeklyRankedListController::Build(Node& parent, floa
     list.pageButtons = &buttons;
     list.pageText = &look::Text(buttons, "PageText", {}, {300, 70}, 40, layer);
     look::MakeButton(buttons, "PageUp", {-420, 0}, {200, 90}, layer, look::kPanelButtonTag,
-                     [&list] { list.ShowPage(list.page_ - 1); }, 52)
+                     [&list] { list.ShowPage(list.page_ - 1); }, 52, look::kPlainButton)
         .label->drawable.text = "\xE2\x97\x80"; // ◀
     look::MakeButton(buttons, "PageDown", {420, 0}, {200, 90}, layer, look::kPanelButtonTag,
-                     [&list] { list.ShowPage(list.page_ + 1); }, 52)
+                     [&list] { list.ShowPage(list.page_ + 1); }, 52, look::kPlainButton)
         .label->drawable.text = "\xE2\x96\xB6"; // ▶
     buttons.SetActive(false);
     list.playerResultItem = &WeeklyChallengeLeaderboardItemController::Build(root, "PlayerResultItem", layer);

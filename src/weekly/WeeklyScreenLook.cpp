@@ -2,9 +2,7 @@
 
 #include "persist/DateTime.h"
 #include "platform/Localization.h"
-#include "platform/Tween.h"
 #include "ui/Button.h"
-#include "ui/UIUtility.h"
 
 namespace tessmoor::weeklylook {
 
@@ -34,9 +32,9 @@ Node& Text(Node& parent, const std::string& name, Vec3 at, Vec2 size, float font
 }
 
 ButtonParts MakeButton(Node& parent, const std::string& name, Vec3 at, Vec2 size, int layer, const char* tag,
-                       std::function<void()> onClick, float fontSize) {
+                       std::function<void()> onClick, float fontSize, const char* sprite) {
     ButtonParts parts;
-    Node& node = Panel(parent, name, at, size, layer, "buttonFace");
+    Node& node = Panel(parent, name, at, size, layer, sprite);
     node.SetTag(tag);
     node.collider = Collider2D{};
     node.collider->size = size;
@@ -49,27 +47,9 @@ ButtonParts MakeButton(Node& parent, const std::string& name, Vec3 at, Vec2 size
 }
 
 void BlockInputBehind(Node& panel, int layer) {
-    Node& blocker = panel.CreateChild("InputBlocker");
-    blocker.localPosition = {0, 0};
-    blocker.sortingOrder = layer;
-    blocker.collider = Collider2D{};
-    blocker.collider->size = {6000, 6000};
-}
-
-Co CoShow(Node& panel, float restY) {
-    UIUtility::ToggleButtons(false, kMenuButtonTag);
-    panel.localPosition.y = kHiddenY;
-    Tween slide = DoLocalMove(panel, {panel.localPosition.x, restY, panel.localPosition.z}, kSlideSeconds);
-    slide.SetEase(Ease::OutQuad);
-    co_await slide.WaitForCompletion();
-}
-
-Co CoHideAndDestroy(Node& panel) {
-    Tween slide = DoLocalMove(panel, {panel.localPosition.x, kHiddenY, panel.localPosition.z}, kSlideSeconds);
-    slide.SetEase(Ease::InQuad);
-    co_await slide.WaitForCompletion();
-    UIUtility::ToggleButtons(true, kMenuButtonTag);
-    panel.Destroy();
+    Node& veil = Panel(panel, "veil", {}, {4000, 6000}, layer, "veil");
+    veil.collider = Collider2D{};
+    veil.collider->size = {4000, 6000};
 }
 
 std::string PlainText(std::string_view text) {

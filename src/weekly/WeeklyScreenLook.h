@@ -4,6 +4,7 @@
 #include "platform/Co.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
+#include "ui/UIUtility.h"
 
 #include <functional>
 #include <string>
@@ -17,8 +18,8 @@ struct DateTime;
 namespace weeklylook {
 
 // The tag of the weekly screens' own controls; the main menu's controls carry "button".
-inline constexpr const char* kPanelButtonTag = "panelButton";
-inline constexpr const char* kMenuButtonTag = "button";
+inline constexpr const char* kPanelButtonTag = UIUtility::kPanelButtonTag;
+inline constexpr const char* kMenuButtonTag = UIUtility::kButtonTag;
 } // namespace weeklylook
 
 // The terms of the six playable days are "challenge." followed by these.
@@ -26,9 +27,10 @@ inline constexpr const char* kWeekdayTerms[] = {"mon", "tue", "wed", "thu", "fri
 
 namespace weeklylook {
 
-// Where a panel waits out of sight, and how long its slide takes.
-inline constexpr float kHiddenY = 3000;
-inline constexpr float kSlideSeconds = 0.3f;
+// Panels are drawn this far above the layers their screens name, over the board and the HUD.
+inline constexpr int kPanelLift = 500;
+// Where a panel waits out of sight before the menu transition.
+inline constexpr float kHiddenY = UIUtility::kMenuParkedY;
 
 // Texts on the panels' dark blue, the buttons' labels, and the player's own results.
 inline constexpr Color kInk{0.90f, 0.92f, 1, 1};
@@ -44,15 +46,13 @@ struct ButtonParts {
     Button* button = nullptr;
     Node* label = nullptr;
 };
+// The menus' button looks: the main action, and a plain one (closing, paging).
+inline constexpr const char* kActionButton = "menuButton";
+inline constexpr const char* kPlainButton = "menuButtonGrey";
 ButtonParts MakeButton(Node& parent, const std::string& name, Vec3 at, Vec2 size, int layer, const char* tag,
-                       std::function<void()> onClick, float fontSize = 46);
-// A collider over the whole screen behind a panel, so that no press goes through it.
+                       std::function<void()> onClick, float fontSize = 46, const char* sprite = kActionButton);
+// The menus' dim veil over the whole screen behind a panel; no press goes through it.
 void BlockInputBehind(Node& panel, int layer);
-
-// The menu transition: the panel slides in from above (y 3000) to its place, the main menu's
-// controls off meanwhile; out again, and then it is destroyed.
-Co CoShow(Node& panel, float restY = 0);
-Co CoHideAndDestroy(Node& panel);
 
 // Text written by other players, shown as it stands: no markup of the text renderer in it.
 std::string PlainText(std::string_view text);

@@ -102,6 +102,8 @@ TEST_F(StoredWeekTest, WithoutTheServicesTimeTheStoredWeekStaysAsItWasAndClosed)
     engine.SetPaused(false);
     ASSERT_TRUE(engine.RunUntil([&] { return manager->isInit; }, 2000000));
     EXPECT_EQ(DateOf(Stored().currentMonday), (CalendarDate{2024, 1, 8}));
+    // The main menu is loaded again, so that it shows the new week.
+    ASSERT_TRUE(engine.RunUntil([&] { return Log::Contains("Scene loaded: MainScene"); }, 2000000));
 }
 
 // The app's start with a web service that cannot be reached: the game starts, and no week is
