@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "shell/CrossPromoUIController.h"
 #include "shell/LoadManager.h"
 #include "shell/MenuWidgets.h"
 #include "weekly/WeeklyChallengeController.h"
@@ -100,7 +101,7 @@ void MainController::Settings() {
 
 void MainController::CrossPromotion() {
     Log::Write("Main menu: cross promotion");
-    // The cross promotion panel ("CrossPromoUI") opens here.
+    CrossPromoUIController::Build(node()).Display();
 }
 
 void MainController::OnStart() {
@@ -113,10 +114,12 @@ void MainController::ApplyLayout() {
     const float ratio = UIUtility::GetScreenRatio();
     const float offset = UIUtility::GetScreenOffset();
     if (ratio >= 1.9f) {
-        frame->drawable.size.y += offset * 0.5f;
+        // Tall screens: the title rises with its line, the buttons sink, and the task panel
+        // goes towards the bottom edge; the frame keeps fitting the buttons it holds.
         titleUI->localPosition.y += 80;
-        LogoType->localPosition.y -= 120;
+        LogoType->localPosition.y += 80;
         mainUI->localPosition.y -= 120;
+        taskUI->localPosition.y -= offset * 0.3f;
     } else {
         titleUI->localPosition.y -= 80;
         LogoType->localPosition.y -= 80;
@@ -155,7 +158,7 @@ void MainController::FlowButtons() {
     }
     const float bottom = (inRow == 0 ? y + 140 : y) - 110;
     const float top = playButton->localPosition.y + 130;
-    frame->drawable.size.y = top - bottom + (frame->drawable.size.y - 900);
+    frame->drawable.size.y = top - bottom;
     frame->localPosition.y = (top + bottom) / 2;
 }
 
