@@ -176,9 +176,10 @@ TEST_F(ProcessTest, SigtermStopsCleanlyAndKeepsTheData) {
     EXPECT_EQ(OpenStore(db)->Counts().players, 1);
 }
 
-// Runs the server with `args` until it ends; its exit status and everything it printed.
+// Runs the server with `args` until it ends (a server that starts serving is ended after
+// 20 s); its exit status and everything it printed.
 std::pair<int, std::string> RunToEnd(const std::vector<std::string>& args) {
-    std::string command = std::string(TESSMOOR_SERVER_PATH);
+    std::string command = "timeout 20 " + std::string(TESSMOOR_SERVER_PATH);
     for (const std::string& a : args)
         command += " '" + a + "'";
     command += " 2>&1";
