@@ -10,6 +10,7 @@
 #include "platform/WindowMode.h"
 #include "shell/FullScreenSetting.h"
 #include "shell/LanguageMenuController.h"
+#include "shell/LoadManager.h"
 #include "shell/VolumeSettings.h"
 #include "ui/LocalizedText.h"
 #include "ui/Slider.h"
@@ -135,9 +136,10 @@ void SettingsMenuController::Tutorial() {
     } else {
         Log::Error("The player's data is not loaded; the tutorial cannot be marked to run again");
     }
-    // FIXME: through the load overlay's LoadScene(kGameScene, 350) once the scene switch
-    // with its overlay is built; until then the scene loads without it.
-    Engine::Get().scenes().LoadScene(kGameScene);
+    if (LoadManager* loads = LoadManager::Instance())
+        loads->LoadScene(kGameScene, LoadManager::kLayer);
+    else
+        Engine::Get().scenes().LoadScene(kGameScene);
 }
 
 void SettingsMenuController::Language() {
