@@ -417,8 +417,6 @@ bool SimGame::Step(GameReport& report) {
     if (Controller().gameEnd || report.failure)
         return false;
     for (;;) {
-        // A move taken back reloads the game scene: its turn engine is a new one.
-        GameController& gc = Controller();
         const int locksBefore = report.locks;
         if (!Act(report)) {
             report.failure = refused_.empty() ? "no move is possible but the game has not ended"
@@ -473,12 +471,7 @@ bool SimGame::Step(GameReport& report) {
     report.actions += 1;
     moves_.push_back(lastMove_);
     CollectAbilities(report);
-<<<<<<< HEAD
-    GameController& gc = Controller();
-    if (!gc.gameEnd)
-=======
     if (!Controller().gameEnd)
->>>>>>> main
         if (auto fault = CheckInvariants()) {
             report.failure = *fault;
             return false;
