@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "shell/CrossPromoUIController.h"
 #include "shell/LoadManager.h"
 #include "shell/MenuWidgets.h"
 #include "weekly/WeeklyChallengeController.h"
@@ -100,7 +101,7 @@ void MainController::Settings() {
 
 void MainController::CrossPromotion() {
     Log::Write("Main menu: cross promotion");
-    // The cross promotion panel ("CrossPromoUI") opens here.
+    CrossPromoUIController::Build(node()).Display();
 }
 
 void MainController::OnStart() {
@@ -119,10 +120,8 @@ void MainController::ApplyLayout() {
         LogoType->localPosition.y += 80;
         mainUI->localPosition.y -= 120;
         taskUI->localPosition.y -= offset * 0.3f;
-    } else {
-        titleUI->localPosition.y -= 80;
-        LogoType->localPosition.y -= 80;
     }
+    // Other screens keep the title where it is: the weekly panel needs the room below it.
     if (UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet) {
         frame->drawable.size.x += 150;
         for (Node* small : {smallFrame, smallFrameBg, smallFrameTask, smallFrameBgTask})
