@@ -71,7 +71,8 @@ class SettingsRoad(unittest.TestCase):
                 break
             except OSError:
                 time.sleep(0.05)
-        self.game = tw.Game(BINARY, size=SIZE, args=["--server", self.url])
+        # A player who has seen the tutorial: a fresh data folder would open it at Play.
+        self.game = tw.Game(BINARY, size=SIZE, seed=tw.tutorial_shown(), args=["--server", self.url])
 
     def tearDown(self):
         self.game.close()
