@@ -71,8 +71,7 @@ class SettingsRoad(unittest.TestCase):
                 break
             except OSError:
                 time.sleep(0.05)
-        # A player who has seen the tutorial: a fresh data folder would open it at Play.
-        self.game = tw.Game(BINARY, size=SIZE, seed=tw.tutorial_shown(), args=["--server", self.url])
+        self.game = tw.Game(BINARY, size=SIZE, args=["--server", self.url])
 
     def tearDown(self):
         self.game.close()
@@ -172,9 +171,10 @@ class SettingsRoad(unittest.TestCase):
         start = game.mark()
         game.click(*PLAY)
         game.wait_for(r"^SceneLoaded: GameScene$", start, 30)
-        game.pause(4.0)
+        # A fresh player's first game is the tutorial: its first bubble speaks German.
+        game.wait_for(r"^Tutorial waits for a tap: intro / 1$", start, 30)
         board = game.screenshot()
-        self.assertTrue(board.has_text("Punkte") and board.has_text("Runde"), board.texts)
+        self.assertTrue(any(t.startswith("Willkommen in Tessmoor") for t in board.texts), board.texts)
         keep(board, "window-board-german")
         # The pause button answers once the deal is over and the board takes input.
         for _ in range(20):
