@@ -166,7 +166,8 @@ bool SimGame::WaitUntilSettled() {
 bool SimGame::PlaceOne() {
     GameController& gc = Controller();
     std::vector<Move> moves;
-    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_ * 7919 + gc.turn));
+    // Unsigned, so that a large seed wraps instead of overflowing.
+    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_) * 7919u + static_cast<std::uint32_t>(gc.turn));
     for (int i = 0; i < DraftController::kSlotCount; ++i) {
         Card* card = gc.draftController->SlotCard(i);
         if (!card || !card->cardData || !card->currentHexTile)
