@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool openbox python3
   libboost-dev libboost-system-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev
   libssl-dev postgresql wrk nginx-light sqlite3 curl
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -63,6 +63,20 @@ BoardCache::Value BoardCache::Get(const std::string& key, const std::function<Va
     return value;
 }
 
+BoardCache::Value BoardCache::Peek(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto it = slots_.find(key);
+    if (it == slots_.end()) {
+        return nullptr;
+    }
+    const Slot& slot = it->second;
+    if (slot.value && slot.valueGeneration == slot.generation &&
+        std::chrono::steady_clock::now() - slot.made < cacheTime_) {
+        return slot.value;
+    }
+    return nullptr;
+}
+
 void BoardCache::Forget(const std::string& key) {
     std::lock_guard lock(mutex_);
     const auto it = slots_.find(key);

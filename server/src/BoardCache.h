@@ -24,6 +24,8 @@ public:
     // When the build throws, every request waiting for it gets the error and the next request
     // builds again.
     Value Get(const std::string& key, const std::function<Value()>& make);
+    // The value of `key` when a current one is cached; null otherwise. Never waits for a build.
+    Value Peek(const std::string& key) const;
     // A write changed what `key` shows: requests from now on do not take what was made before.
     void Forget(const std::string& key);
     // How often a value was made; for tests and figures.

@@ -161,6 +161,9 @@ struct HttpServer::Impl {
                 healthWorkers, [&]() -> asio::awaitable<ServiceResponse> { co_return service.Handle(request); },
                 asio::use_awaitable);
         case RouteCost::Work:
+            if (auto ready = service.HandleIfReady(request)) {
+                co_return std::move(*ready);
+            }
             break;
         }
         co_return co_await asio::co_spawn(

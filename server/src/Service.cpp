@@ -104,6 +104,8 @@ std::string EntryJson(const WeeklyEntry& e, int64_t rank) {
 
 constexpr std::string_view documentHead = "{\"weeklyChallengeHighscoreData\":[";
 constexpr std::string_view documentTail = "]}";
+// Rendered board pages kept; past this the kept ones are dropped.
+constexpr std::size_t maxCachedPages = 64;
 
 template <class Entry> struct Ranked {
     Entry entry;
@@ -265,7 +267,7 @@ ServiceResponse Service::Handle(const ServiceRequest& request) {
             return Newsletter();
         if (path == "/health")
             return Health();
-        return BoardPage(request, query);
+        return *BoardPage(request, query, true);
     } catch (const StoreError& error) {
         LogStoreError(error.what());
         return Refuse(503, "the leaderboard storage is unavailable, nothing was stored");
@@ -441,25 +443,81 @@ std::shared_ptr<const Service::Board> Service::MakeBoard(const std::string& week
     return board;
 }
 
-ServiceResponse Service::Download(const ServiceRequest& request, bool daily) {
+namespace {
+
+// What a board request asks for, or the answer that refuses it.
+struct DownloadQuery {
+    std::optional<ServiceResponse> refusal;
+    std::string week;
+    // Empty when no player id came along.
+    std::string userid;
+};
+
+DownloadQuery ReadDownload(const ServiceRequest& request) {
+    DownloadQuery query;
     CheckedForm form = ReadForm(request, {"action", "date"}, "get");
     if (form.refusal) {
-        return *form.refusal;
+        query.refusal = std::move(form.refusal);
+        return query;
     }
     const WeekDateParse date = ParseWeekDate(form.fields["date"]);
     if (!date.date) {
-        return Refuse(400, date.error);
+        query.refusal = Refuse(400, date.error);
+        return query;
     }
-    const std::string week = WeekDateText(*date.date);
+    query.week = WeekDateText(*date.date);
     // `userid` is optional: who asks, so that the own entries come along. One that is no
     // player id is ignored, as any other extra field.
     const auto asker = form.fields.find("userid");
-    const bool asks = asker != form.fields.end() && CheckUserId(asker->second).empty();
-    const std::string userid = asks ? asker->second : std::string();
-    const auto board = BoardOf(week, daily);
+    if (asker != form.fields.end() && CheckUserId(asker->second).empty()) {
+        query.userid = asker->second;
+    }
+    return query;
+}
+
+ServiceResponse Document(std::shared_ptr<const std::string> document) {
     ServiceResponse response;
     response.contentType = "application/json";
-    response.sharedBody = board->document;
+    response.sharedBody = std::move(document);
+    return response;
+}
+
+} // namespace
+
+std::optional<ServiceResponse> Service::HandleIfReady(const ServiceRequest& request) {
+    const auto question = request.target.find('?');
+    if ((request.method == "GET" || request.method == "HEAD") && request.target.substr(0, question) == weeklyPath) {
+        return BoardPage(request, question == std::string::npos ? std::string() : request.target.substr(question + 1),
+                         false);
+    }
+    const bool daily = request.target == dailyDownloadPath;
+    if (request.method != "POST" || (!daily && request.target != weeklyDownloadPath)) {
+        return std::nullopt;
+    }
+    DownloadQuery query = ReadDownload(request);
+    if (query.refusal) {
+        return std::move(query.refusal);
+    }
+    if (!query.userid.empty()) {
+        return std::nullopt;
+    }
+    const auto board = std::static_pointer_cast<const Board>(boards_.Peek(BoardKey(query.week, daily)));
+    if (!board) {
+        return std::nullopt;
+    }
+    return Document(board->document);
+}
+
+ServiceResponse Service::Download(const ServiceRequest& request, bool daily) {
+    DownloadQuery query = ReadDownload(request);
+    if (query.refusal) {
+        return std::move(*query.refusal);
+    }
+    const std::string& week = query.week;
+    const std::string& userid = query.userid;
+    const bool asks = !userid.empty();
+    const auto board = BoardOf(week, daily);
+    ServiceResponse response = Document(board->document);
     if (!asks) {
         return response;
     }
@@ -570,13 +628,14 @@ void PageTable(std::ostringstream& page, const std::vector<Ranked<Entry>>& lines
 
 } // namespace
 
-ServiceResponse Service::BoardPage(const ServiceRequest& request, const std::string& query) {
-    if (!pageLimiter_.Allow(ClientBucket(request.peer))) {
+std::optional<ServiceResponse> Service::BoardPage(const ServiceRequest& request, const std::string& query,
+                                                 bool mayWait) {
+    if (mayWait && !pageLimiter_.Allow(ClientBucket(request.peer))) {
         return Refuse(429, "too many page requests from this address, try again later");
     }
     const FormParse parsed = ParseForm(query);
     if (!parsed.error.empty()) {
-        return Refuse(400, "the query: " + parsed.error);
+        return mayWait ? std::optional(Refuse(400, "the query: " + parsed.error)) : std::nullopt;
     }
     const int64_t now = options_.clock();
     const int64_t days = now >= 0 ? now / 86400 : (now - 86399) / 86400;
@@ -584,7 +643,7 @@ ServiceResponse Service::BoardPage(const ServiceRequest& request, const std::str
     if (const auto it = parsed.fields.find("date"); it != parsed.fields.end()) {
         const WeekDateParse date = ParseWeekDate(it->second);
         if (!date.date) {
-            return Refuse(400, date.error);
+            return mayWait ? std::optional(Refuse(400, date.error)) : std::nullopt;
         }
         monday = *date.date;
     }
@@ -594,13 +653,48 @@ ServiceResponse Service::BoardPage(const ServiceRequest& request, const std::str
     if (const auto it = parsed.fields.find("page"); it != parsed.fields.end()) {
         const auto number = ParseScore(it->second);
         if (!number || *number < 1 || *number > pages) {
-            return Refuse(400, "page must be a whole number from 1 to " + std::to_string(pages));
+            return mayWait ? std::optional(Refuse(400, "page must be a whole number from 1 to " + std::to_string(pages)))
+                           : std::nullopt;
         }
         pageNumber = *number;
     }
     const std::string week = WeekDateText(monday);
-    const auto daily = BoardOf(week, true);
-    const auto weekly = BoardOf(week, false);
+    std::shared_ptr<const Board> daily, weekly;
+    if (mayWait) {
+        daily = BoardOf(week, true);
+        weekly = BoardOf(week, false);
+    } else {
+        daily = std::static_pointer_cast<const Board>(boards_.Peek(BoardKey(week, true)));
+        weekly = std::static_pointer_cast<const Board>(boards_.Peek(BoardKey(week, false)));
+        if (!daily || !weekly) {
+            return std::nullopt;
+        }
+    }
+    // A page made from these very boards is served again as it is.
+    const std::string pageKey = week + "/" + std::to_string(pageNumber);
+    std::shared_ptr<const std::string> made;
+    {
+        std::lock_guard lock(pagesMutex_);
+        const auto it = pages_.find(pageKey);
+        if (it != pages_.end() && it->second.daily == daily && it->second.weekly == weekly) {
+            made = it->second.html;
+        }
+    }
+    if (!mayWait) {
+        // Making the page text is work for a worker; the request is counted once, where it is
+        // answered.
+        if (!made) {
+            return std::nullopt;
+        }
+        if (!pageLimiter_.Allow(ClientBucket(request.peer))) {
+            return Refuse(429, "too many page requests from this address, try again later");
+        }
+    }
+    if (made) {
+        ServiceResponse response = Html({});
+        response.sharedBody = std::move(made);
+        return response;
+    }
     const auto from = static_cast<std::size_t>((pageNumber - 1) * lines);
     const auto count = static_cast<std::size_t>(lines);
 
@@ -643,7 +737,17 @@ ServiceResponse Service::BoardPage(const ServiceRequest& request, const std::str
         page << "</p>\n";
     }
     page << "</body></html>\n";
-    return Html(page.str());
+    auto html = std::make_shared<const std::string>(page.str());
+    {
+        std::lock_guard lock(pagesMutex_);
+        if (pages_.size() >= maxCachedPages) {
+            pages_.clear();
+        }
+        pages_[pageKey] = {daily, weekly, html};
+    }
+    ServiceResponse response = Html({});
+    response.sharedBody = std::move(html);
+    return response;
 }
 
 } // namespace tessmoor::server

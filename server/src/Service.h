@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,10 @@ class Service {
 public:
     Service(Store& store, ServiceOptions options);
     ServiceResponse Handle(const ServiceRequest& request);
+    // The answer when it is at hand without waiting for the store (a board request whose
+    // board is cached, or that is refused); nothing otherwise. The HTTP layer answers these on
+    // its own threads and hands the rest to the workers.
+    std::optional<ServiceResponse> HandleIfReady(const ServiceRequest& request);
     // How often a board was built; for tests and figures.
     uint64_t BoardBuilds() const { return boards_.Builds(); }
 
@@ -95,7 +100,8 @@ private:
     ServiceResponse CrossPromoIcon(const std::string& name);
     ServiceResponse Newsletter();
     ServiceResponse Health();
-    ServiceResponse BoardPage(const ServiceRequest& request, const std::string& query);
+    // Nothing when `mayWait` is false and the page is not ready (see HandleIfReady).
+    std::optional<ServiceResponse> BoardPage(const ServiceRequest& request, const std::string& query, bool mayWait);
 
     std::shared_ptr<const Board> BoardOf(const std::string& week, bool daily);
     std::shared_ptr<const Board> MakeBoard(const std::string& week, bool daily);
@@ -107,6 +113,14 @@ private:
     RateLimiter uploadLimiter_;
     RateLimiter pageLimiter_;
     BoardCache boards_;
+    // Board pages as made from the boards they name; a page whose boards were rebuilt is made
+    // again.
+    struct CachedPage {
+        std::shared_ptr<const Board> daily, weekly;
+        std::shared_ptr<const std::string> html;
+    };
+    std::mutex pagesMutex_;
+    std::map<std::string, CachedPage> pages_;
     // The last store failure told, and how often it came again since.
     std::mutex logMutex_;
     std::string lastError_;

@@ -259,12 +259,12 @@ TEST_F(BoardsTest, TheBoardPageShowsItsLinesPageByPage) {
     auto page = [&](const std::string& query) {
         return service->Handle({"GET", "/Tessmoor/WeeklyChallenge/" + query, "", "127.0.0.1"});
     };
-    const std::string first = page("?date=2024-1-8").body;
+    const std::string first = page("?date=2024-1-8").Body();
     EXPECT_NE(first.find("<td>1.</td><td>99</td><td>Name1</td>"), std::string::npos);
     EXPECT_NE(first.find("<td>2.</td><td>98</td><td>Name2</td>"), std::string::npos);
     EXPECT_EQ(first.find("Name3"), std::string::npos);
     EXPECT_NE(first.find("href=\"?date=2024-1-8&amp;page=2\""), std::string::npos);
-    const std::string third = page("?page=3&date=2024-1-8").body;
+    const std::string third = page("?page=3&date=2024-1-8").Body();
     EXPECT_NE(third.find("<td>5.</td><td>95</td><td>Name5</td>"), std::string::npos);
     EXPECT_EQ(third.find("Name4"), std::string::npos);
     EXPECT_NE(third.find("page=2\">Previous lines"), std::string::npos);
@@ -272,6 +272,13 @@ TEST_F(BoardsTest, TheBoardPageShowsItsLinesPageByPage) {
     for (const std::string bad : {"?page=4", "?page=0", "?page=x", "?date=2024-1-9", "?page=%zz"}) {
         EXPECT_EQ(page(bad).status, 400u) << bad;
     }
+    // A made page is kept, and made again once an upload changed its board.
+    EXPECT_EQ(page("?date=2024-1-8").Body(), first);
+    const PlayerKey top = AddPlayer("top");
+    ASSERT_EQ(service->Handle(Upload(top, 500, 3)).body, "RESULT_OK");
+    const std::string changed = page("?date=2024-1-8").Body();
+    EXPECT_NE(changed.find("<td>1.</td><td>500</td><td>Ntopid</td>"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("<td>2.</td><td>99</td><td>Name1</td>"), std::string::npos);
 }
 
 TEST_F(BoardsTest, AStoreThatCannotBeWrittenFailsHealthAndIsToldOncePerCause) {

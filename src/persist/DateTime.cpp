@@ -116,6 +116,8 @@ DateTime LocalDateTimeAt(system_clock::time_point moment) {
     return v;
 }
 
+bool IsOnTheClock(const DateTime& v) { return v.year >= 1678 && v.year <= 2261; }
+
 system_clock::time_point ToTimePoint(const DateTime& v) {
     const sys_days day{std::chrono::year{v.year} / std::chrono::month{static_cast<unsigned>(v.month)} /
                        std::chrono::day{static_cast<unsigned>(v.day)}};

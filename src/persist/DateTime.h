@@ -34,7 +34,11 @@ std::optional<DateTime> ParseDateTime(std::string_view text);
 // The local date-time of a moment, with the local offset of that moment.
 DateTime LocalDateTimeAt(std::chrono::system_clock::time_point moment);
 // The moment a date-time names; one without an offset is taken in the current local offset.
+// The value must lie on the clock (IsOnTheClock).
 std::chrono::system_clock::time_point ToTimePoint(const DateTime& value);
+// Whether the system clock can hold the moment: years 1678 to 2261 (the clock counts
+// nanoseconds in 64 bits around 1970).
+bool IsOnTheClock(const DateTime& value);
 
 // The clock of the player's records. Tests and tools may replace it.
 class PlayerClock {

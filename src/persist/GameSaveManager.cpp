@@ -22,6 +22,7 @@
 #include "weekly/WeeklyChallengeManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace tessmoor {
@@ -31,6 +32,18 @@ constexpr int kMaxKingdomsPerTile = 4;
 // Far more than a game can hold; a larger number in a record is damage, not a game.
 constexpr int32_t kMaxPileCards = 200;
 constexpr int32_t kMaxListEntries = 1000;
+// Values of gods and gems, crystal values and bonuses stay far below this in every game (a whole
+// game scores a few hundred); a record beyond it is corrupt, and gains from values below it
+// cannot overflow.
+constexpr int32_t kMaxRecordValue = 1'000'000;
+// A game takes a few hundred seeded draws at most; the restore replays the draws of a record.
+constexpr int32_t kMaxSeededDraws = 1'000'000;
+
+bool ValueInRange(int64_t value) { return value >= -kMaxRecordValue && value <= kMaxRecordValue; }
+bool ValueInRange(float value) {
+    return std::isfinite(value) && value >= -static_cast<float>(kMaxRecordValue) &&
+           value <= static_cast<float>(kMaxRecordValue);
+}
 
 ObjectPool& GamePool() {
     return Engine::Get().scenes().Pool(Card::kPoolName);
@@ -177,7 +190,7 @@ Result<void> GameSaveManager::CheckRecordFitsScene(const GameState& s, const Gam
     if (s.boardHexTiles.size() != board.gridHexTiles.size())
         return Error{"it has " + std::to_string(s.boardHexTiles.size()) + " board tiles, the board " +
                      std::to_string(board.gridHexTiles.size())};
-    if (s.powerCrystalDataList.size() > board.kingdomUIs.size())
+    if (s.powerCrystalDataList.size() != board.kingdomUIs.size())
         return Error{"it has " + std::to_string(s.powerCrystalDataList.size()) + " crystals, the board " +
                      std::to_string(board.kingdomUIs.size())};
     if (s.currentDraftCards.size() > static_cast<std::size_t>(DraftController::kSlotCount))
@@ -203,25 +216,58 @@ Result<void> GameSaveManager::CheckRecordFitsScene(const GameState& s, const Gam
             return Error{"two gods stand at " + At(god.x, god.y)};
         if (!god.cardData)
             return Error{"the god at " + At(god.x, god.y) + " has no card record"};
+        if (!ValueInRange(int64_t{god.hexTileValue}))
+            return Error{"the god at " + At(god.x, god.y) + " holds the value " + std::to_string(god.hexTileValue) +
+                         ", beyond what a game reaches"};
     }
+    for (const DraftCardData& card : s.currentDraftCards)
+        if (!ValueInRange(int64_t{card.hexTileValue}))
+            return Error{"a draft card's god holds the value " + std::to_string(card.hexTileValue) +
+                         ", beyond what a game reaches"};
+    for (const DestroyedCreature& d : s.destroyedCreatures)
+        if (!ValueInRange(int64_t{d.value}))
+            return Error{"a destroyed god holds the value " + std::to_string(d.value) + ", beyond what a game reaches"};
     std::set<int32_t> places;
-    for (const ManaGemData& gem : s.manaGems)
+    for (const ManaGemData& gem : s.manaGems) {
         if (gem.manaSlotPos < 0 || gem.manaSlotPos >= ManaGemController::kPlaceCount ||
             !places.insert(gem.manaSlotPos).second)
             return Error{"a mana gem stands at place " + std::to_string(gem.manaSlotPos)};
+        if (gem.manaValue < 0 || gem.manaValue > kMaxRecordValue)
+            return Error{"it has a mana gem of value " + std::to_string(gem.manaValue)};
+    }
+    // No current gem is written as value and place -1.
+    if (!(s.currentManaGem.manaValue == -1 && s.currentManaGem.manaSlotPos == -1) &&
+        (s.currentManaGem.manaValue < 0 || s.currentManaGem.manaValue > kMaxRecordValue))
+        return Error{"it has a mana gem of value " + std::to_string(s.currentManaGem.manaValue)};
+    for (const int32_t value : s.manaGemPile)
+        if (value < 0 || value > kMaxRecordValue)
+            return Error{"it has a mana gem of value " + std::to_string(value) + " in the pile"};
     for (const int32_t amount : {s.deckSlot0Amount, s.deckSlot1Amount, s.deckSlot2Amount})
         if (amount < 0 || amount > kMaxPileCards)
             return Error{"a slot deck holds " + std::to_string(amount) + " cards"};
     if (s.deck.size() + s.generatedDeck.size() + s.manaGemPile.size() + s.destroyedCreatures.size() >
         static_cast<std::size_t>(kMaxListEntries))
         return Error{"its lists are longer than any game makes"};
-    for (const PowerCrystalData& c : s.powerCrystalDataList)
-        if (c.maxProgress < 0 || c.maxProgress > 1.0e6f)
+    for (const PowerCrystalData& c : s.powerCrystalDataList) {
+        if (!std::isfinite(c.maxProgress) || c.maxProgress < 0 || c.maxProgress > 1.0e6f)
             return Error{"a crystal has the target " + std::to_string(c.maxProgress)};
+        if (!ValueInRange(c.kingdomValue) || !ValueInRange(c.extraValue) || !ValueInRange(c.currentProgress) ||
+            !ValueInRange(int64_t{c.bonusValue}) || !ValueInRange(int64_t{c.bonusExtraValue}))
+            return Error{"it holds a crystal value beyond what a game reaches"};
+        // Every recount activates a crystal whose value reaches a target above 0, and a save
+        // follows a recount. (Its progress alone can stand at a lowered target while its gods
+        // are gone.)
+        if (c.maxProgress > 0 && c.kingdomValue >= c.maxProgress && !c.bonusActivated)
+            return Error{"a crystal stands at its target but is not active"};
+    }
+    if (!ValueInRange(int64_t{s.crystalCompleteBonus}) || !ValueInRange(int64_t{s.score}))
+        return Error{"its score is beyond what a game reaches"};
     if (s.draftRandomDraws && *s.draftRandomDraws < 0)
         return Error{"its draft source has taken a negative number of draws"};
     if (s.weekDayIndex < 0 || s.randomSeedCalls < 0)
         return Error{"it has a negative day or count of seeded draws"};
+    if (s.draftRandomDraws.value_or(0) > kMaxSeededDraws || s.randomSeedCalls > kMaxSeededDraws)
+        return Error{"it counts more seeded draws than a game takes"};
     return {};
 }
 
@@ -341,23 +387,20 @@ Co GameSaveManager::CoRestoreGameState() {
     mana.UpdateUI();
 
     board.Setup();
+    // The crystals take their saved fields now (their set-up writes their kingdoms onto their
+    // target tiles, which the saved tiles then replace); they are drawn, and could act, only
+    // once every god stands on its tile again.
     for (std::size_t k = 0; k < s.powerCrystalDataList.size(); ++k) {
         const PowerCrystalData& entry = s.powerCrystalDataList[k];
         KingdomUIController& crystal = *board.kingdomUIs[k];
         crystal.kingdomType = entry.kingdomType;
-        crystal.Setup(static_cast<float>(static_cast<int32_t>(entry.maxProgress)), true, true);
+        crystal.Setup(static_cast<float>(static_cast<int32_t>(entry.maxProgress)), true, false);
         crystal.currentProgress = entry.currentProgress;
         crystal.kingdomValue = entry.kingdomValue;
         crystal.extraValue = entry.extraValue;
         crystal.bonusActivated = entry.bonusActivated;
         crystal.bonusValue = entry.bonusValue;
         crystal.bonusExtraValue = entry.bonusExtraValue;
-        crystal.UpdateBonusUI();
-        crystal.Start(crystal.CoUpdateUI());
-        crystal.SetupFromLoad();
-        // The look is drawn from the values; the progress held is the one saved, which can
-        // stand apart from the value (a crystal whose gods are all gone keeps its last progress).
-        crystal.currentProgress = entry.currentProgress;
     }
     for (std::size_t i = 0; i < board.gridHexTiles.size(); ++i) {
         HexTile& tile = *board.gridHexTiles[i];
@@ -386,6 +429,15 @@ Co GameSaveManager::CoRestoreGameState() {
         }
         god.UpdateUI();
         board.gameHexTiles.push_back(&god);
+    }
+    for (std::size_t k = 0; k < s.powerCrystalDataList.size(); ++k) {
+        KingdomUIController& crystal = *board.kingdomUIs[k];
+        crystal.UpdateBonusUI();
+        crystal.Start(crystal.CoUpdateUI());
+        crystal.SetupFromLoad();
+        // The look is drawn from the values; the progress held is the one saved, which can
+        // stand apart from the value (a crystal whose gods are all gone keeps its last progress).
+        crystal.currentProgress = s.powerCrystalDataList[k].currentProgress;
     }
 
     if (game.layerManager)

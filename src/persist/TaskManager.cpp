@@ -71,6 +71,9 @@ void TaskManager::CreateNextTask() {
 }
 
 std::chrono::seconds TaskManager::TimeLeft(const Task& task) {
+    // A date that no clock can hold is no task that runs: it has no time left.
+    if (!IsOnTheClock(task.taskCreationDate))
+        return std::chrono::seconds{0};
     // Part of a second left counts as a second, so the countdown reaches 0 when the task expires.
     return std::chrono::ceil<std::chrono::seconds>(ToTimePoint(task.taskCreationDate) + kLifetime -
                                                    PlayerClock::Now());

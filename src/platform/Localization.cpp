@@ -73,7 +73,22 @@ Result<bool> Localization::Load() {
     return true;
 }
 
+static std::set<std::string, std::less<>>& Asked() {
+    static std::set<std::string, std::less<>> asked;
+    return asked;
+}
+
+const std::set<std::string, std::less<>>& Localization::RequestedTerms() {
+    return Asked();
+}
+
+void Localization::ClearRequestedTerms() {
+    Asked().clear();
+}
+
 std::string Localization::Get(std::string_view term) {
+    if (auto& asked = Asked(); asked.find(term) == asked.end())
+        asked.emplace(term);
     const State& s = Texts();
     if (auto lang = s.languages.find(s.current); lang != s.languages.end())
         if (auto it = lang->second.find(std::string(term)); it != lang->second.end())

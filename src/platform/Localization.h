@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ public:
     static std::uint64_t Revision();
     // The language a system locale such as "de_DE.UTF-8" speaks; English for any other.
     static std::string LanguageForLocale(std::string_view locale);
+
+    // Every term looked up since the start (or the last clear): the term-coverage test checks
+    // that each one has a text in every language.
+    static const std::set<std::string, std::less<>>& RequestedTerms();
+    static void ClearRequestedTerms();
 
     // The terms of a language, for tests and tools.
     static const std::map<std::string, std::string>* Terms(std::string_view language);

@@ -113,10 +113,12 @@ void MainController::ApplyLayout() {
     const float ratio = UIUtility::GetScreenRatio();
     const float offset = UIUtility::GetScreenOffset();
     if (ratio >= 1.9f) {
-        frame->drawable.size.y += offset * 0.5f;
+        // Tall screens: the title rises with its line, the buttons sink, and the task panel
+        // goes towards the bottom edge; the frame keeps fitting the buttons it holds.
         titleUI->localPosition.y += 80;
-        LogoType->localPosition.y -= 120;
+        LogoType->localPosition.y += 80;
         mainUI->localPosition.y -= 120;
+        taskUI->localPosition.y -= offset * 0.3f;
     } else {
         titleUI->localPosition.y -= 80;
         LogoType->localPosition.y -= 80;
@@ -155,7 +157,7 @@ void MainController::FlowButtons() {
     }
     const float bottom = (inRow == 0 ? y + 140 : y) - 110;
     const float top = playButton->localPosition.y + 130;
-    frame->drawable.size.y = top - bottom + (frame->drawable.size.y - 900);
+    frame->drawable.size.y = top - bottom;
     frame->localPosition.y = (top + bottom) / 2;
 }
 

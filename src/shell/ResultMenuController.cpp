@@ -59,12 +59,15 @@ ResultMenuController& ResultMenuController::Open(GameController& gc) {
             [&result, i] { result.RemoveScoreWithIndex(i); }, o + 2, remove);
     }
 
-    menu::MakeTermText(panel, "totalCaption", {-300, 40, 0}, 44, "result.average", o + 4, {560, 80}).color =
-        menu::kTextSoft;
+    // The captions belong to their slots: they show and hide with them.
     result.totalResultText = &MakeSlot(panel, "totalSlot", {-300, -70, 0}, {300, 140}, 84);
-    menu::MakeTermText(panel, "highscoreCaption", {300, 40, 0}, 44, "result.best", o + 4, {560, 80}).color =
-        menu::kTextSoft;
+    menu::MakeTermText(*result.totalResultText->Parent(), "totalCaption", {0, 110, 0}, 44, "result.average", o + 4,
+                       {560, 80})
+        .color = menu::kTextSoft;
     result.highscoreText = &MakeSlot(panel, "highscoreSlot", {300, -70, 0}, {300, 140}, 84);
+    menu::MakeTermText(*result.highscoreText->Parent(), "highscoreCaption", {0, 110, 0}, 44, "result.best", o + 4,
+                       {560, 80})
+        .color = menu::kTextSoft;
 
     Node& task = panel.CreateChild("taskUI");
     task.localPosition = {0, -380, 0};
@@ -89,8 +92,8 @@ void ResultMenuController::Setup() {
     node().SetName("ResultMenu");
     node().localPosition = {0, UIUtility::kMenuParkedY, 0};
     GC->canTap = false;
-    menu::SetTerm(*resultText, "challenge.result");
-    menu::SetTerm(*scoreText, "challenge.score");
+    menu::SetTerm(*resultText, "result.headline");
+    menu::SetTerm(*scoreText, "result.score");
     menu::SetTerm(*quitButtonText, "button.quit");
     menu::SetTerm(*restartButtonText, "button.restart");
 

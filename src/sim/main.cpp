@@ -96,6 +96,11 @@ int Resume(const Options& given) {
             return 3;
         }
     GameController& gc = game.Controller();
+    // A game that has ended reports its score once the game-over sequence has scored the gems left.
+    if (gc.gameEnd && !game.engine().RunUntil([&] { return gc.RunningSequenceCount() == 0; }, 1000000)) {
+        std::fprintf(stderr, "tessmoor-sim: the game-over sequence did not end\n");
+        return 3;
+    }
     std::printf("%s\n", WriteGameState(GameSaveManager::CaptureGameState(gc)).c_str());
     std::printf("{\"score\":%d,\"turn\":%d,\"gameEnd\":%s}\n", gc.score, gc.turn,
                 gc.gameEnd ? "true" : "false");

@@ -5,10 +5,10 @@ Usage: shell_flow_test.py PATH_TO_TESSMOOR (inside xvfb-run, xdotool and openbox
 
 A fresh player: splash, main menu, play, a whole game played with the mouse, the result
 screen with the score and the set, restart, pause (Escape closes it), save and quit, the main
-menu, play again: the saved-game dialog (Escape closes it), continue restores the game, back
-to the main menu, the play-mode menu (Escape closes it), Escape on the main menu ends the
-program with exit code 0. Then the stored language German: the main menu and the board show
-German texts.
+menu, play again: the saved-game dialog (Escape closes it), continue restores the game; back
+in the main menu the settings (Escape closes them), the language menu and German: the main
+menu, the saved-game dialog and the board show German texts; the play-mode menu closes with
+Escape, and Escape on the bare main menu ends the program with exit code 0.
 """
 import os
 import re
@@ -88,7 +88,7 @@ class WholeRoad(unittest.TestCase):
         self.assertEqual(int(recorded.group(1)), score)
         game.wait_for(r"^Result screen: tally done$", board, 15)
         result = game.screenshot()
-        self.assertTrue(result.has_text("Result") or result.has_text("Your set of six games"), result.texts)
+        self.assertTrue(result.has_text("Result") and result.has_text("Your set of six games"), result.texts)
         self.assertIn(str(score), result.texts, "the score is drawn")
         stored = game.stored_records()["highscoresData"]["highscoreList"]
         self.assertEqual([(e["score"], e["gameMode"]) for e in stored], [(score, 0)])
@@ -122,7 +122,47 @@ class WholeRoad(unittest.TestCase):
         game.wait_for(r"^Continue the saved normal game$", start, 30)
         self.wait_board(start)
 
-        # Back to the menu: the play-mode menu closes with Escape, and Escape on the menu ends.
+        # Back to the menu. The settings close with Escape; through them the language German.
+        self.press_and_see(PAUSE, r"^Pause menu$")
+        self.game.pause(0.8)
+        start = game.mark()
+        game.click(*PAUSE_QUIT)
+        self.wait_menu(start)
+        game.click_target("settingsButton")
+        game.wait_for(r"^Main menu: settings$", start, 5)
+        self.game.pause(1.0)
+        self.escape_and_see(r"^Back: SettingsMenu$")
+        self.game.pause(1.2)
+        game.click_target("settingsButton")
+        self.game.pause(1.0)
+        game.click_target("languageButton")
+        self.game.pause(1.6)
+        slider = game.screenshot().targets["languageSlider"]
+        # A tap at the track's right end picks the last language, German.
+        game.click(slider[0] + 250, slider[1])
+        self.game.pause(0.5)
+        start = game.mark()
+        game.click_target("okButton")
+        game.wait_for(r"^Language chosen: German$", start, 5)
+        self.game.pause(1.5)
+        while "okButton" in game.screenshot().targets or "languageButton" in game.screenshot().targets:
+            game.key("Escape")
+            self.game.pause(1.2)
+        shot = game.screenshot()
+        self.assertTrue(shot.has_text("Spielen") and shot.has_text("Modi"), shot.texts)
+        self.assertEqual(game.preferences().get("language"), "German")
+
+        # The board in German: the saved game once more.
+        self.press_and_see(PLAY, r"^Saved-game dialog$")
+        self.game.pause(0.8)
+        self.assertTrue(game.screenshot().has_text("Fortsetzen"))
+        start = game.mark()
+        game.click(*SAVED_CONTINUE)
+        self.wait_board(start)
+        shot = game.screenshot()
+        self.assertTrue(shot.has_text("Punkte") and shot.has_text("Runde"), shot.texts)
+
+        # The play-mode menu closes with Escape, and Escape on the bare menu ends the program.
         self.press_and_see(PAUSE, r"^Pause menu$")
         self.game.pause(0.8)
         start = game.mark()
@@ -131,30 +171,11 @@ class WholeRoad(unittest.TestCase):
         self.press_and_see(MODES, r"^Play-mode menu$")
         self.game.pause(0.8)
         modes = game.screenshot()
-        self.assertTrue(modes.has_text("Normal game") and modes.has_text("Chaos game"), modes.texts)
+        self.assertTrue(modes.has_text("Normales Spiel") and modes.has_text("Chaos-Spiel"), modes.texts)
         self.escape_and_see(r"^Back: PlayMenu$")
         self.game.pause(1.2)
         game.key("Escape")
         self.assertEqual(game.wait_exit(), 0, game.tail())
-
-        # The stored language German: the next start shows the menu and the board in German.
-        data_dir = game.data_dir
-        game.own_data = False
-        game.close()
-        self.game = None
-        german = tw.Game(BINARY, size=SIZE, speed=SPEED, data_dir=data_dir, seed={"language": "German"})
-        self.game = german
-        german.own_data = True
-        self.wait_menu(0)
-        shot = german.screenshot()
-        self.assertTrue(shot.has_text("Spielen") and shot.has_text("Modi"), shot.texts)
-        self.press_and_see(PLAY, r"^Saved-game dialog$")
-        self.game.pause(0.8)
-        start = german.mark()
-        german.click(*SAVED_CONTINUE)
-        self.wait_board(start)
-        shot = german.screenshot()
-        self.assertTrue(shot.has_text("Punkte") and shot.has_text("Runde"), shot.texts)
 
 
 WINDOW_MANAGER = None

@@ -110,12 +110,25 @@ def xdotool(*args, check=True):
 
 
 class Screenshot:
-    """A PNG of the window and the texts the program said it drew in that frame."""
+    """A PNG of the window, the texts the program said it drew in that frame, and where its
+    touchable controls stood (by name)."""
 
-    def __init__(self, path, texts=()):
+    def __init__(self, path, texts=(), targets=None):
         self.path = path
         self.texts = list(texts)
-        self.width, self.height, self.rows = read_png(path)
+        # Control name -> world point of the controls that took touches in that frame.
+        self.targets = dict(targets or {})
+        self._rows = None
+        with open(path, "rb") as f:
+            header = f.read(24)
+        self.width, self.height = struct.unpack(">II", header[16:24])
+
+    @property
+    def rows(self):
+        """The pixels, read on first use (reading a large PNG here takes a while)."""
+        if self._rows is None:
+            _, _, self._rows = read_png(self.path)
+        return self._rows
 
     def at_pixel(self, x, y):
         return self.rows[y][x]
@@ -310,8 +323,26 @@ class Game:
         end, end_index = self.wait_for(r"^Drawn texts: (\d+)$", index, timeout)
         texts = [re.sub(r"^Drawn text: ", "", line) for line in self.lines[index + 1:end_index]
                  if line.startswith("Drawn text: ")]
+        targets = {}
+        for line in self.lines[index + 1:end_index]:
+            t = re.match(r"^Touch target: (\S+) (-?\d+) (-?\d+)$", line)
+            if t:
+                targets[t.group(1)] = (int(t.group(2)), int(t.group(3)))
         path = os.path.join(self.work_dir, m.group(1))
-        return Screenshot(path, texts)
+        return Screenshot(path, texts, targets)
+
+    def click_target(self, name, timeout=5):
+        """Clicks the control of that name where the program says it stands now (from a fresh
+        screenshot); fails when no such control takes touches."""
+        deadline = time.time() + timeout
+        while True:
+            shot = self.screenshot()
+            if name in shot.targets:
+                self.click(*shot.targets[name])
+                return shot
+            if time.time() > deadline:
+                raise AssertionError("no touch target %r; targets: %s" % (name, sorted(shot.targets)))
+            time.sleep(0.3)
 
     # --- the end ---------------------------------------------------------------------------
 

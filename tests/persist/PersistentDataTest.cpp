@@ -214,3 +214,29 @@ TEST_F(PersistentDataTest, ATaskIsReplacedSixHoursAfterItWasMadeAndNotBefore) {
 
 } // namespace
 } // namespace tessmoor
+
+namespace tessmoor {
+namespace {
+
+TEST_F(PersistentDataTest, ATaskDatedWhereNoClockReachesIsReplacedLikeAMissingOne) {
+    manager->Load();
+    TaskManager& tasks = engine.scenes().PersistentRoot().CreateChild("Tasks").AddComponent<TaskManager>();
+    const auto now = std::chrono::system_clock::now();
+    PlayerClock::Override([&] { return now; });
+    const std::string today = FormatDateTime(LocalDateTimeAt(now)).substr(0, 10);
+    // A task stored without a date reads as 0001-01-01; one dated 9999 would never expire.
+    for (const int year : {1, 1600, 9999}) {
+        SCOPED_TRACE(year);
+        tasks.CreateNextTask();
+        Task& stored = *manager->generalSaveData.currentActiveTask;
+        stored.taskCreationDate.year = year;
+        EXPECT_EQ(TaskManager::TimeLeft(stored).count(), 0);
+        tasks.Start(tasks.CoCheckActiveTask());
+        engine.RunFrame();
+        engine.RunFrame();
+        EXPECT_EQ(FormatDateTime(manager->generalSaveData.currentActiveTask->taskCreationDate).substr(0, 10), today);
+    }
+}
+
+} // namespace
+} // namespace tessmoor

@@ -1,7 +1,9 @@
 // A game saved at every save point and restored at once plays on exactly as the same game
 // never interrupted; and the restore decision and the corrupt-record rule, on real scenes.
 #include "chaos/ChaosDeckFixture.h"
+#include "core/BoardController.h"
 #include "core/Card.h"
+#include "core/HexTile.h"
 #include "core/DraftController.h"
 #include "core/GameController.h"
 #include "core/ManaGemController.h"
@@ -334,7 +336,65 @@ INSTANTIATE_TEST_SUITE_P(
                         r["deckSlot1Amount"] = 100000000;
                         return r.dump();
                     },
-                    "slot deck holds"}),
+                    "slot deck holds"},
+        CorruptCase{"GodValueNoGameReaches",
+                    [](nlohmann::json r) {
+                        const HexTile& tile = *GameController::Instance()->boardController->gridHexTiles[0];
+                        r["gameHexTiles"] = nlohmann::json::array({{{"x", tile.x},
+                                                                    {"y", tile.y},
+                                                                    {"cardData", r["currentDraftCards"][0]["cardData"]},
+                                                                    {"hexTileValue", 2147483646}}});
+                        return r.dump();
+                    },
+                    "the value 2147483646"},
+        CorruptCase{"DraftValueNoGameReaches",
+                    [](nlohmann::json r) {
+                        r["currentDraftCards"][0]["hexTileValue"] = -2000000000;
+                        return r.dump();
+                    },
+                    "the value -2000000000"},
+        CorruptCase{"NegativeCurrentGem",
+                    [](nlohmann::json r) {
+                        for (auto& gem : r["manaGems"])
+                            if (gem["manaSlotPos"] == 3)
+                                gem["manaValue"] = -3;
+                        r["currentManaGem"]["manaValue"] = -3;
+                        return r.dump();
+                    },
+                    "a mana gem of value -3"},
+        CorruptCase{"NoCrystals",
+                    [](nlohmann::json r) {
+                        r["powerCrystalDataList"] = nlohmann::json::array();
+                        return r.dump();
+                    },
+                    "it has 0 crystals, the board 6"},
+        CorruptCase{"CrystalAtItsTargetNotActive",
+                    [](nlohmann::json r) {
+                        auto& crystal = r["powerCrystalDataList"][2];
+                        crystal["currentProgress"] = crystal["maxProgress"];
+                        crystal["kingdomValue"] = crystal["maxProgress"];
+                        crystal["bonusActivated"] = false;
+                        return r.dump();
+                    },
+                    "stands at its target but is not active"},
+        CorruptCase{"CrystalValueNoGameReaches",
+                    [](nlohmann::json r) {
+                        r["powerCrystalDataList"][0]["kingdomValue"] = 3000000000.0;
+                        return r.dump();
+                    },
+                    "a crystal value beyond what a game reaches"},
+        CorruptCase{"EndlessDraftDraws",
+                    [](nlohmann::json r) {
+                        r["draftRandomDraws"] = 2147483647;
+                        return r.dump();
+                    },
+                    "more seeded draws than a game takes"},
+        CorruptCase{"EndlessSeedCalls",
+                    [](nlohmann::json r) {
+                        r["randomSeedCalls"] = 2147483647;
+                        return r.dump();
+                    },
+                    "more seeded draws than a game takes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -92,3 +92,33 @@ TEST(ResumeCommandTest, BadRecordsAndImpossibleActionsAreErrors) {
 
 } // namespace
 } // namespace tessmoor
+
+namespace tessmoor {
+namespace {
+
+TEST(ResumeCommandTest, APlacementThatEndsTheGameReportsTheScoreWithTheGemsLeft) {
+    // Seed 5 fills the board: its last save has one free tile and one card, whose placement
+    // ends the game and scores the gems left.
+    TempFolder folder;
+    const SimRun played = RunSim("play --games 1 --seed 5 --log --save-dir " + folder.Path(), SimErrors::Kept);
+    ASSERT_EQ(played.status, 0) << played.out;
+    const std::size_t place = played.out.rfind("Bot: place ");
+    ASSERT_NE(place, std::string::npos);
+    int x = -1, y = -1;
+    ASSERT_EQ(std::sscanf(played.out.c_str() + played.out.find(" on (", place), " on (%d, %d)", &x, &y), 2);
+    const std::size_t line = played.out.find("{\"seed\":5,");
+    ASSERT_NE(line, std::string::npos);
+    const nlohmann::json game = nlohmann::json::parse(played.out.substr(line, played.out.find('\n', line) - line));
+    ASSERT_GT(game.at("gemsScored").get<int>(), 0);
+
+    const SimRun resumed = RunSim("resume --state " + folder.File(folder.Names().back()) + " --do \"place 2 " +
+                                  std::to_string(x) + " " + std::to_string(y) + "\"");
+    ASSERT_EQ(resumed.status, 0) << resumed.out;
+    const std::string last = resumed.out.substr(resumed.out.rfind('{'));
+    const nlohmann::json result = nlohmann::json::parse(last);
+    EXPECT_TRUE(result.at("gameEnd").get<bool>());
+    EXPECT_EQ(result.at("score"), game.at("score")) << last;
+}
+
+} // namespace
+} // namespace tessmoor

@@ -13,6 +13,8 @@
 #include "ui/LocalizedText.h"
 #include "ui/UIUtility.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -53,10 +55,15 @@ Node& MakeButton(Node& parent, const std::string& name, Vec3 position, float dia
 } // namespace
 
 int32_t UIController::ComputeScore() const {
-    int32_t total = 0;
+    // Crystal values stay far inside 32 bits in every game; they are held there so that no
+    // value turns into an undefined conversion.
+    constexpr double kBound = 1.0e8;
+    int64_t total = 0;
     for (KingdomUIController* crystal : GC->boardController->kingdomUIs)
-        total += static_cast<int32_t>(std::trunc(crystal->kingdomValue));
-    return total + GC->manaGemScore + GC->crystalCompleteBonus;
+        if (std::isfinite(crystal->kingdomValue))
+            total += static_cast<int64_t>(std::trunc(std::clamp<double>(crystal->kingdomValue, -kBound, kBound)));
+    total += int64_t{GC->manaGemScore} + GC->crystalCompleteBonus;
+    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 void UIController::UpdateUI(bool isRestart) {

@@ -10,6 +10,9 @@
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlRenderer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -159,7 +162,8 @@ bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
 
 void SdlWindow::LogDrawnTexts() {
     // What a reader of the screenshot sees in words: every visible text of the frame, back
-    // to front, one line each, then their count (window tests read it).
+    // to front, one line each, the controls that take touches with their world positions,
+    // then the count of texts (window tests read it).
     int count = 0;
     for (const Node* node : CollectDrawList(engine_.scenes().PersistentRoot(), engine_.scenes().SceneRoot())) {
         if (node->drawable.kind != DrawKind::Text || node->drawable.text.empty() || node->WorldColor().a <= 0.01f)
@@ -170,6 +174,25 @@ void SdlWindow::LogDrawnTexts() {
                 c = ' ';
         Log::Write("Drawn text: " + text);
         ++count;
+    }
+    // And where each control that takes touches stands, so that a test can press it by name.
+    std::vector<const Node*> targets;
+    const auto collect = [&targets](const Node& node, const auto& self) -> void {
+        if (!node.ActiveSelf())
+            return;
+        if (node.collider && node.collider->enabled)
+            targets.push_back(&node);
+        for (const auto& child : node.Children())
+            self(*child, self);
+    };
+    collect(engine_.scenes().PersistentRoot(), collect);
+    collect(engine_.scenes().SceneRoot(), collect);
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const Node* a, const Node* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Node* node : targets) {
+        const Vec3 at = node->WorldPosition();
+        Log::Write("Touch target: " + node->Name() + " " + std::to_string(static_cast<int>(at.x)) + " " +
+                   std::to_string(static_cast<int>(at.y)));
     }
     Log::Write("Drawn texts: " + std::to_string(count));
 }

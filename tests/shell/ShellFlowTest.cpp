@@ -1,0 +1,353 @@
+// The start-up, the menus, the back key, the saved-game dialog, the pause menu and the result
+// screen with its six-score set, headless and through the app's own input path.
+#include "shell/ShellFixture.h"
+
+#include "core/BoardController.h"
+#include "persist/TaskManager.h"
+#include "shell/ResultMenuController.h"
+#include "shell/ScoreSet.h"
+#include "shell/StartUp.h"
+#include "state/GameState.h"
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+#include <vector>
+
+namespace tessmoor {
+namespace {
+
+std::vector<int32_t> Scores(GameMode mode) {
+    return ScoreSet::ScoresOf(mode);
+}
+
+// Stores scores (newest first) of a mode in the player's data.
+void SeedScores(PersistentDataManager& data, GameMode mode, const std::vector<int32_t>& scores) {
+    for (int32_t s : scores)
+        data.highscores.highscoreList.push_back({mode, s});
+    data.Save();
+}
+
+std::string SavedGameText(GameMode mode) {
+    GameState state;
+    state.gameMode = mode;
+    return WriteGameState(state);
+}
+
+// --- start-up --------------------------------------------------------------------------------
+
+TEST(StartUpSettings, TheLanguageComesFromTheSystemAtTheFirstStartAndAnUnknownOneBecomesEnglish) {
+    struct Case {
+        const char* stored;
+        const char* locale;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"", "fr_FR.UTF-8", "English"}, Case{"", "de_DE.UTF-8", "German"},
+                          Case{"", "de_AT", "German"}, Case{"", "", "English"}, Case{"Spanish", "de_DE.UTF-8", "English"},
+                          Case{"German", "fr_FR.UTF-8", "German"}, Case{"English", "de_DE.UTF-8", "English"}}) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.locale);
+        Preferences::Use(nullptr);
+        if (*c.stored)
+            Preferences::Get().SetString(prefs::language, c.stored);
+        EXPECT_EQ(startup::SettleLanguage(Preferences::Get(), c.locale), c.expected);
+        EXPECT_EQ(Preferences::Get().GetString(prefs::language), c.expected);
+    }
+    Preferences::Use(nullptr);
+}
+
+TEST(StartUpSettings, TheFirstStartSetsBothVolumesToAHalfAndBadVolumesAreRepaired) {
+    Preferences::Use(nullptr);
+    PreferenceStore& store = Preferences::Get();
+    startup::SettleVolumes(store);
+    EXPECT_EQ(store.GetFloat(prefs::soundVolume, -1), 0.5f);
+    EXPECT_EQ(store.GetFloat(prefs::musicVolume, -1), 0.5f);
+    EXPECT_TRUE(store.GetBool(prefs::setup));
+
+    // Set up before: chosen volumes stay, those outside 0..1 are clamped.
+    store.SetFloat(prefs::soundVolume, 3.0f);
+    store.SetFloat(prefs::musicVolume, 0.2f);
+    startup::SettleVolumes(store);
+    EXPECT_EQ(store.GetFloat(prefs::soundVolume, -1), 1.0f);
+    EXPECT_EQ(store.GetFloat(prefs::musicVolume, -1), 0.2f);
+    store.SetFloat(prefs::musicVolume, -2.0f);
+    startup::SettleVolumes(store);
+    EXPECT_EQ(store.GetFloat(prefs::musicVolume, -1), 0.0f);
+
+    EXPECT_EQ(startup::FrameRate(store), 60);
+    store.SetBool(prefs::energySave, true);
+    EXPECT_EQ(startup::FrameRate(store), 30);
+    Preferences::Use(nullptr);
+}
+
+TEST(TaskCountdown, ShowsTheTimeLeftAndHowLongAgoARunOutTaskEnded) {
+    using std::chrono::seconds;
+    struct Case {
+        long long left;
+        const char* text;
+    };
+    for (const Case& c : {Case{6 * 3600, "06:00:00"}, Case{3725, "01:02:05"}, Case{1, "00:00:01"},
+                          Case{0, "00:00:00"}, Case{-59, "-59"}, Case{-125, "-125"}, Case{-3599, "-3599"},
+                          Case{-3600, "-60:00"}, Case{-3725, "-62:05"}}) {
+        EXPECT_EQ(TaskCountdownText(seconds(c.left)), c.text) << c.left;
+    }
+}
+
+// --- the app ------------------------------------------------------------------------------------
+
+class ShellFlowTest : public ShellFixture {};
+
+TEST_F(ShellFlowTest, AFirstStartGoesFromTheSplashToTheMainMenuWithATaskAndStoredSettings) {
+    FreshStore();
+    Boot("de_DE.UTF-8");
+    EXPECT_TRUE(Log::Contains("Load scene: MainScene"));
+    EXPECT_EQ(engine().scenes().ActiveSceneName(), kMainScene);
+    EXPECT_EQ(Store().GetString(prefs::language), "German");
+    EXPECT_EQ(Localization::CurrentLanguage(), "German");
+    EXPECT_TRUE(Store().GetBool(prefs::setup));
+    EXPECT_TRUE(Data().generalSaveData.currentActiveTask.has_value());
+    // The overlay has faded out and takes no more touches.
+    EXPECT_FALSE(LoadManager::Instance()->loadOverlay->ActiveInHierarchy());
+    // Before the tutorial only play, modes and settings show.
+    EXPECT_TRUE(Find("playButton")->ActiveInHierarchy());
+    EXPECT_TRUE(Find("modesButton")->ActiveInHierarchy());
+    EXPECT_FALSE(Find("weeklyButton")->ActiveInHierarchy());
+    EXPECT_FALSE(Find("taskUI")->ActiveInHierarchy());
+}
+
+TEST_F(ShellFlowTest, PlayOffersOnlyASavedNormalGameAndStartsANormalGameOtherwise) {
+    struct Case {
+        const char* what;
+        std::string saved;
+        bool dialog;
+    };
+    const std::vector<Case> cases{{"no saved game", "", false},
+                                  {"a saved chaos game", SavedGameText(GameMode::chaos), false},
+                                  {"a saved weekly game", SavedGameText(GameMode::weekly), false},
+                                  {"a saved normal game", SavedGameText(GameMode::normal), true},
+                                  {"a corrupt saved game", "{not a game", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshStore();
+        Store().SetString(prefs::gameMode, "chaos");
+        Boot();
+        Data().generalSaveData.gameState = c.saved;
+        Data().Save();
+        Tap("playButton");
+        if (c.dialog) {
+            EXPECT_NE(Find("SaveLoadMenu"), nullptr);
+            EXPECT_EQ(engine().scenes().ActiveSceneName(), kMainScene);
+            continue;
+        }
+        EXPECT_EQ(Find("SaveLoadMenu"), nullptr);
+        EXPECT_TRUE(RunUntilScene(kGameScene)) << LogTail();
+        EXPECT_EQ(Store().GetString(prefs::gameMode), "normal");
+        if (c.saved == "{not a game") {
+            EXPECT_TRUE(Log::Contains("Game State corrupt."));
+        }
+    }
+}
+
+TEST_F(ShellFlowTest, TheBackKeyClosesTheOpenPanelAndOnTheBareMenuEndsTheApp) {
+    FreshStore();
+    Boot();
+    Tap("modesButton");
+    ASSERT_NE(Find("PlayMenu"), nullptr);
+    Back();
+    EXPECT_EQ(Find("PlayMenu"), nullptr);
+    EXPECT_FALSE(Application::QuitRequested());
+    // The controls behind the closed panel take touches again.
+    EXPECT_TRUE(Find("playButton")->collider->enabled);
+    Back();
+    EXPECT_TRUE(Application::QuitRequested());
+}
+
+TEST_F(ShellFlowTest, AbandoningASavedGameCountsAZeroAndAClosedSetIsAveragedAndCleared) {
+    FreshStore();
+    Boot();
+    SeedScores(Data(), GameMode::normal, {40, 41, 38, 36, 39});
+    SeedScores(Data(), GameMode::chaos, {10});
+    Data().highscores.bestGameHighscore = 20;
+    Data().generalSaveData.gameState = SavedGameText(GameMode::normal);
+    Data().Save();
+    const TaskType before = Data().generalSaveData.currentActiveTask->taskType;
+    Tap("playButton");
+    Tap("abandonButton");
+    // (0 + 40 + 41 + 38 + 36 + 39) / 6 = 194 / 6 = 32 in integer division.
+    EXPECT_EQ(Data().highscores.bestGameHighscore, 32);
+    EXPECT_TRUE(Log::Contains("Submit score 32 to highscoreBestScore"));
+    EXPECT_TRUE(Scores(GameMode::normal).empty());
+    EXPECT_EQ(Scores(GameMode::chaos), std::vector<int32_t>{10});
+    EXPECT_NE(Data().generalSaveData.currentActiveTask->taskType, before);
+    EXPECT_TRUE(Data().generalSaveData.gameState.value_or("").empty());
+    EXPECT_EQ(Find("SaveLoadMenu"), nullptr);
+
+    // A set that abandoning does not complete just gains the 0.
+    Data().generalSaveData.gameState = SavedGameText(GameMode::normal);
+    SeedScores(Data(), GameMode::normal, {12});
+    Tap("playButton");
+    Tap("abandonButton");
+    EXPECT_EQ(Scores(GameMode::normal), (std::vector<int32_t>{0, 12}));
+}
+
+TEST_F(ShellFlowTest, ThePauseMenuTakesTheBoardsInputAndTheBackKeyGivesItBack) {
+    FreshStore();
+    Boot();
+    Tap("playButton");
+    ASSERT_TRUE(RunUntilBoardReady()) << LogTail();
+    Tap("pauseButton");
+    ASSERT_NE(Find("PauseMenu"), nullptr);
+    EXPECT_FALSE(GameController::Instance()->canTap);
+    Back();
+    EXPECT_EQ(Find("PauseMenu"), nullptr);
+    EXPECT_TRUE(GameController::Instance()->canTap);
+    EXPECT_TRUE(Find("pauseButton")->collider->enabled);
+}
+
+class ResultScreenTest : public ShellFixture {
+protected:
+    // Plays into a game and ends it through the pause menu; returns the game's score once the
+    // result screen has counted everything.
+    int32_t FinishAGame() {
+        Log::Clear();
+        Tap("playButton");
+        EXPECT_TRUE(RunUntilBoardReady()) << LogTail();
+        Tap("pauseButton");
+        Tap("abandonButton");
+        engine().RunUntil([] { return Log::Contains("Result screen: tally done"); }, 200000);
+        engine().RunFor(1.0);
+        return GameController::Instance()->score;
+    }
+    ResultMenuController& Result() { return *Find("ResultMenu")->GetComponent<ResultMenuController>(); }
+    static bool Shown(const Node* text) { return text->Parent()->ActiveInHierarchy(); }
+};
+
+TEST_F(ResultScreenTest, TheFirstGameShowsOneScoreNoTotalAndNoBest) {
+    FreshStore();
+    Boot();
+    const int32_t score = FinishAGame();
+    ResultMenuController& result = Result();
+    EXPECT_EQ(Scores(GameMode::normal), std::vector<int32_t>{score});
+    EXPECT_TRUE(Shown(result.currentResultText));
+    EXPECT_EQ(result.currentResultText->drawable.text, std::to_string(score));
+    EXPECT_TRUE(Shown(result.aveScoreTexts[0]));
+    EXPECT_FALSE(Shown(result.aveScoreTexts[1]));
+    EXPECT_FALSE(Shown(result.totalResultText));
+    EXPECT_FALSE(Shown(result.highscoreText));
+    EXPECT_TRUE(Data().generalSaveData.gameState.value_or("").empty());
+    // The back key on the result screen is its quit.
+    Back();
+    EXPECT_TRUE(RunUntilScene(kMainScene));
+    EXPECT_EQ(Scores(GameMode::normal), std::vector<int32_t>{score});
+}
+
+TEST_F(ResultScreenTest, AFullSetOffersToDropAScoreAndTheNextGameClosesTheSet) {
+    FreshStore();
+    Boot();
+    SeedScores(Data(), GameMode::normal, {35, 40, 41, 38, 36});
+    const int32_t score = FinishAGame();
+    ResultMenuController& result = Result();
+    const int32_t average = (score + 35 + 40 + 41 + 38 + 36) / 6;
+    EXPECT_EQ(result.totalResultText->drawable.text, std::to_string(average));
+    EXPECT_EQ(Data().highscores.bestGameHighscore, average);
+    EXPECT_TRUE(result.canShowNewHighscore);
+    for (Node* button : result.scoreRemoveButtons)
+        EXPECT_TRUE(button->ActiveInHierarchy());
+
+    // Drop the score of slot 2 (newest first: the seeded 40), then leave: the five others stay
+    // for the next game.
+    TouchDriver(engine()).Tap(result.scoreRemoveButtons[2]->WorldPosition());
+    engine().RunFor(1.0);
+    EXPECT_EQ(Scores(GameMode::normal), (std::vector<int32_t>{score, 35, 41, 38, 36}));
+    EXPECT_TRUE(Data().generalSaveData.currentActiveTask->taskCompletedScoreRemoved);
+    for (Node* button : result.scoreRemoveButtons)
+        EXPECT_FALSE(button->ActiveInHierarchy());
+    EXPECT_FALSE(Shown(result.aveScoreTexts[2]));
+    Tap("quitButton");
+    ASSERT_TRUE(RunUntilScene(kMainScene));
+    EXPECT_EQ(Scores(GameMode::normal).size(), 5u);
+
+    // The reward is used: the next full set closes at once and a new task comes.
+    const TaskType task = Data().generalSaveData.currentActiveTask->taskType;
+    FinishAGame();
+    EXPECT_TRUE(Scores(GameMode::normal).empty());
+    EXPECT_NE(Data().generalSaveData.currentActiveTask->taskType, task);
+    EXPECT_FALSE(Data().generalSaveData.currentActiveTask->taskCompletedScoreRemoved);
+    for (Node* button : Result().scoreRemoveButtons)
+        EXPECT_FALSE(button->ActiveInHierarchy());
+}
+
+TEST_F(ResultScreenTest, RestartWithTheRewardOpenClosesTheSetAndDealsANewGame) {
+    FreshStore();
+    Boot();
+    SeedScores(Data(), GameMode::normal, {35, 40, 41, 38, 36});
+    FinishAGame();
+    const TaskType task = Data().generalSaveData.currentActiveTask->taskType;
+    Tap("restartButton");
+    EXPECT_TRUE(Scores(GameMode::normal).empty());
+    EXPECT_NE(Data().generalSaveData.currentActiveTask->taskType, task);
+    EXPECT_TRUE(engine().RunUntil([] { return GameController::Instance()->IsReady(); }, 200000));
+    EXPECT_EQ(Find("ResultMenu"), nullptr);
+}
+
+TEST_F(ShellFlowTest, TheSetRulesAverageTruncatedKeepTheBestOnATieAndCloseOnlyTheirOwnMode) {
+    FreshStore();
+    Boot();
+    SeedScores(Data(), GameMode::normal, {35, 40, 41, 38, 36});
+    SeedScores(Data(), GameMode::chaos, {7, 8, 9, 10, 11, 12});
+    Data().highscores.bestGameHighscore = 38;
+    Data().Save();
+    // 39 + 35 + 40 + 41 + 38 + 36 = 229, 229 / 6 = 38: equal to the best, no new record.
+    const RecordedGame game = ScoreSet::RecordFinishedGame(39, GameMode::normal, 12);
+    ASSERT_TRUE(game.average.has_value());
+    EXPECT_EQ(*game.average, 38);
+    EXPECT_FALSE(game.newBest);
+    EXPECT_EQ(game.best, 38);
+    EXPECT_EQ(game.set, (std::vector<int32_t>{39, 35, 40, 41, 38, 36}));
+    for (const char* line : {"Submit score 38 to highscoreBestScore", "Submit score 39 to highscoreBestGameScore",
+                             "Submit score 12 to highscoreBestCreatureScore", "Cloud save requested"})
+        EXPECT_TRUE(Log::Contains(line)) << line;
+
+    // A chaos game on a full chaos set drops the oldest, and the full chaos set closes alone.
+    const RecordedGame chaos = ScoreSet::RecordFinishedGame(30, GameMode::chaos, 0);
+    EXPECT_EQ(chaos.set, (std::vector<int32_t>{30, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(*chaos.average, 75 / 6);
+    EXPECT_TRUE(ScoreSet::CloseFullSet(GameMode::chaos));
+    EXPECT_TRUE(Scores(GameMode::chaos).empty());
+    EXPECT_EQ(Scores(GameMode::normal).size(), 6u);
+
+    // A removal without its score is logged and changes nothing.
+    EXPECT_FALSE(ScoreSet::RemoveScore(GameMode::chaos, 0));
+    EXPECT_TRUE(Log::Contains("Highscore not deleted"));
+}
+
+TEST_F(ShellFlowTest, TheCountdownReplacesATaskThatRunsOutWhileTheMenuShows) {
+    FreshStore();
+    auto now = std::chrono::system_clock::now();
+    PlayerClock::Override([&] { return now; });
+    Boot();
+    // A task past the tutorial: the menu shows the task panel.
+    Data().generalSaveData.hasShownTutorialIntroduction = true;
+    Task task = *Data().generalSaveData.currentActiveTask;
+    task.taskCreationDate = LocalDateTimeAt(now - std::chrono::hours(6) + std::chrono::seconds(3));
+    Data().generalSaveData.currentActiveTask = task;
+    Data().Save();
+    engine().scenes().LoadSceneNow(kMainScene);
+    engine().RunFor(1.5);
+    Node* line = Find("taskText");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(Find("taskUI")->ActiveInHierarchy());
+    EXPECT_NE(line->drawable.text.find("(00:00:0"), std::string::npos) << line->drawable.text;
+    // Past its end the line counts on below zero until the next task is made.
+    now += std::chrono::seconds(5);
+    engine().RunFor(1.1);
+    now += std::chrono::seconds(1);
+    engine().RunFor(2.2);
+    const Task& next = *Data().generalSaveData.currentActiveTask;
+    EXPECT_NE(FormatDateTime(next.taskCreationDate), FormatDateTime(task.taskCreationDate));
+    EXPECT_NE(next.taskType, task.taskType);
+    EXPECT_NE(line->drawable.text.find("(05:59:5"), std::string::npos) << line->drawable.text;
+    PlayerClock::Override(nullptr);
+}
+
+} // namespace
+} // namespace tessmoor
