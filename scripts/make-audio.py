@@ -7,7 +7,8 @@ with sox. Nothing is sampled or taken from elsewhere; the same run gives the sam
 
     scripts/make-audio.py [--out assets/audio]
 
-writes <out>/Sound/<Name>.ogg for every sound event, <out>/Music/{Menu,InGame,Scoreboard}.ogg
+writes <out>/Sound/<Name>.ogg for every sound event (<Name>-<step>.ogg for the steps of a
+crystal's rising ticks), <out>/Music/{Menu,InGame,Scoreboard}.ogg
 and <out>/Master.bank.json, which maps every event path to its file, length and level.
 
 The sound world: one key (D major, A = 440 Hz), short and soft sounds, the menus and cards in
@@ -98,7 +99,8 @@ def partial_tone(freq, seconds, partials, attack=0.004, decay=0.4, vibrato=0.0, 
         k = math.exp(-1.0 / (tau * SR))
         e = 1.0
         base = 2 * math.pi * freq * ratio / SR
-        if base * SR / (2 * math.pi) > SR * 0.45:
+        # Nothing above 12 kHz: the sounds stay soft.
+        if base * SR / (2 * math.pi) > 12000:
             continue
         for i in range(n):
             g = 1.0 + (glide - 1.0) * (i / n)
@@ -143,19 +145,22 @@ def pluck(freq, seconds, brightness=0.5, seed=1):
 
 
 def noise_burst(seconds, low=0.2, high=0.9, attack=0.004, decay=0.05, seed=7, sweep=0.0):
-    """Filtered noise: a one-pole low pass (the `low` coefficient, lower is darker) and the
-    difference of two of them for a band, with a swept cut-off when `sweep` is given."""
+    """Filtered noise: two one-pole low passes in a row (the `high` coefficient, lower is
+    darker), less a slower one (`low`) for a band, with a swept cut-off when `sweep` is
+    given."""
     rng = random.Random(seed)
     n = int(seconds * SR)
     out = array("f", bytes(4 * n))
-    lp1 = lp2 = 0.0
+    lp0 = lp1 = lp2 = 0.0
     k = math.exp(-1.0 / (decay * SR))
     e = 1.0
     a_n = max(1, int(attack * SR))
     for i in range(n):
         x = rng.uniform(-1, 1)
-        c = min(0.99, max(0.01, high + sweep * (i / n)))
-        lp1 += c * (x - lp1)
+        # `high` 1 puts the cut-off near 3.5 kHz: paper, never hiss.
+        c = min(0.99, max(0.01, 0.4 * (high + sweep * (i / n))))
+        lp0 += c * (x - lp0)
+        lp1 += c * (lp0 - lp1)
         lp2 += low * (lp1 - lp2)
         band = lp1 - lp2
         out[i] = band * e * (min(1.0, i / a_n))
@@ -196,6 +201,11 @@ def kingdom_note(kingdom, freq, seconds=0.6, level=1.0):
     return normalise(t, level)
 
 
+# Major pentatonic steps over an octave.
+CRYSTAL_STEPS = [1.0, 9 / 8, 5 / 4, 3 / 2, 5 / 3, 2.0]
+# A crystal's ticks climb while they come less than this far apart.
+CRYSTAL_STEP_RESET = 1.5
+
 KINGDOM_ROOT = {"Fire": "D5", "Water": "F#5", "Wood": "A4", "Snow": "B4", "Stone": "D4", "Desert": "E5"}
 KINGDOM_MOTIF = {"Fire": ["D5", "A5"], "Water": ["F#5", "B5"], "Wood": ["A4", "E5"],
                  "Snow": ["B4", "F#5"], "Stone": ["D4", "A4"], "Desert": ["E5", "B5"]}
@@ -226,9 +236,11 @@ def make_sound(name):
         if name == k + "GodIncrease":
             return kingdom_note(k, f(KINGDOM_ROOT[k]), 0.35, 0.4)
         if name == k + "CrystalIncrease":
-            # A short high tick in the kingdom's voice, a fifth above its root.
+            # Short ticks in the kingdom's voice, from a fifth above its root up the
+            # pentatonic scale: each value that reaches the crystal in quick succession
+            # sounds one step higher.
             base = f(KINGDOM_ROOT[k]) * 1.5
-            return kingdom_note(k, base, 0.25, 0.3)
+            return [kingdom_note(k, base * r, 0.25, 0.3) for r in CRYSTAL_STEPS]
         if name == k + "CrystalActive":
             out = silence(0)
             root = f(KINGDOM_ROOT[k])
@@ -483,15 +495,27 @@ def main():
     os.makedirs(os.path.join(out, "Music"), exist_ok=True)
     events = []
     with tempfile.TemporaryDirectory() as tmp:
+        for old in os.listdir(os.path.join(out, "Sound")):
+            os.remove(os.path.join(out, "Sound", old))
         for name in SOUND_EVENTS:
-            buf = make_sound(name)
-            wav = os.path.join(tmp, name + ".wav")
-            write_wav(wav, [buf])
-            encode(wav, os.path.join(out, "Sound", name + ".ogg"))
-            events.append({"path": "event:/Sound/" + name, "bus": "bus:/Master/Sound",
-                           "file": "Sound/" + name + ".ogg", "length": round(len(buf) / SR + 0.05, 3),
-                           "volume": 1.0})
-            print("sound", name, "%.2f s" % (len(buf) / SR), file=sys.stderr)
+            made = make_sound(name)
+            steps = made if isinstance(made, list) else [made]
+            files = []
+            for i, buf in enumerate(steps):
+                file = name + (".ogg" if len(steps) == 1 else "-%d.ogg" % i)
+                wav = os.path.join(tmp, file + ".wav")
+                write_wav(wav, [buf])
+                encode(wav, os.path.join(out, "Sound", file))
+                files.append("Sound/" + file)
+            event = {"path": "event:/Sound/" + name, "bus": "bus:/Master/Sound",
+                     "length": round(max(len(b) for b in steps) / SR + 0.05, 3), "volume": 1.0}
+            if len(files) == 1:
+                event["file"] = files[0]
+            else:
+                event["steps"] = files
+                event["resetSeconds"] = CRYSTAL_STEP_RESET
+            events.append(event)
+            print("sound", name, "%.2f s" % (max(len(b) for b in steps) / SR), file=sys.stderr)
         sections = []
         for name in MUSIC_SECTIONS:
             left, right = music_section(name)

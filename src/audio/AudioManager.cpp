@@ -231,8 +231,9 @@ void AudioManager::OnStart() {
         return;
     bankRequested_ = true;
     if (Result<void> loading = AudioEngine::LoadBank(kBankName); !loading) {
-        // The game goes on in silence; every path is taken and nothing plays.
-        Log::Error(loading.error());
+        // The game goes on in silence; every path is taken and nothing plays. Said once per
+        // run, however many times the scenes make a manager.
+        WarnOnce("bank", loading.error());
     }
 }
 

@@ -146,6 +146,7 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
         currentDisplayedCards.push_back(&card);
     }
     scrollUI->contentHeight = static_cast<float>(currentCardHolders.size()) * kRowHeight + 20;
+    scrollUI->rowHalfHeight = kRowHeight / 2;
     scrollUI->SetScrollPosition(0);
 }
 

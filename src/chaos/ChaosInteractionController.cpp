@@ -49,7 +49,7 @@ void ChaosInteractionController::Update(float deltaTime) {
     } else if (input.TouchCount() == 0) {
         const Vec2 at = input.MousePosition();
         if (input.GetMouseButtonDown(0))
-            TouchBegan(at);
+            TouchBegan(input.MouseDownPosition());
         else if (input.GetMouseButton(0))
             TouchMoved(at, deltaTime);
         else if (input.GetMouseButtonUp(0))
@@ -63,8 +63,12 @@ void ChaosInteractionController::TouchBegan(Vec2 screen) {
         Log::Write("No hit");
         return;
     }
-    if (hit->tag != HexTile::kGodTag)
+    if (hit->tag != HexTile::kGodTag) {
+        const Vec3 at = Engine::Get().camera().ScreenToWorld(screen);
+        Log::Write("Touch on " + hit->node->Name() + " at " + std::to_string(static_cast<int>(at.x)) + ", " +
+                   std::to_string(static_cast<int>(at.y)));
         return;
+    }
     HexTile* god = hit->node->GetComponent<HexTile>();
     GodSelectionInfo* place = chaosMenuController->PlaceOf(god);
     if (!place)

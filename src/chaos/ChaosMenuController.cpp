@@ -83,6 +83,10 @@ void ChaosMenuController::Display() {
     if (const PersistentDataManager* data = PersistentDataManager::Instance();
         data && !data->generalSaveData.chaosDeck.empty())
         RestoreChaosDeck();
+    // A chaos game is played only from a whole deck: until then the screen says what is missing.
+    if (!AllGodsHoldCards())
+        Log::Write("The chaos deck cannot be played yet: " + std::to_string(GodsOnCards()) + " of " +
+                   std::to_string(kChaosPlaceCount) + " gods hold a card");
     UpdateGodsWithIndex(0);
     UpdatePlayButton();
     Start(UIUtility::CoToggleDisplay(node(), true, true));
@@ -155,6 +159,7 @@ void ChaosMenuController::DisplayCards() {
         currentDisplayedCards.push_back(&card);
     }
     scrollUI->contentHeight = static_cast<float>(currentCardHolders.size()) * kRowHeight + 20;
+    scrollUI->rowHalfHeight = kRowHeight / 2;
     scrollUI->SetScrollPosition(0);
     currentSelectedCards.clear();
 }

@@ -35,8 +35,10 @@ Result<AudioEventData> ParseEvent(const nlohmann::json& e) {
         return true;
     };
     if (!number("length", event.length) || !number("volume", event.volume) ||
-        !number("barSeconds", event.barSeconds) || !number("crossfadeSeconds", event.crossfadeSeconds))
-        return fault("\"length\", \"volume\", \"barSeconds\" and \"crossfadeSeconds\" are numbers of 0 or more");
+        !number("barSeconds", event.barSeconds) || !number("crossfadeSeconds", event.crossfadeSeconds) ||
+        !number("resetSeconds", event.resetSeconds))
+        return fault("\"length\", \"volume\", \"barSeconds\", \"crossfadeSeconds\" and \"resetSeconds\" are "
+                     "numbers of 0 or more");
     auto safeFile = [](const nlohmann::json& f) {
         if (!f.is_string())
             return false;
@@ -58,6 +60,16 @@ Result<AudioEventData> ParseEvent(const nlohmann::json& e) {
         event.parameter = e["parameter"].get<std::string>();
         if (event.barSeconds <= 0)
             return fault("music needs \"barSeconds\" above 0");
+    } else if (e.contains("steps")) {
+        if (!e["steps"].is_array() || e["steps"].empty())
+            return fault("\"steps\" is not a list of files");
+        for (const auto& f : e["steps"]) {
+            if (!safeFile(f))
+                return fault("a step is not a file name inside the bank's folder");
+            event.files.push_back(f.get<std::string>());
+        }
+        if (event.resetSeconds <= 0)
+            return fault("steps need \"resetSeconds\" above 0");
     } else {
         if (!e.contains("file") || !safeFile(e["file"]))
             return fault("\"file\" is not a file name inside the bank's folder");

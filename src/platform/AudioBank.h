@@ -9,7 +9,8 @@
 //      "sections": ["Music/Menu.ogg", "Music/InGame.ogg", "Music/Scoreboard.ogg"],
 //      "parameter": "MusicScene", "barSeconds": 2.4, "crossfadeSeconds": 0.1}]}
 //
-// A sound plays its file once. Music loops one of its sections; the value of its parameter
+// A sound plays its file once; one given "steps" (a list of files) and "resetSeconds" plays
+// the next of them each time it is fired soon after the last. Music loops one of its sections; the value of its parameter
 // (0, 1, 2, ...) picks the section, and a change takes effect at the next bar with a short
 // cross-fade. File names are relative to the bank's folder.
 #include <map>
@@ -34,6 +35,9 @@ struct AudioEventData {
     float length = 0;
     // The event's own level, 1 as authored.
     float volume = 1;
+    // A sound with steps plays its files in turn, one step higher each time it is fired
+    // within `resetSeconds` of the last time, and from the first again after a pause.
+    float resetSeconds = 0;
     // Music only: the parameter that picks the section, the bar length at which a change
     // takes effect and the length of the cross-fade.
     std::string parameter;

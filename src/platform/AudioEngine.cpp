@@ -36,6 +36,12 @@ struct EngineState {
     std::map<std::uint32_t, InstanceData> instances;
     std::uint32_t nextId = 1;
     std::array<float, kAudioBusCount> busVolumes{1, 1, 1};
+    // Sounds with steps: when each was last started and at which step.
+    struct StepState {
+        double lastStart = 0;
+        int step = -1;
+    };
+    std::map<std::string, StepState, std::less<>> steps;
     std::vector<std::string> fired;
 };
 
@@ -106,8 +112,19 @@ void EventInstance::Start() {
     s.fired.push_back(d->path);
     if (s.fired.size() > kMaxFired)
         s.fired.erase(s.fired.begin(), s.fired.begin() + kMaxFired / 2);
+    float parameter = FirstParameterValue(*d);
+    if (d->event && !d->event->isMusic && d->event->files.size() > 1) {
+        EngineState::StepState& step = s.steps[d->path];
+        const int last = static_cast<int>(d->event->files.size()) - 1;
+        step.step = step.step >= 0 && d->startTime - step.lastStart <= d->event->resetSeconds
+                        ? std::min(step.step + 1, last)
+                        : 0;
+        step.lastStart = d->startTime;
+        d->parameters["step"] = static_cast<float>(step.step);
+        parameter = static_cast<float>(step.step);
+    }
     if (s.output && d->event)
-        s.output->StartVoice(id_, *d->event, d->volume, FirstParameterValue(*d));
+        s.output->StartVoice(id_, *d->event, d->volume, parameter);
 }
 
 void EventInstance::Stop(StopMode mode) {
@@ -294,6 +311,7 @@ void AudioEngine::Reset() {
                 s.output->StopVoice(id, StopMode::Immediate);
     s.bank.reset();
     s.instances.clear();
+    s.steps.clear();
     s.fired.clear();
     s.busVolumes = {1, 1, 1};
     if (s.output)

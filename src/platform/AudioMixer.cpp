@@ -316,7 +316,8 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, float busStart, floa
             }
             ++v.time;
         } else {
-            const SampleData& d = *v.data.front();
+            // A sound's parameter is its step.
+            const SampleData& d = *v.data[static_cast<std::size_t>(v.section)];
             if (v.position >= d.Frames()) {
                 v.done = true;
                 break;

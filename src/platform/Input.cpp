@@ -4,8 +4,10 @@ namespace tessmoor {
 
 void Input::FeedMouse(Vec2 position, bool leftButtonDown) {
     pendingMousePosition_ = position;
-    if (leftButtonDown && !pendingMouseDown_)
+    if (leftButtonDown && !pendingMouseDown_ && !pendingPress_) {
         pendingPress_ = true;
+        pendingMouseDownPosition_ = position;
+    }
     if (!leftButtonDown && pendingMouseDown_)
         pendingRelease_ = true;
     pendingMouseDown_ = leftButtonDown;
@@ -26,6 +28,8 @@ void Input::BeginFrame() {
     pendingTouches_.clear();
     mousePosition_ = pendingMousePosition_;
     mouseDownThisFrame_ = pendingPress_;
+    if (pendingPress_)
+        mouseDownPosition_ = pendingMouseDownPosition_;
     mouseUpThisFrame_ = pendingRelease_;
     mouseHeld_ = pendingMouseDown_;
     pendingPress_ = false;

@@ -27,6 +27,9 @@ public:
     bool GetMouseButton(int button) const { return button == 0 && mouseHeld_; }
     bool GetMouseButtonUp(int button) const { return button == 0 && mouseUpThisFrame_; }
     Vec2 MousePosition() const { return mousePosition_; }
+    // Where the button went down in the frame it went down: a slow frame may also hold moves
+    // made after the press, which MousePosition then already shows.
+    Vec2 MouseDownPosition() const { return mouseDownPosition_; }
     // Notches the mouse wheel turned this frame: positive away from the user (to see what is
     // above), negative towards the user.
     float MouseWheel() const { return wheelThisFrame_; }
@@ -47,6 +50,8 @@ private:
     std::vector<Touch> pendingTouches_;
     Vec2 mousePosition_{};
     Vec2 pendingMousePosition_{};
+    Vec2 pendingMouseDownPosition_{};
+    Vec2 mouseDownPosition_{};
     bool pendingMouseDown_ = false;
     bool pendingPress_ = false;   // went down since the last frame
     bool pendingRelease_ = false; // went up since the last frame

@@ -44,9 +44,9 @@ void Button::Update(float /*deltaTime*/) {
         down = t.phase == TouchPhase::Began;
         up = t.phase == TouchPhase::Ended;
     } else if (input.TouchCount() == 0) {
-        at = input.MousePosition();
         down = input.GetMouseButtonDown(0);
         up = input.GetMouseButtonUp(0);
+        at = down ? input.MouseDownPosition() : input.MousePosition();
     }
     if (down && IsUnder(at.x, at.y)) {
         pressed_ = true;

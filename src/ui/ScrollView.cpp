@@ -37,6 +37,12 @@ void ScrollView::Apply() {
         restKnown_ = true;
     }
     content->localPosition.y = restY_ + scroll_;
+    if (rowHalfHeight <= 0)
+        return;
+    for (const auto& row : content->Children()) {
+        const float y = content->localPosition.y + row->localPosition.y;
+        row->SetActive(y - rowHalfHeight < viewTop && y + rowHalfHeight > viewBottom);
+    }
 }
 
 bool ScrollView::InsideView(Vec2 screen) const {
@@ -63,8 +69,8 @@ void ScrollView::Update(float deltaTime) {
         held = touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary;
         ended = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
     } else if (input.TouchCount() == 0) {
-        at = input.MousePosition();
         began = input.GetMouseButtonDown(0);
+        at = began ? input.MouseDownPosition() : input.MousePosition();
         held = input.GetMouseButton(0) && !began;
         ended = input.GetMouseButtonUp(0);
     } else {

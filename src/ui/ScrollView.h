@@ -33,6 +33,10 @@ public:
     float dragThreshold = 12;
     // The share of its speed a swipe keeps after one second.
     float decelerationRate = 0.135f;
+    // When above 0: the content's children are rows reaching this far above and below their
+    // place, and a row wholly outside the window is switched off, so that it is neither drawn
+    // nor touched.
+    float rowHalfHeight = 0;
 
     // How far the content is scrolled down from its top: 0 to MaxScroll().
     float ScrollPosition() const { return scroll_; }

@@ -23,6 +23,8 @@ BINARY = None
 RATE = 44100
 # A player past the first start, with both volumes at their first-start level.
 SEED = {"setup": True, "soundVolume": 0.5, "musicVolume": 0.5}
+# The main menu's play button, in world units of the canvas.
+PLAY = (0, 230)
 
 
 def levels(raw, start_seconds=0.0):
@@ -48,9 +50,16 @@ class AudioWindowTest(unittest.TestCase):
         raw = os.path.join(self.folder, "audio.raw")
         env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw}
         with tw.Game(BINARY, seed=SEED, env=env) as game:
-            game.wait_for(r"^Bank Loaded: Master$", timeout=40)
+            _, loaded = game.wait_for(r"^Bank Loaded: Master$", timeout=40)
             game.wait_for(r"^0\.5 / 0\.5$")
-            game.wait_for(r"^Play (Sound|Music): event:/", timeout=40)
+            # The main menu starts the music; it plays as soon as its data is read.
+            game.wait_for(r"^Play Music: event:/Music/MusicGameplay$", timeout=40)
+            # A button pressed once the bank is read sounds for certain.
+            game.wait_for(r"^SceneLoaded: MainScene$", timeout=40)
+            game.pause(1.0)  # the load overlay fades and the menu takes input
+            mark = game.mark()
+            game.click(*PLAY)
+            game.wait_for(r"^Play Sound: event:/Sound/ButtonClick$", after=mark, timeout=10)
             # What was fired plays within the next blocks; give it a second of sound.
             time.sleep(1.5)
             self.assertIsNone(game.find(r"^Sound off"), game.tail())
@@ -59,6 +68,10 @@ class AudioWindowTest(unittest.TestCase):
         peak, rms = levels(raw)
         self.assertGreater(peak, -30, "the file holds no sound (fired: %s)" % fired[:5])
         self.assertLess(peak, 0.0, "the mix clips")
+        # The music runs on under the menu: its last second holds sound throughout.
+        seconds = os.path.getsize(raw) / (RATE * 8)
+        _, last_rms = levels(raw, seconds - 1.0)
+        self.assertGreater(last_rms, -45, "no music in the last second")
 
     def test_without_a_device_the_game_runs_silently_and_says_so_once(self):
         env = {"SDL_AUDIODRIVER": "no-such-driver"}

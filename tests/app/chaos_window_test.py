@@ -3,8 +3,8 @@
 
 Usage: chaos_window_test.py PATH_TO_TESSMOOR (inside xvfb-run, xdotool and openbox on PATH).
 
-A player who has seen the tutorial: main menu, the play-mode menu's chaos game with no chaos
-deck opens the chaos selection; 36 drags put every god on a card (the list scrolled with the
+A player who has seen the tutorial: main menu, the play-mode menu's chaos game opens the chaos
+selection, which says that no god holds a card yet; 36 drags put every god on a card (the list scrolled with the
 wheel between kingdoms), a long press takes one god off and a drag puts it back; play starts
 the chaos game, whose saved record deals exactly the 36 chosen cards with the looks of their
 places; the whole game is played with the mouse and the result screen records it in the chaos
@@ -21,6 +21,8 @@ import tessmoor_window as tw  # noqa: E402
 
 BINARY = None
 SIZE = (600, 900)
+# The program's engine time runs this many times faster than the clock.
+SPEED = 3
 
 # The canvas shows 2304 units of height in a 600 x 900 window: the screens' top edge is at
 # 1152 and their bottom at -1152.
@@ -66,7 +68,7 @@ def place_look(k):
 
 class ChaosRoad(unittest.TestCase):
     def setUp(self):
-        self.game = tw.Game(BINARY, size=SIZE, seed=tw.tutorial_shown())
+        self.game = tw.Game(BINARY, size=SIZE, seed=tw.tutorial_shown(), speed=SPEED)
 
     def tearDown(self):
         self.game.close()
@@ -82,20 +84,21 @@ class ChaosRoad(unittest.TestCase):
         start = self.game.mark()
         self.game.drag((row_x(k % 6), GOD_Y), point, steps=5, step_pause=0.025)
         self.game.wait_for(r"^Chaos god %s on (\w+)$" % place_god_name(k), start, 5)
-        time.sleep(0.3)
+        self.game.pause(0.3)
 
     def test_choose_every_god_and_play_the_chaos_deck(self):
         game = self.game
         game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
-        time.sleep(1.0)
+        game.pause(1.0)
         start = game.mark()
         game.click(*MODES)
         game.wait_for(r"^Play-mode menu$", start, 5)
-        time.sleep(0.8)
+        game.pause(0.8)
         start = game.mark()
         game.click(*CHAOS_GAME)
-        game.wait_for(r"chaos deck cannot be played.*the chaos selection opens", start, 5)
-        time.sleep(0.9)
+        game.wait_for(r"^Play menu: chaos deck$", start, 5)
+        game.wait_for(r"^The chaos deck cannot be played yet: 0 of 36 gods hold a card$", start, 5)
+        game.pause(0.9)
         empty = game.screenshot()
         self.assertTrue(empty.has_text("Drag every god"), empty.texts)
 
@@ -104,22 +107,22 @@ class ChaosRoad(unittest.TestCase):
         for g in range(6):
             if g:
                 game.click(row_x(g), TAB_Y)
-                time.sleep(0.35)
+                game.pause(0.35)
             for i in range(6):
                 self.put_god(g * 6 + i, card_point(i % 3, i // 3))
             if g < 5:
                 self.wheel_down(2 * NOTCHES_PER_ROW)
-                time.sleep(0.3)
+                game.pause(0.3)
         # A long press takes the last god off its card; a drag puts it back.
         god_on_card = card_point(2, 1)
         god_on_card = (god_on_card[0], god_on_card[1] + 76)
         start = game.mark()
         game.move_to(*god_on_card)
         tw.xdotool("mousedown", "1")
-        time.sleep(1.7)
+        game.pause(1.7)
         tw.xdotool("mouseup", "1")
         game.wait_for(r"^Chaos god Snow5 off its card$", start, 3)
-        time.sleep(0.3)
+        game.pause(0.3)
         self.put_god(35, card_point(2, 1))
 
         general = game.stored_records()["generalSaveDataData"]
@@ -135,8 +138,10 @@ class ChaosRoad(unittest.TestCase):
         game.wait_for(r"^Chaos menu: play$", start, 5)
         _, board = game.wait_for(r"^SceneLoaded: GameScene$", start, 30)
         game.wait_for(r"^Create chaos deck from the chosen gods\.$", start, 10)
-        time.sleep(4.0)
         # The saved game deals the chosen cards with the looks of their places, in its own mode.
+        deadline = time.time() + 20
+        while not game.stored_records()["generalSaveDataData"].get("gameState") and time.time() < deadline:
+            time.sleep(0.2)
         state = json.loads(game.stored_records()["generalSaveDataData"]["gameState"])
         self.assertEqual(state["gameMode"], "chaos")
         dealt = {CARD_NAMES.index(c["cardName"]): c["godName"] for c in state["generatedDeck"]}

@@ -149,6 +149,24 @@ TEST_F(AudioManagerTest, SoundsOverlapAndTheListIsKeptTrim) {
     EXPECT_EQ(AudioEngine::InstanceCount(), 0u);
 }
 
+TEST_F(AudioManagerTest, ACrystalsTicksClimbWhileTheyComeInQuickSuccession) {
+    StartedManager();
+    // The shipped bank: six steps, back to the first after 1.5 s without a tick.
+    auto step = [] {
+        return AudioManager::soundInstances().back().GetParameterByName("step").value_or(-1);
+    };
+    std::vector<float> steps;
+    for (double wait : {0.0, 0.5, 0.5, 1.0, 0.2, 0.2, 0.2, 0.2, 2.0, 0.3}) {
+        engine.RunFor(wait);
+        AudioManager::PlaySoundEvent(std::string_view("WaterCrystalIncrease"));
+        steps.push_back(step());
+    }
+    EXPECT_EQ(steps, (std::vector<float>{0, 1, 2, 3, 4, 5, 5, 5, 0, 1}));
+    // Each kingdom climbs on its own.
+    AudioManager::PlaySoundEvent(std::string_view("FireCrystalIncrease"));
+    EXPECT_EQ(step(), 0);
+}
+
 TEST_F(AudioManagerTest, StopSoundEventStopsTheOldestInstanceAtOnce) {
     StartedManager();
     AudioManager::PlaySoundEvent(SoundEvent::NewHighscore);

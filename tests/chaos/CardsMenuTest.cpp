@@ -6,6 +6,7 @@
 #include "core/view/CardUI.h"
 #include "persist/PreferenceKeys.h"
 #include "platform/Localization.h"
+#include "ui/ScrollView.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -85,6 +86,8 @@ TEST_F(CardsMenuTest, CardsShowTheirAbilityInTheCurrentLanguageAndTheirPack) {
     ASSERT_NE(it, shown.end());
     const std::size_t n = static_cast<std::size_t>(it - shown.begin());
     const Card& card = *menu->currentDisplayedCards[n];
+    // The last card lies below the list's window until the list is scrolled down.
+    menu->scrollUI->SetScrollPosition(menu->scrollUI->MaxScroll());
     engine.RunFrame(engine.FixedStep());
     // Outside a game no refresh was made: 0 in place of "#".
     EXPECT_EQ(card.cardUI->abilityDescText->drawable.text, "Gains 1 for each refresh this game (0).");

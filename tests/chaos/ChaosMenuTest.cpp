@@ -231,6 +231,12 @@ TEST_F(ChaosMenuTest, TheListScrollsWithTheWheelAFingerAndASwipeThatSlowsDown) {
     EXPECT_EQ(view.Velocity(), 0);
     EXPECT_LE(view.ScrollPosition(), view.MaxScroll());
 
+    // Only the rows in the window are drawn.
+    for (Node* row : menu->currentCardHolders) {
+        const float y = row->WorldPosition().y;
+        EXPECT_EQ(row->ActiveSelf(), y - 255 < view.viewTop && y + 255 > view.viewBottom) << y;
+    }
+
     // A drag that starts on a free god carries the god, not the list.
     const float before = view.ScrollPosition();
     Finger().Drag(GodAt(0), GodAt(0) + Vec3{0, -500, 0});

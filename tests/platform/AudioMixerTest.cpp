@@ -146,6 +146,25 @@ TEST(AudioMixerLoadingTest, AVoiceStartedBeforeItsDataIsReadStartsOnceItIs) {
     EXPECT_FLOAT_EQ(block[0], 0.2f);
 }
 
+TEST(AudioMixerStepsTest, ASoundWithStepsPlaysTheFileOfItsStep) {
+    AudioMixer mixer(kRate, ConstantDecoder);
+    AudioEventData ticks;
+    ticks.path = "event:/Sound/T";
+    ticks.files = {"level:0.1:50", "level:0.3:50", "level:0.6:50"};
+    ticks.resetSeconds = 1;
+    AudioBankData bank;
+    bank.events = {ticks};
+    mixer.LoadBank(bank);
+    while (!mixer.BankLoaded())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<float> block(2 * kBlock);
+    for (const auto& [step, level] : {std::pair{0, 0.1f}, {1, 0.3f}, {2, 0.6f}, {9, 0.6f}}) {
+        mixer.StartVoice(static_cast<std::uint32_t>(step + 1), ticks, 1, static_cast<float>(step));
+        mixer.Render(block.data(), kBlock);
+        EXPECT_FLOAT_EQ(block[0], level) << "step " << step;
+    }
+}
+
 TEST_F(AudioMixerTest, StoppingRampsDownInsteadOfCutting) {
     mixer.StartVoice(1, music, 1, 0);
     Render(100);

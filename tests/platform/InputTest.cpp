@@ -84,6 +84,23 @@ TEST_F(InputTest, TheMousePositionAndTheBackKeyBelongToTheirFrame) {
     EXPECT_FLOAT_EQ(input().MousePosition().x, 320);
 }
 
+TEST_F(InputTest, APressAndTheMovesAfterItInOneSlowFrameKeepWhereThePressWasAndTheWheel) {
+    input().FeedMouse({100, 200}, false);
+    input().FeedMouse({100, 200}, true);
+    input().FeedMouse({140, 260}, true);
+    input().FeedMouse({180, 320}, true);
+    input().FeedMouseWheel(-1);
+    input().FeedMouseWheel(-2);
+    engine.RunFrame();
+    EXPECT_TRUE(input().GetMouseButtonDown(0));
+    EXPECT_FLOAT_EQ(input().MouseDownPosition().x, 100);
+    EXPECT_FLOAT_EQ(input().MouseDownPosition().y, 200);
+    EXPECT_FLOAT_EQ(input().MousePosition().x, 180);
+    EXPECT_FLOAT_EQ(input().MouseWheel(), -3);
+    engine.RunFrame();
+    EXPECT_FLOAT_EQ(input().MouseWheel(), 0) << "the wheel belongs to its frame";
+}
+
 TEST_F(InputTest, InputWaitingForTheNextFrameKeepsTheVirtualClockToOneStep) {
     Probe& owner = StartedProbe("owner");
     owner.Start([]() -> Co { co_await Wait(5); }());
