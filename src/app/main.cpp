@@ -4,6 +4,7 @@
 // The window opens on the splash, then the main menu; Escape on the main menu ends it.
 // Assets come from the build's asset folder unless TESSMOOR_ASSETS names another; the
 // font is DejaVu Sans from Debian's fonts-dejavu-core unless TESSMOOR_FONT names another.
+// TESSMOOR_CHAT_URL, when set, is the players' chat invitation the cross promotion links to.
 #include "app/TouchReplay.h"
 #include "app/WindowTestScene.h"
 #include "platform/Assets.h"
@@ -14,6 +15,8 @@
 #include "platform/PreferenceStore.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
+#include "shell/CrossPromoUIController.h"
+#include "shell/FullScreenSetting.h"
 #include "shell/Scenes.h"
 #include "shell/StartUp.h"
 #include "weekly/InternetUtility.h"
@@ -192,6 +195,9 @@ int Run(const CommandLine& line) {
     }
     // Sound for as long as the window is open; without a device the game runs silently.
     const SdlAudioSession audio;
+    // The stored full-screen choice, and every later change of it (settings, F11), kept.
+    FullScreenSetting::Start();
+    CrossPromoUIController::SetChatInviteAddress(EnvOr("TESSMOOR_CHAT_URL", ""));
     engine.scenes().LoadSceneNow(line.testScene ? std::string(kWindowTestScene) : std::string(kSplashScene));
     if (line.testTouches)
         engine.scenes().SceneRoot().AddComponent<TouchReplay>();

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "shell/CrossPromoUIController.h"
 #include "shell/LanguageMenuController.h"
 #include "shell/MenuPanel.h"
 #include "shell/SettingsMenuController.h"
@@ -28,6 +29,11 @@ void BackButtonController::Press() {
         if (Node* n = root.FindChild(SettingsMenuController::kPanelName)) {
             Log::Write("Back: SettingsMenu");
             n->GetComponent<SettingsMenuController>()->Close();
+            return;
+        }
+        if (Node* n = root.FindChild(CrossPromoUIController::kPanelName)) {
+            Log::Write("Back: CrossPromoUI");
+            n->GetComponent<CrossPromoUIController>()->Close();
             return;
         }
         if (Node* n = root.FindChild(LanguageMenuController::kPanelName)) {

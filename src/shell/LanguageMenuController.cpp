@@ -29,7 +29,6 @@ LanguageMenuController& LanguageMenuController::Build(Node& parent) {
     menu.descText->color = UIUtility::HexToColor("#FFE38A");
 
     menu.languageSlider = &Slider::Build(panel, "languageSlider", {0, 10}, 520, L + 3);
-    menu.languageSlider->node().SetTag(UIUtility::kPanelButtonTag);
     menu.languageSlider->wholeNumbers = true;
     menu.languageSlider->minValue = 0;
     menu.languageSlider->maxValue = kLanguageCount - 1;

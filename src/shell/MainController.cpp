@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "shell/CrossPromoUIController.h"
 #include "shell/LoadManager.h"
 #include "shell/MenuWidgets.h"
 #include "weekly/WeeklyChallengeController.h"
@@ -100,7 +101,7 @@ void MainController::Settings() {
 
 void MainController::CrossPromotion() {
     Log::Write("Main menu: cross promotion");
-    // The cross promotion panel ("CrossPromoUI") opens here.
+    CrossPromoUIController::Build(node()).Display();
 }
 
 void MainController::OnStart() {

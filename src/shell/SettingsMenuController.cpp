@@ -10,6 +10,7 @@
 #include "platform/WindowMode.h"
 #include "shell/FullScreenSetting.h"
 #include "shell/LanguageMenuController.h"
+#include "shell/LoadManager.h"
 #include "shell/VolumeSettings.h"
 #include "ui/LocalizedText.h"
 #include "ui/Slider.h"
@@ -39,31 +40,32 @@ void SaveStore() {
 SettingsMenuController& SettingsMenuController::Build(Node& parent) {
     const int L = kLayer;
     const bool window = WindowMode::CanSwitch();
-    Node& panel = widgets::Panel(parent, kPanelName, {1240, window ? 1780.0f : 1620.0f}, L);
+    // From the card's top edge down: the headline, two volumes, then one button a row.
+    const int buttons = window ? 4 : 3;
+    const float height = 870 + 175.0f * static_cast<float>(buttons - 1) + 160;
+    Node& panel = widgets::Panel(parent, kPanelName, {1240, height}, L);
     panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
     SettingsMenuController& menu = panel.AddComponent<SettingsMenuController>();
     menu.canvas = &panel;
 
-    float y = window ? 760 : 680;
-    widgets::TermText(panel, "headline", {0, y}, 84, "settings.headline", L + 3, {900, 120});
-    widgets::IconButton(panel, "closeButton", {500, y + 10}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
+    const float top = height / 2;
+    widgets::TermText(panel, "headline", {0, top - 130}, 84, "settings.headline", L + 3, {900, 120});
+    widgets::IconButton(panel, "closeButton", {500, top - 120}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
 
     // The two volumes: a caption over each slider.
-    y -= 190;
+    float y = top - 320;
     widgets::TermText(panel, "soundCaption", {0, y}, 50, "settings.sound", L + 3, {900, 80}).color =
         widgets::kTextSoft;
     menu.soundSlider = &Slider::Build(panel, "soundSlider", {0, y - 100}, kSliderLength, L + 3);
-    menu.soundSlider->node().SetTag(UIUtility::kPanelButtonTag);
     menu.soundSlider->onValueChanged = [&menu](float v) { menu.OnSoundSliderScrolled(v); };
     y -= 250;
     widgets::TermText(panel, "musicCaption", {0, y}, 50, "settings.music", L + 3, {900, 80}).color =
         widgets::kTextSoft;
     menu.musicSlider = &Slider::Build(panel, "musicSlider", {0, y - 100}, kSliderLength, L + 3);
-    menu.musicSlider->node().SetTag(UIUtility::kPanelButtonTag);
     menu.musicSlider->onValueChanged = [&menu](float v) { menu.OnMusicSliderScrolled(v); };
 
     // The buttons, one under the other.
-    y -= 300;
+    y = top - 870;
     auto button = [&](const char* name, const char* term, std::function<void()> onClick) {
         Node& b = widgets::LabelButton(panel, name, {0, y}, term, std::move(onClick), L + 3);
         y -= 175;
@@ -135,9 +137,10 @@ void SettingsMenuController::Tutorial() {
     } else {
         Log::Error("The player's data is not loaded; the tutorial cannot be marked to run again");
     }
-    // FIXME: through the load overlay's LoadScene(kGameScene, 350) once the scene switch
-    // with its overlay is built; until then the scene loads without it.
-    Engine::Get().scenes().LoadScene(kGameScene);
+    if (LoadManager* loads = LoadManager::Instance())
+        loads->LoadScene(kGameScene, LoadManager::kLayer);
+    else // a run without the load overlay (headless scenes)
+        Engine::Get().scenes().LoadScene(kGameScene);
 }
 
 void SettingsMenuController::Language() {

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/Physics2D.h"
+#include "ui/UIUtility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,9 @@ Node& MakePart(Node& parent, const std::string& name, const std::string& sprite,
 Slider& Slider::Build(Node& parent, const std::string& name, Vec3 position, float length, int layer) {
     Node& root = parent.CreateChild(name);
     root.localPosition = position;
-    root.SetTag("button");
+    // A control of the panel it stands on: the menu transition, which turns off the controls
+    // behind a panel, leaves it on.
+    root.SetTag(UIUtility::kPanelButtonTag);
     // The touch area is taller than the track, so a finger need not hit the thin groove.
     root.collider = Collider2D{};
     root.collider->size = {length + kHandleDiameter, kHandleDiameter * 1.4f};

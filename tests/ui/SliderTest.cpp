@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/EngineFixture.h"
+#include "ui/UIUtility.h"
 
 namespace tessmoor {
 namespace {
@@ -70,6 +71,13 @@ TEST_F(SliderTest, APressBesideTheSliderOrOnADisabledOneMovesNothing) {
     Mouse(150, false);
     EXPECT_FLOAT_EQ(slider.Value(), 0.0f);
     EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(SliderTest, ASliderOnAPanelStaysOnWhenTheControlsBehindAreTurnedOff) {
+    UIUtility::ToggleButtons(false, UIUtility::kButtonTag);
+    Mouse(150, true);
+    Mouse(150, false);
+    EXPECT_FLOAT_EQ(slider.Value(), 0.75f);
 }
 
 TEST_F(SliderTest, OnlyTheFingerThatTookTheHandleMovesIt) {

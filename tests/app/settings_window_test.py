@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""The settings, the language switch, full screen and the cross promotion walked with real input
+under a virtual X display.
+
+Usage: settings_window_test.py PATH_TO_TESSMOOR PATH_TO_TESSMOOR_SERVER
+(inside xvfb-run, with xdotool and openbox on PATH).
+
+A fresh player opens the settings from the main menu, moves the sound slider (stored at once),
+turns full screen on and off (stored, also by F11), opens the language menu, slides to German and
+presses OK: the main menu behind is German at once, without a restart. The cross-promotion panel
+fetches the sample list from a web service on loopback and shows its games with their icons;
+Escape closes it and the settings; the board is German as well; after save and quit, Escape on the
+main menu ends the program with exit code 0.
+"""
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tessmoor_window as tw  # noqa: E402
+
+BINARY = None
+SERVER = None
+SIZE = (600, 900)
+
+# World points on a 600 x 900 window (ratio 1.5: no tall-screen moves). A fresh player's main menu
+# has the settings and the cross-promotion buttons side by side under the two big ones. The panels
+# slide to the screen's middle; the settings card is 1555 units tall with four buttons in a window.
+PLAY = (0, 230)
+PAUSE = (-610, 1052)
+PAUSE_QUIT = (0, -270)
+SETTINGS = (-190, -140)
+CROSS_PROMO = (190, -140)
+SETTINGS_TOP = 1555 / 2
+SOUND_SLIDER = (0, SETTINGS_TOP - 420)
+SLIDER_HALF = 320
+FULL_SCREEN = (0, SETTINGS_TOP - 870 - 175)
+LANGUAGE = (0, SETTINGS_TOP - 870 - 350)
+LANGUAGE_SLIDER_GERMAN = (260, 10)
+LANGUAGE_OK = (0, -330)
+
+
+def keep(shot, name):
+    """Copies a screenshot to TESSMOOR_SCREENSHOT_DIR, when set, to be looked at."""
+    folder = os.environ.get("TESSMOOR_SCREENSHOT_DIR")
+    if folder:
+        shutil.copy(shot.path, os.path.join(folder, name + ".png"))
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class SettingsRoad(unittest.TestCase):
+    def setUp(self):
+        self.server_dir = tempfile.mkdtemp(prefix="tessmoor-server-")
+        port = free_port()
+        self.server = subprocess.Popen([SERVER, "--listen", "127.0.0.1:%d" % port, "--data-dir", self.server_dir,
+                                        "--access-log", "off"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.url = "http://127.0.0.1:%d" % port
+        for _ in range(100):
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+                break
+            except OSError:
+                time.sleep(0.05)
+        self.game = tw.Game(BINARY, size=SIZE, args=["--server", self.url])
+
+    def tearDown(self):
+        self.game.close()
+        self.server.terminate()
+        self.server.wait(timeout=10)
+        shutil.rmtree(self.server_dir, ignore_errors=True)
+
+    def stored(self, key, check, timeout=5.0):
+        """Waits until the stored preference `key` passes `check` (the log line comes first)."""
+        deadline = time.time() + timeout
+        while True:
+            value = self.game.preferences().get(key)
+            if check(value):
+                return value
+            if time.time() > deadline:
+                self.fail("the stored %s is %r" % (key, value))
+            time.sleep(0.05)
+
+    def test_settings_language_and_cross_promotion(self):
+        game = self.game
+        game.wait_for(r"^SceneLoaded: MainScene$", 0, 40)
+        game.pause(1.2)
+        menu = game.screenshot()
+        self.assertTrue(menu.has_text("Play"), menu.texts)
+
+        start = game.mark()
+        game.click(*SETTINGS)
+        game.wait_for(r"^\d\.\d\d / \d\.\d\d$", start)
+        game.pause(0.8)
+        shot = game.screenshot()
+        self.assertTrue(shot.has_text("Settings") and shot.has_text("Energy saving: off"), shot.texts)
+        keep(shot, "window-settings")
+
+        # The sound slider, pressed at three quarters of its track: stored at once.
+        start = game.mark()
+        game.click(SOUND_SLIDER[0] + SLIDER_HALF // 2, SOUND_SLIDER[1])
+        game.wait_for(r"^soundVolume: 0\.7\d$", start)
+        self.stored("soundVolume", lambda v: v is not None and abs(v - 0.75) <= 0.02)
+
+        # Full screen from the menu, then back with F11: both kept in the store.
+        start = game.mark()
+        game.click(*FULL_SCREEN)
+        game.wait_for(r"^Full screen on$", start)
+        self.stored("fullScreen", lambda v: v is True)
+        _, on = game.wait_for(r"^Window \d+x\d+ ", start)
+        game.pause(0.5)
+        game.key("F11")
+        game.wait_for(r"^Full screen off$", on)
+        game.wait_for(r"^Window 600x900 ", on)
+        game.pause(0.5)
+        self.stored("fullScreen", lambda v: v is False)
+
+        # The language menu: German, OK; the menu behind speaks German at once.
+        start = game.mark()
+        game.click(*LANGUAGE)
+        game.wait_for(r"^Language: English$", start)
+        game.pause(1.0)
+        game.drag((-260, 10), LANGUAGE_SLIDER_GERMAN)
+        game.pause(0.2)
+        start = game.mark()
+        game.click(*LANGUAGE_OK)
+        game.wait_for(r"^Language chosen: German$", start)
+        game.pause(1.2)
+        self.stored("language", lambda v: v == "German")
+        german = game.screenshot()
+        self.assertTrue(german.has_text("Spielen"), german.texts)
+        self.assertFalse(german.has_text("Play"), german.texts)
+        keep(german, "window-menu-german")
+
+        # The cross promotion: the sample list from the service, its icons downloaded.
+        start = game.mark()
+        game.click(*CROSS_PROMO)
+        for name in ("Ember Orchard", "Moss and Lantern", "Tidewalker"):
+            game.wait_for(r"^Cross promo game: %s$" % name, start, 15)
+        game.pause(1.5)
+        promo = game.screenshot()
+        self.assertTrue(promo.has_text("Mehr von unseren Spielen") and promo.has_text("Tidewalker"), promo.texts)
+        keep(promo, "window-crosspromo")
+        icons = os.path.join(game.data_dir, "promo-icons")
+        self.assertEqual(len(os.listdir(icons)), 3)
+        start = game.mark()
+        game.key("Escape")
+        game.wait_for(r"^Close$", start)
+        game.pause(1.2)
+
+        # Settings again (in German), closed by Escape; Escape on the menu ends the program.
+        start = game.mark()
+        game.click(*SETTINGS)
+        game.wait_for(r"^\d\.\d\d / \d\.\d\d$", start)
+        game.pause(0.8)
+        shot = game.screenshot()
+        self.assertTrue(shot.has_text("Einstellungen"), shot.texts)
+        game.key("Escape")
+        game.pause(1.2)
+
+        # The board speaks German too; save and quit back to the menu, where Escape ends.
+        start = game.mark()
+        game.click(*PLAY)
+        game.wait_for(r"^SceneLoaded: GameScene$", start, 30)
+        game.pause(4.0)
+        board = game.screenshot()
+        self.assertTrue(board.has_text("Punkte") and board.has_text("Runde"), board.texts)
+        keep(board, "window-board-german")
+        # The pause button answers once the deal is over and the board takes input.
+        for _ in range(20):
+            start = game.mark()
+            game.click(*PAUSE)
+            if game.find(r"^Pause menu$", start, 1.0):
+                break
+        else:
+            self.fail("the pause menu never opened:\n" + game.tail())
+        game.pause(0.8)
+        start = game.mark()
+        game.click(*PAUSE_QUIT)
+        game.wait_for(r"^SceneLoaded: MainScene$", start, 30)
+        game.pause(1.2)
+        game.key("Escape")
+        self.assertEqual(game.wait_exit(), 0, game.tail())
+
+
+WINDOW_MANAGER = None
+
+
+def setUpModule():
+    global WINDOW_MANAGER
+    WINDOW_MANAGER = tw.start_window_manager()
+
+
+def tearDownModule():
+    tw.stop_window_manager(WINDOW_MANAGER)
+
+
+if __name__ == "__main__":
+    BINARY, SERVER = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0], "-v"])
