@@ -166,7 +166,8 @@ bool SimGame::WaitUntilSettled() {
 bool SimGame::PlaceOne() {
     GameController& gc = Controller();
     std::vector<Move> moves;
-    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_ * 7919 + gc.turn));
+    // In unsigned arithmetic, which wraps: a large seed times 7919 does not fit an int.
+    std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_) * 7919u + static_cast<std::uint32_t>(gc.turn));
     for (int i = 0; i < DraftController::kSlotCount; ++i) {
         Card* card = gc.draftController->SlotCard(i);
         if (!card || !card->cardData || !card->currentHexTile)
@@ -413,8 +414,7 @@ bool SimGame::Act(GameReport& report) {
 }
 
 bool SimGame::Step(GameReport& report) {
-    GameController& gc = Controller();
-    if (gc.gameEnd || report.failure)
+    if (Controller().gameEnd || report.failure)
         return false;
     for (;;) {
         const int locksBefore = report.locks;
@@ -428,7 +428,8 @@ bool SimGame::Step(GameReport& report) {
             report.failure = "the turn did not end";
             return false;
         }
-        if (gc.gameEnd)
+        // A move taken back restores the game into a new scene: the controller is asked anew.
+        if (Controller().gameEnd)
             break;
         // Every placement and refresh ends with a save of the game as it stands; a lock does not.
         std::string record = lastMove_.rfind("lock", 0) == 0 ? CaptureRecord() : GameSaveManager::StoredText();
@@ -470,12 +471,13 @@ bool SimGame::Step(GameReport& report) {
     report.actions += 1;
     moves_.push_back(lastMove_);
     CollectAbilities(report);
-    if (!gc.gameEnd)
+    const bool ended = Controller().gameEnd;
+    if (!ended)
         if (auto fault = CheckInvariants()) {
             report.failure = *fault;
             return false;
         }
-    return !gc.gameEnd;
+    return !ended;
 }
 
 Result<void> SimGame::LeaveResultScreen() {
