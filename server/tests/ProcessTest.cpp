@@ -176,9 +176,10 @@ TEST_F(ProcessTest, SigtermStopsCleanlyAndKeepsTheData) {
     EXPECT_EQ(OpenStore(db)->Counts().players, 1);
 }
 
-// Runs the server with `args` until it ends; its exit status and everything it printed.
+// Runs the server with `args` until it ends (a server that starts serving is ended after
+// 20 s); its exit status and everything it printed.
 std::pair<int, std::string> RunToEnd(const std::vector<std::string>& args) {
-    std::string command = std::string(TESSMOOR_SERVER_PATH);
+    std::string command = "timeout 20 " + std::string(TESSMOOR_SERVER_PATH);
     for (const std::string& a : args)
         command += " '" + a + "'";
     command += " 2>&1";
@@ -206,24 +207,30 @@ TEST_F(ProcessTest, AnUnusableStoreOrABusyPortStopsTheStartAndIsNamed) {
     {
         auto store = OpenStore("sqlite:" + good);
         for (int i = 0; i < 100; ++i)
-            store->AddDailyEntry({"u" + std::to_string(i), std::string(40, 'N'), i, "2024-1-8", 1 + i % 6});
+            store->AddDailyEntry({"u" + std::to_string(i), std::string(300, 'N'), i, "2024-1-8", 1 + i % 6});
     }
     auto copy = [&](const std::string& name) {
         const std::string path = (folder / name).string();
         std::filesystem::copy_file(good, path);
         return path;
     };
-    // Pages of garbage behind an intact first page.
-    const std::string garbage = copy("garbage.sqlite3");
-    {
-        std::fstream file(garbage, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(4096);
+    // Pages of garbage: all behind an intact first page, or only the last three (rows the
+    // start itself never reads or writes).
+    auto damage = [&](const std::string& name, bool lastOnly) {
+        const std::string path = copy(name);
+        const auto size = static_cast<std::streamoff>(std::filesystem::file_size(path));
+        EXPECT_GT(size, 20 * 4096);
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(lastOnly ? size - 3 * 4096 : 4096);
         uint32_t x = 12345;
-        for (int i = 0; i < 200000; ++i) {
+        for (std::streamoff i = lastOnly ? size - 3 * 4096 : 4096; i < size; ++i) {
             x = x * 1103515245u + 12345u;
             file.put(static_cast<char>(x >> 24));
         }
-    }
+        return path;
+    };
+    const std::string garbage = damage("garbage.sqlite3", false);
+    const std::string damagedRows = damage("damaged-rows.sqlite3", true);
     // A file whose header says it may only be read (write version 3).
     const std::string readOnly = copy("readonly.sqlite3");
     {
@@ -233,7 +240,7 @@ TEST_F(ProcessTest, AnUnusableStoreOrABusyPortStopsTheStartAndIsNamed) {
     }
     const std::string folderPath = (folder / "a-folder").string();
     std::filesystem::create_directories(folderPath);
-    for (const std::string& path : {garbage, readOnly, folderPath}) {
+    for (const std::string& path : {garbage, damagedRows, readOnly, folderPath}) {
         const auto [status, output] = RunToEnd({"--listen", "127.0.0.1:0", "--db", "sqlite:" + path});
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
         EXPECT_NE(output.find("\"" + path + "\""), std::string::npos) << output;

@@ -1,5 +1,6 @@
 #include "chaos/ChaosMenuController.h"
 
+#include "audio/AudioManager.h"
 #include "chaos/ChaosDeck.h"
 #include "chaos/ChaosInteractionController.h"
 #include "chaos/CardScreen.h"
@@ -199,6 +200,9 @@ void ChaosMenuController::RestoreChaosDeck() {
 void ChaosMenuController::UpdateGodsWithIndex(int godIndex) {
     if (godIndex == currentGodIndex || godIndex < 0 || godIndex >= kingdomTypeCount)
         return;
+    // A tab sounds when it changes what is shown; the first tab opens with the screen.
+    if (currentGodIndex >= 0)
+        AudioManager::PlaySoundEvent(SoundEvent::ButtonClick);
     currentGodIndex = godIndex;
     for (int i = 0; i < kingdomTypeCount; ++i)
         DoFade(*buttonIcons[static_cast<std::size_t>(i)], i == godIndex ? 1.0f : 0.2f, 0.2f).SetEase(Ease::OutSine);

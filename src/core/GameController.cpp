@@ -38,7 +38,7 @@
 namespace tessmoor {
 
 void GameController::OnInstanceAwake() {
-    // FIXME: the gameplay music's "InGame" section is selected once the music plays.
+    AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "InGame");
 }
 
 void GameController::OnStart() {

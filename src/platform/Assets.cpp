@@ -17,7 +17,22 @@ std::string& RootPath() {
 void Assets::SetRoot(std::string root) { RootPath() = std::move(root); }
 void Assets::SetRootFromEnvironment(const char* fallback) {
     const char* value = std::getenv("TESSMOOR_ASSETS");
-    SetRoot(value && *value ? value : fallback);
+    if (value && *value) {
+        SetRoot(value);
+        return;
+    }
+    // An installed program finds the assets installed beside it: <prefix>/bin/program and
+    // <prefix>/share/tessmoor/assets. A program in its build folder uses the source tree's.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = program.parent_path().parent_path() / "share" / "tessmoor" / "assets";
+        if (std::filesystem::is_regular_file(installed / "data" / "GameData.json", error)) {
+            SetRoot(installed.string());
+            return;
+        }
+    }
+    SetRoot(fallback);
 }
 
 const std::string& Assets::Root() { return RootPath(); }

@@ -120,10 +120,8 @@ void MainController::ApplyLayout() {
         LogoType->localPosition.y += 80;
         mainUI->localPosition.y -= 120;
         taskUI->localPosition.y -= offset * 0.3f;
-    } else {
-        titleUI->localPosition.y -= 80;
-        LogoType->localPosition.y -= 80;
     }
+    // Other screens keep the title where it is: the weekly panel needs the room below it.
     if (UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet) {
         frame->drawable.size.x += 150;
         for (Node* small : {smallFrame, smallFrameBg, smallFrameTask, smallFrameBgTask})

@@ -166,7 +166,7 @@ bool SimGame::WaitUntilSettled() {
 bool SimGame::PlaceOne() {
     GameController& gc = Controller();
     std::vector<Move> moves;
-    // In unsigned arithmetic, which wraps: a large seed times 7919 does not fit an int.
+    // Unsigned: a large seed wraps instead of overflowing (the same value for every seed that fits).
     std::mt19937 botRandom(static_cast<std::uint32_t>(gameSeed_) * 7919u + static_cast<std::uint32_t>(gc.turn));
     for (int i = 0; i < DraftController::kSlotCount; ++i) {
         Card* card = gc.draftController->SlotCard(i);
@@ -428,7 +428,7 @@ bool SimGame::Step(GameReport& report) {
             report.failure = "the turn did not end";
             return false;
         }
-        // A move taken back restores the game into a new scene: the controller is asked anew.
+        // A move taken back reloads the scene: the turn engine is asked for again each time.
         if (Controller().gameEnd)
             break;
         // Every placement and refresh ends with a save of the game as it stands; a lock does not.
@@ -471,13 +471,12 @@ bool SimGame::Step(GameReport& report) {
     report.actions += 1;
     moves_.push_back(lastMove_);
     CollectAbilities(report);
-    const bool ended = Controller().gameEnd;
-    if (!ended)
+    if (!Controller().gameEnd)
         if (auto fault = CheckInvariants()) {
             report.failure = *fault;
             return false;
         }
-    return !ended;
+    return !Controller().gameEnd;
 }
 
 Result<void> SimGame::LeaveResultScreen() {

@@ -194,6 +194,8 @@ TEST_F(ShellFlowTest, ThePauseMenuTakesTheBoardsInputAndTheBackKeyGivesItBack) {
     Boot();
     Tap("playButton");
     ASSERT_TRUE(RunUntilBoardReady()) << LogTail();
+    // The turn counts against the board's 19 tiles, the count at which a game ends at the latest.
+    EXPECT_EQ(GameController::Instance()->uIController->turnText->drawable.text, "1/19");
     Tap("pauseButton");
     ASSERT_NE(Find("PauseMenu"), nullptr);
     EXPECT_FALSE(GameController::Instance()->canTap);

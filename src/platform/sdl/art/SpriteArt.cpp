@@ -394,9 +394,8 @@ bool NamedGradient(cairo_t* cr, std::string_view name, double w, double h) {
 // The ring around the god of the load overlay.
 void GodFrame(cairo_t* cr, double w, double h) {
     const double r = std::min(w, h) / 2 - 10;
+    // Only the ring: the frame is drawn above the god it holds.
     Ellipse(cr, w / 2, h / 2, r, r);
-    SetColor(cr, kWhite, 0.18);
-    cairo_fill_preserve(cr);
     SetColor(cr, kInk, 0.85);
     cairo_set_line_width(cr, 14);
     cairo_stroke(cr);
