@@ -352,8 +352,17 @@ void AudioMixer::Render(float* out, int frames) {
     for (int b = 0; b < kAudioBusCount; ++b)
         busGain_[b] = busTarget_[b];
     std::erase_if(voices_, [](const auto& v) { return v->done; });
-    for (int i = 0; i < frames * kChannels; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    const float release = 1.0f - std::exp(-1.0f / (kLimiterReleaseSeconds * static_cast<float>(sampleRate_)));
+    for (int i = 0; i < frames; ++i) {
+        float& left = out[2 * i];
+        float& right = out[2 * i + 1];
+        const float peak = std::max(std::abs(left), std::abs(right));
+        if (peak * limiterGain_ > kLimit)
+            limiterGain_ = kLimit / peak;
+        left = std::clamp(left * limiterGain_, -1.0f, 1.0f);
+        right = std::clamp(right * limiterGain_, -1.0f, 1.0f);
+        limiterGain_ += (1.0f - limiterGain_) * release;
+    }
     activeVoices_.store(static_cast<int>(voices_.size()), std::memory_order_release);
     framesRendered_.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_acq_rel);
 }

@@ -46,6 +46,11 @@ public:
     // A sound fired while its data is still being read starts once it is there, unless it
     // would start later than this; music always starts once its data is there.
     static constexpr double kMaxStartDelaySeconds = 0.25;
+    // The mix never goes above this level: many sounds at once (a crystal paying its bonus
+    // to every god on its tiles) are turned down together at once and come back over
+    // `kLimiterReleaseSeconds`, instead of clipping.
+    static constexpr float kLimit = 0.9f;
+    static constexpr float kLimiterReleaseSeconds = 0.2f;
 
     AudioMixer(int sampleRate, Decoder decoder);
     ~AudioMixer() override;
@@ -117,6 +122,7 @@ private:
     std::vector<std::unique_ptr<Voice>> voices_;
     float busTarget_[kAudioBusCount] = {1, 1, 1};
     float busGain_[kAudioBusCount] = {1, 1, 1};
+    float limiterGain_ = 1;
 
     std::atomic<std::uint64_t> framesRendered_{0};
     std::atomic<int> activeVoices_{0};

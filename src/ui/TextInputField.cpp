@@ -95,11 +95,17 @@ void TextInputField::Show() {
     if (textNode == nullptr)
         return;
     const bool empty = text.empty();
+    std::string typed;
+    if (masked)
+        for (std::size_t i = CodePointCount(text); i > 0; --i)
+            typed += "\xE2\x80\xA2"; // •
+    else
+        typed = text;
     std::string shown;
     if (focused_)
-        shown = text + (blink_ < kBlinkSeconds ? "|" : " ");
+        shown = typed + (blink_ < kBlinkSeconds ? "|" : " ");
     else
-        shown = empty ? placeholder : text;
+        shown = empty ? placeholder : typed;
     textNode->color = !focused_ && empty ? kPlaceholderColor : kTextColor;
     if (shown != shown_) {
         shown_ = shown;

@@ -26,6 +26,8 @@ public:
     std::size_t maxLength = 0;
     // The last edit was cut at maxLength.
     bool wasCapped = false;
+    // Shows a dot for each character (a password).
+    bool masked = false;
     std::function<void()> onSubmit;
     std::function<void()> onChanged;
 

@@ -69,7 +69,7 @@ WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Nod
     panel.headlineText = &look::Text(frame, "HeadlineText", {0, 96}, {1300, 44}, 34, kLayer + 1);
     panel.scoreText = &look::Text(frame, "ScoreText", {-640, kSlotY}, {170, 90}, 30, kLayer + 1);
     // Over the score slots, which are hidden while it says something.
-    panel.statusText = &look::Text(frame, "StatusText", {90, kSlotY}, {1260, 90}, 30, kLayer + 3);
+    panel.statusText = &look::Text(frame, "StatusText", {0, kSlotY}, {1400, 90}, 30, kLayer + 3);
     for (int d = 0; d < 6; ++d) {
         const std::string n = std::to_string(d + 1);
         const float x = ColumnX(d);
@@ -133,6 +133,8 @@ int WeeklyChallengeController::Today() const {
 
 void WeeklyChallengeController::SetStatus(const std::string& term) {
     statusText->SetActive(!term.empty());
+    // The caption of the scores gives way to what the status says.
+    scoreText->SetActive(term.empty());
     if (!term.empty())
         LocalizedText::Show(*statusText, term);
 }

@@ -166,6 +166,9 @@ class Game:
             self.seed(seed)
         environment = dict(os.environ)
         environment.setdefault("XDG_DATA_HOME", self.work_dir)
+        # Silent unless a test asks for sound (SDL_AUDIODRIVER in env): a driver that does not
+        # exist, so that no test depends on the machine's sound and none pays for mixing.
+        environment["SDL_AUDIODRIVER"] = "none"
         environment.update(env or {})
         command = [os.path.abspath(binary), "--log", "--size", "%dx%d" % self.size, "--data-dir", self.data_dir]
         if speed != 1:

@@ -99,5 +99,15 @@ TEST_F(GameSoundsTest, WholeGamesFireOnlyTheSoundsOfTheTableAndInTheirOrder) {
     EXPECT_TRUE(kingdomSound);
 }
 
+TEST_F(GameSoundsTest, TheGameSceneMovesTheMusicToItsInGameSection) {
+    AudioManager::PlayMusicEvent(MusicEvent::MusicGameplay);
+    AudioManager::SetMusicParameter(MusicEvent::MusicGameplay, "Menu");
+    const EventInstance music = AudioManager::musicInstances().front();
+    Boot(GameMode::normal, 5);
+    EXPECT_EQ(music.GetParameterByName(AudioManager::kMusicParameter), 1.0f);
+    AudioManager::StopMusicEvent(MusicEvent::MusicGameplay);
+    AudioManager::Reset();
+}
+
 } // namespace
 } // namespace tessmoor::sim

@@ -165,6 +165,20 @@ TEST(AudioMixerStepsTest, ASoundWithStepsPlaysTheFileOfItsStep) {
     }
 }
 
+TEST_F(AudioMixerTest, ManySoundsAtOnceAreTurnedDownInsteadOfClipping) {
+    for (std::uint32_t v = 10; v < 18; ++v)
+        mixer.StartVoice(v, sound, 1, 0);
+    // Eight sounds of 0.25 add up to 2; the mix holds at the limit.
+    const std::vector<float> out = Render(300);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        ASSERT_LE(out[i], AudioMixer::kLimit + 1e-6f) << i;
+    EXPECT_NEAR(out[150], AudioMixer::kLimit, 0.01f);
+    // Once they end the level comes back: a single sound after a pause is heard as it is.
+    Render(2000);
+    mixer.StartVoice(30, sound, 1, 0);
+    EXPECT_NEAR(Render(100)[50], 0.25f, 0.001f);
+}
+
 TEST_F(AudioMixerTest, StoppingRampsDownInsteadOfCutting) {
     mixer.StartVoice(1, music, 1, 0);
     Render(100);

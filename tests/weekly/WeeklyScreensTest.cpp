@@ -204,6 +204,18 @@ TEST_F(WeeklyScreensTest, TheNameDialogCapsTheNameAndAFailedIdLeavesThePlayerWit
     RunUntil([&] { return again.isDone; });
     EXPECT_EQ(PlayerIdentity::Current().userName(), "Player_" + PlayerIdentity::Current().userID());
     EXPECT_LE(PlayerIdentity::Current().userName().size(), protocol::maxUserNameLength);
+
+    // A change of name asks for no new id.
+    const std::string id = PlayerIdentity::Current().userID();
+    UsernameMenuController& change = UsernameMenuController::Build(engine.scenes().SceneRoot(), *utility);
+    change.Display(UserNameMenuType::change);
+    EXPECT_EQ(TextOf(change.descText), Localization::Get("username.change"));
+    engine.RunFrame();
+    TextInput::Get().FeedText("Ben 7");
+    TextInput::Get().FeedSubmit();
+    RunUntil([&] { return change.isDone; });
+    EXPECT_EQ(PlayerIdentity::Current().userName(), "Ben7");
+    EXPECT_EQ(PlayerIdentity::Current().userID(), id);
 }
 
 TEST_F(WeeklyScreensTest, OnSundayTheWeeklyEntryIsUploadedOnceAndTheEndOfWeekBoardShown) {
