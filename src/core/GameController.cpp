@@ -33,6 +33,7 @@
 #include "persist/PreferenceKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Tween.h"
+#include "tutorial/TutorialController.h"
 #include "ui/UIUtility.h"
 
 namespace tessmoor {
@@ -103,7 +104,12 @@ Co GameController::CoStartGame() {
     if (layerManager)
         layerManager->ResetSortingOrder();
     canTap = false;
-    // FIXME: the tutorial joins here once it exists; until then it counts as shown.
+    // A player who has never seen the tutorial plays it first; it sets up its own game.
+    const PersistentDataManager* data = PersistentDataManager::Instance();
+    if (tutorialController && data && !data->generalSaveData.hasShownTutorialIntroduction) {
+        tutorialController->Start(tutorialController->CoStartTutorial());
+        co_return;
+    }
     ResetForNewGame();
     if (GameSaveManager* saves = GameSaveManager::Instance()) {
         const std::string selected = Preferences::Get().GetString(prefs::gameMode);
@@ -321,8 +327,12 @@ Co GameController::CoNextTurn(int32_t manaCost, HexTile* lastPlacedGodIn) {
         }
     }
 
-    if (isTutorial)
+    if (isTutorial) {
+        // The tutorial neither saves nor gives input back: its script goes on instead.
+        if (cantLockOrRefreshCooldown == 0 && tutorialController)
+            tutorialController->ResumeAfterPlacement();
         co_return;
+    }
 
     SaveRunningGame();
     canTap = true;

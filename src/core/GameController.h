@@ -1,6 +1,6 @@
 #pragma once
-// The turn engine of one game. It decides at scene start whether to make a new game (or,
-// later, restore one or hand over to the tutorial), places the god the player dropped,
+// The turn engine of one game. It decides at scene start whether to make a new game,
+// restore one or hand over to the tutorial, places the god the player dropped,
 // has its ability run, makes the next turn (payment, crystals, new draft, end checks),
 // runs the refresh and lock actions, ends the game by scoring the gems left, and
 // restarts. It holds the game-wide flags through which abilities act on later turns, and
@@ -27,6 +27,7 @@ class InteractionController;
 class LayerManager;
 class ManaGemController;
 class Node;
+class TutorialController;
 class UIController;
 
 // A god destroyed by an ability, kept so that later abilities can bring it back.
@@ -47,6 +48,7 @@ public:
     ManaGemController* manaGemController = nullptr;
     LayerManager* layerManager = nullptr;
     CardAbilityController* cardAbilityController = nullptr;
+    TutorialController* tutorialController = nullptr;
     Node* HexTileAnchor = nullptr; // parent of gods while they move
     Node* gameAnchor = nullptr;    // holds the board; shaken, and parent of effects
     Node* boardAnchor = nullptr;

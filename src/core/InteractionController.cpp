@@ -19,6 +19,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/Physics2D.h"
 #include "platform/Tween.h"
+#include "tutorial/TutorialController.h"
 #include "ui/LayerManager.h"
 #include "ui/UIUtility.h"
 
@@ -72,6 +73,10 @@ void InteractionController::Began(Vec3 world) {
             return;
         draggedCard = card;
         if (GC->gameInteractionState != GameInteractionState::build)
+            return;
+        // While the tutorial waits for a lock, cards are not dragged.
+        if (GC->isTutorial && GC->tutorialController &&
+            GC->tutorialController->IsAt(TutorialType::locking, 4))
             return;
         isDraggingCard = true;
         offSet = card->node().WorldPosition() - world;
@@ -190,8 +195,12 @@ void InteractionController::Ended(Vec3 world) {
         }
     } else if (GC->gameInteractionState == GameInteractionState::cardLock) {
         if (hit && hit->tag == "card")
-            if (Card* card = hit->node->GetComponent<Card>())
-                GC->Start(GC->CoLockCard(card));
+            if (Card* card = hit->node->GetComponent<Card>()) {
+                if (GC->isTutorial && GC->tutorialController)
+                    GC->Start(GC->tutorialController->CoLockCardAndResume(card));
+                else
+                    GC->Start(GC->CoLockCard(card));
+            }
     }
     RemoveTooltip();
 }

@@ -8,6 +8,7 @@
 #include "shell/LoadManager.h"
 #include "shell/MenuWidgets.h"
 #include "shell/VolumeSettings.h"
+#include "tutorial/TutorialController.h"
 #include "ui/LayerManager.h"
 #include "ui/Slider.h"
 #include "ui/UIUtility.h"
@@ -41,6 +42,9 @@ PauseMenuController& PauseMenuController::Open(Node& parent, GameController& gc)
 
 void PauseMenuController::Setup() {
     UIUtility::ToggleButtons(false, menu::kBehindTag);
+    // The tutorial stops reading taps, and notes whether the board had its input.
+    if (GC->isTutorial && GC->tutorialController)
+        GC->tutorialController->OnPauseMenuOpened();
     GC->canTap = false;
     node().SetName("PauseMenu");
     node().SetWorldPosition({0, UIUtility::kMenuParkedY, 0});
@@ -61,8 +65,10 @@ void PauseMenuController::Setup() {
 }
 
 void PauseMenuController::Back() {
-    // Tutorial: the tutorial's own pause step (its canContinue) joins here.
-    if (!GC->isTutorial)
+    // The tutorial takes taps again, and gives the board back the input it had.
+    if (GC->isTutorial && GC->tutorialController)
+        GC->tutorialController->OnPauseMenuClosed();
+    else if (!GC->isTutorial)
         GC->canTap = true;
     Hide();
 }

@@ -35,6 +35,8 @@
 #include "shell/PauseMenuController.h"
 #include "shell/ResultMenuController.h"
 #include "shell/StartUp.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialTemplates.h"
 #include "ui/Button.h"
 #include "shell/MenuWidgets.h"
 #include "ui/LayerManager.h"
@@ -202,7 +204,11 @@ void BuildGameScene(Node& root) {
     GameController& gc = controllerNode.AddComponent<GameController>();
     gc.gameMode = Settings().mode;
     gc.gameAnchor = &gameAnchor;
-    gc.boardAnchor = &board.node();
+    // The tutorial's bubbles stand here: over the board's middle row, clear of the crystals
+    // at its sides and of the bottom row's tile that the tutorial points at.
+    Node& boardAnchor = board.node().CreateChild("boardAnchor");
+    boardAnchor.localPosition = {0, 370, 0};
+    gc.boardAnchor = &boardAnchor;
     gc.HexTileAnchor = &root.CreateChild("HexTileAnchor");
     gc.boardController = &board;
     gc.draftController = &draft;
@@ -225,6 +231,11 @@ void BuildGameScene(Node& root) {
     abilities.GC = &gc;
     gc.cardAbilityController = &abilities;
     abilities.ConnectReactions();
+
+    TutorialController& tutorial = root.CreateChild("Tutorial").AddComponent<TutorialController>();
+    tutorial.GC = &gc;
+    gc.tutorialController = &tutorial;
+    RegisterTutorialTemplates(pool);
 
     ui.lockButton->AddComponent<Button>().onClick = [&gc] { gc.Lock(); };
     ui.refreshButton->AddComponent<Button>().onClick = [&gc] { gc.Refresh(); };

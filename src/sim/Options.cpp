@@ -84,10 +84,11 @@ bool IsMonday(const Date& date) {
 Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options o;
     if (args.empty())
-        return Error{"a command is needed: play, weekly, resume or cycles"};
+        return Error{"a command is needed: play, weekly, resume, cycles or tutorial"};
     o.command = args[0];
-    if (o.command != "play" && o.command != "weekly" && o.command != "resume" && o.command != "cycles")
-        return Error{"unknown command '" + o.command + "' (play, weekly, resume or cycles)"};
+    if (o.command != "play" && o.command != "weekly" && o.command != "resume" && o.command != "cycles" &&
+        o.command != "tutorial")
+        return Error{"unknown command '" + o.command + "' (play, weekly, resume, cycles or tutorial)"};
     if (o.command == "cycles") {
         o.bot = "cycle";
         o.avoidRepeats = false;
@@ -156,6 +157,18 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (!actions)
                 return Error{actions.error()};
             o.actions.insert(o.actions.end(), actions.value().begin(), actions.value().end());
+        } else if (flag == "--size" && o.command == "tutorial") {
+            const std::size_t x = value.find('x');
+            const auto w = x == std::string::npos ? std::nullopt : ParseInt(value.substr(0, x));
+            const auto h = x == std::string::npos ? std::nullopt : ParseInt(value.substr(x + 1));
+            if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000)
+                return Error{"--size must be WIDTHxHEIGHT in pixels (100 to 10000), not '" + value + "'"};
+            o.screenWidth = *w;
+            o.screenHeight = *h;
+        } else if (flag == "--language" && o.command == "tutorial") {
+            if (value != "English" && value != "German")
+                return Error{"--language must be English or German, not '" + value + "'"};
+            o.language = value;
         } else if (flag == "--data-dir") {
             if (value.empty())
                 return Error{"--data-dir needs a folder"};

@@ -50,6 +50,12 @@ struct Options {
     // resume: the record to continue, and the actions to perform on it.
     std::string stateFile;
     std::vector<Action> actions;
+    // tutorial: the screen the game is laid out for, in pixels (0: the reference canvas).
+    int screenWidth = 0;
+    int screenHeight = 0;
+    float screenDpi = 0;
+    // tutorial: the language of its texts.
+    std::string language = "English";
 };
 
 // Reads "place 0 2 3; refresh; lock 1; unlock" into its actions.

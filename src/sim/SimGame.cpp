@@ -17,10 +17,13 @@
 #include "platform/Assets.h"
 #include "platform/Device.h"
 #include "platform/EngineRandom.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/TouchDriver.h"
+#include "platform/sdl/CanvasFit.h"
+#include "platform/PreferenceStore.h"
 #include "persist/GameSaveManager.h"
 #include "persist/PersistentDataManager.h"
 #include "protocol/ReplayLimits.h"
@@ -28,6 +31,8 @@
 #include "sim/StateKey.h"
 #include "state/GameState.h"
 #include "shell/Scenes.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialSeen.h"
 #include "weekly/WeeklyChallengeManager.h"
 
 #include <algorithm>
@@ -59,6 +64,8 @@ SimGame::SimGame(const Options& options, int gameSeed) : options_(options), game
 SimGame::~SimGame() {
     engine_.reset();
     Device::OverrideTickCount(nullptr);
+    if (screenChanged_)
+        Device::SetScreen(Device::Screen{});
 }
 
 GameController& SimGame::Controller() const {
@@ -76,6 +83,14 @@ Result<void> SimGame::Boot() {
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
     botRandom_.seed(static_cast<std::uint32_t>(gameSeed_));
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
+    if (options_.screenWidth > 0 && options_.screenHeight > 0) {
+        // The camera fits the canvas into the screen as the window does.
+        const float w = static_cast<float>(options_.screenWidth), h = static_cast<float>(options_.screenHeight);
+        Device::SetScreen({options_.screenWidth, options_.screenHeight, options_.screenDpi > 0 ? options_.screenDpi : 400});
+        engine_->camera().SetScreenSize(w, h);
+        engine_->camera().SetOrthographicHeight(FitCanvas(w, h).orthographicHeight);
+        screenChanged_ = true;
+    }
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
     Log::SetEnabled(true);
     Log::SetEcho(options_.log);
@@ -88,11 +103,28 @@ Result<void> SimGame::Boot() {
     next.weekdayIndex = options_.day;
     SetNextGame(next);
 
+    // Only the tutorial command plays the tutorial; every other one starts as a player who
+    // has seen it.
+    const bool tutorial = options_.command == "tutorial";
+    if (tutorial) {
+        // The tutorial's bubbles are sized to their texts, so it runs with them.
+        if (Result<bool> texts = Localization::Load(); !texts)
+            return Error{texts.error()};
+        if (!Localization::SetCurrentLanguage(options_.language))
+            return Error{"no texts in the language '" + options_.language + "'"};
+    }
+    if (!tutorial)
+        if (auto marked = StoreTutorialAsShown(Preferences::Get()); !marked)
+            return Error{marked.error()};
+
     RegisterGameScenes(engine_->scenes());
     engine_->scenes().LoadSceneNow(kSplashScene);
     const bool ready = engine_->RunUntil(
-        [] {
+        [tutorial] {
             GameController* gc = GameController::Instance();
+            if (tutorial)
+                return (gc && gc->tutorialController && gc->tutorialController->canContinue) ||
+                       StartupError().has_value();
             return (gc && gc->IsReady()) || StartupError().has_value();
         },
         kMaxFramesPerAction);

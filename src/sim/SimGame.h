@@ -90,6 +90,9 @@ public:
     // looks of their places.
     std::optional<std::string> CheckChaosStart() const;
 
+    // Lifts the card's god and carries it onto the tile, as a finger does.
+    void DragCardToTile(Card& card, HexTile& tile);
+
 private:
     bool PlaceOne();
     // One action of the bot, settled; false when it found none.
@@ -98,7 +101,6 @@ private:
     std::string CaptureRecord() const;
     // Puts the game back where `record` has it, through the restore of a saved game.
     bool TakeBack(const std::string& record);
-    void DragCardToTile(Card& card, HexTile& tile);
     bool TryRefresh();
     bool TryLock();
     void CollectAbilities(GameReport& report);
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<Engine> engine_;
     int tick_ = 0;
     std::mt19937 botRandom_;
+    bool screenChanged_ = false;
     // Every state the game has been in (its full key) and after how many actions.
     std::map<std::string, int> seenAt_;
     // (state key, move) pairs that brought back an earlier state.

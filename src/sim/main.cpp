@@ -1,7 +1,8 @@
 // tessmoor-sim: the game headless. "play" lets a bot play whole games through the same
 // input path as a player and checks the game's invariants after every turn; "weekly"
 // prints the start of a weekly day's game; "resume" continues a saved game record with the
-// player's actions and prints the record and the score it comes to.
+// player's actions and prints the record and the score it comes to; "tutorial" plays the
+// tutorial through as a new player would.
 #include "core/GameController.h"
 #include "persist/GameSaveManager.h"
 #include "persist/PersistentRecords.h"
@@ -15,6 +16,7 @@
 #include "sim/Options.h"
 #include "sim/ServiceWeek.h"
 #include "sim/SimGame.h"
+#include "sim/SimTutorial.h"
 #include "state/GameState.h"
 
 #include <algorithm>
@@ -204,6 +206,32 @@ int Play(Options options) {
     return 0;
 }
 
+int Tutorial(const Options& options) {
+    SimGame game(options, options.seed);
+    if (auto booted = game.Boot(); !booted) {
+        std::fprintf(stderr, "tessmoor-sim: %s\n", booted.error().c_str());
+        return 1;
+    }
+    const Result<TutorialReport> played = PlayTutorial(game);
+    if (!played) {
+        std::fprintf(stderr, "tessmoor-sim: the tutorial failed: %s\n", played.error().c_str());
+        return 3;
+    }
+    const TutorialReport& report = played.value();
+    std::string steps;
+    for (const std::string& step : report.steps)
+        steps += (steps.empty() ? "\"" : ",\"") + step + "\"";
+    std::printf("{\"tutorial\":{\"steps\":[%s],\"taps\":%d,\"storedAsShown\":%s,\"nextGameReady\":%s}}\n",
+                steps.c_str(), report.taps, report.storedAsShown ? "true" : "false",
+                report.nextGameReady ? "true" : "false");
+    if (!report.storedAsShown || !report.nextGameReady) {
+        std::fprintf(stderr, "tessmoor-sim: the tutorial ended but %s\n",
+                     report.storedAsShown ? "no game followed it" : "the flag was not stored");
+        return 3;
+    }
+    return 0;
+}
+
 int Weekly(const Options& options) {
     SimGame game(options, options.seed);
     if (auto booted = game.Boot(); !booted) {
@@ -235,6 +263,12 @@ const char* const kResumeHelp =
     "usage: tessmoor-sim resume --state FILE [--do \"place SLOT X Y; refresh; lock SLOT; unlock\" ...] [--seed S]\n"
     "  Restores the saved game record in FILE, performs the actions through touches as a player would,\n"
     "  and prints the resulting record and the score.\n";
+const char* const kTutorialHelp =
+    "usage: tessmoor-sim tutorial [--seed S] [--size WxH] [--language English|German] [--data-dir DIR] [--log]\n"
+    "  Plays the tutorial as a new player: a tap at every step, the placement and the lock it asks for.\n"
+    "  Checks the game's invariants and the order of the steps; prints the steps and whether the\n"
+    "  tutorial is stored as shown. Exits 3 when the script stops, skips or repeats a step.\n"
+    "  --size      the screen the game is laid out for, in pixels (default: the 1536x2272 canvas)\n";
 const char* const kCyclesHelp =
     "usage: tessmoor-sim cycles --games N [--seed S] [--bot cycle|greedy|random] [--monday YYYY-MM-DD] [--weeks W]\n"
     "  Looks for games that come back to a state they were in: N normal games and N weekly games\n"
@@ -256,17 +290,19 @@ int main(int argc, char** argv) {
             std::fputs(kResumeHelp, stdout);
         else if (command == "weekly")
             std::fputs(kWeeklyHelp, stdout);
+        else if (command == "tutorial")
+            std::fputs(kTutorialHelp, stdout);
         else if (command == "cycles")
             std::fputs(kCyclesHelp, stdout);
         else
-            std::printf("tessmoor-sim: the game headless\n%s%s%s%s", kPlayHelp, kResumeHelp, kWeeklyHelp,
-                        kCyclesHelp);
+            std::printf("tessmoor-sim: the game headless\n%s%s%s%s%s", kPlayHelp, kResumeHelp, kWeeklyHelp,
+                        kCyclesHelp, kTutorialHelp);
         return 0;
     }
     Result<Options> options = ParseOptions(args);
     if (!options) {
-        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s%s%s", options.error().c_str(), kPlayHelp, kResumeHelp,
-                     kWeeklyHelp, kCyclesHelp);
+        std::fprintf(stderr, "tessmoor-sim: %s\n%s%s%s%s%s", options.error().c_str(), kPlayHelp, kResumeHelp,
+                     kWeeklyHelp, kCyclesHelp, kTutorialHelp);
         return 2;
     }
     Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
@@ -277,7 +313,8 @@ int main(int argc, char** argv) {
         }
     const std::string& command = options.value().command;
     return command == "play"     ? Play(options.value())
-           : command == "resume" ? Resume(options.value())
-           : command == "cycles" ? RunCycleSearch(options.value())
-                                 : Weekly(options.value());
+           : command == "resume"   ? Resume(options.value())
+           : command == "cycles"   ? RunCycleSearch(options.value())
+           : command == "tutorial" ? Tutorial(options.value())
+                                   : Weekly(options.value());
 }

@@ -186,11 +186,13 @@ class SettingsRoad(unittest.TestCase):
         game.pause(1.2)
 
         # The board speaks German too; save and quit back to the menu, where Escape ends.
+        start = game.mark()
         self.press_until(PLAY, r"^Main menu: play$")
-        game.wait_for(r"^SceneLoaded: GameScene$", 0, 30)
-        game.pause(4.0)
+        game.wait_for(r"^SceneLoaded: GameScene$", start, 30)
+        # A fresh player's first game is the tutorial: its first bubble speaks German.
+        game.wait_for(r"^Tutorial waits for a tap: intro / 1$", start, 30)
         board = game.screenshot()
-        self.assertTrue(board.has_text("Punkte") and board.has_text("Runde"), board.texts)
+        self.assertTrue(any(t.startswith("Willkommen in Tessmoor") for t in board.texts), board.texts)
         keep(board, "window-board-german")
         # The pause button answers once the deal is over and the board takes input.
         for _ in range(20):

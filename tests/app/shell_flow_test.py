@@ -69,7 +69,8 @@ class WholeRoad(unittest.TestCase):
         return self.game.wait_for(pattern, start, timeout)
 
     def test_the_whole_road(self):
-        game = self.start()
+        # A player who has seen the tutorial: a fresh data folder would open it at Play.
+        game = self.start(seed=tw.tutorial_shown())
         # The splash covers itself with the load overlay and opens the main menu.
         _, splash = game.wait_for(r"^Scene loaded: SplashScene$", 0, 30)
         game.wait_for(r"^Load scene: MainScene$", splash, 30)

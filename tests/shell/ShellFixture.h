@@ -16,6 +16,7 @@
 #include "platform/TouchDriver.h"
 #include "shell/LoadManager.h"
 #include "shell/Scenes.h"
+#include "tutorial/TutorialSeen.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -50,6 +51,11 @@ protected:
 
     // A first start: an empty store.
     void FreshStore() { Preferences::Use(nullptr); }
+    // A player who has seen the tutorial, which an empty store opens at the first game.
+    void StoreWithTutorialSeen() {
+        FreshStore();
+        ASSERT_TRUE(StoreTutorialAsShown(Store()).ok());
+    }
 
     PreferenceStore& Store() { return Preferences::Get(); }
     PersistentDataManager& Data() { return *PersistentDataManager::Instance(); }

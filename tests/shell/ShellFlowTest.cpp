@@ -190,7 +190,7 @@ TEST_F(ShellFlowTest, AbandoningASavedGameCountsAZeroAndAClosedSetIsAveragedAndC
 }
 
 TEST_F(ShellFlowTest, ThePauseMenuTakesTheBoardsInputAndTheBackKeyGivesItBack) {
-    FreshStore();
+    StoreWithTutorialSeen();
     Boot();
     Tap("playButton");
     ASSERT_TRUE(RunUntilBoardReady()) << LogTail();
@@ -224,7 +224,7 @@ protected:
 };
 
 TEST_F(ResultScreenTest, TheFirstGameShowsOneScoreNoTotalAndNoBest) {
-    FreshStore();
+    StoreWithTutorialSeen();
     Boot();
     const int32_t score = FinishAGame();
     ResultMenuController& result = Result();
@@ -243,7 +243,7 @@ TEST_F(ResultScreenTest, TheFirstGameShowsOneScoreNoTotalAndNoBest) {
 }
 
 TEST_F(ResultScreenTest, AFullSetOffersToDropAScoreAndTheNextGameClosesTheSet) {
-    FreshStore();
+    StoreWithTutorialSeen();
     Boot();
     SeedScores(Data(), GameMode::normal, {35, 40, 41, 38, 36});
     const int32_t score = FinishAGame();
@@ -279,7 +279,7 @@ TEST_F(ResultScreenTest, AFullSetOffersToDropAScoreAndTheNextGameClosesTheSet) {
 }
 
 TEST_F(ResultScreenTest, RestartWithTheRewardOpenClosesTheSetAndDealsANewGame) {
-    FreshStore();
+    StoreWithTutorialSeen();
     Boot();
     SeedScores(Data(), GameMode::normal, {35, 40, 41, 38, 36});
     FinishAGame();

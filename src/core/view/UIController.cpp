@@ -159,7 +159,8 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
     turnCaption.color = UIUtility::HexToColor("#B9C4F0");
     LocalizedText::Show(turnCaption, "game.turn");
     ui.turnText = &MakeText(turnUI, "turnText", {0, -16}, 58, "1");
-    ui.pauseButton = &MakeButton(*ui.ScoreUI, "pauseButton", {-610, 0}, 130);
+    // Beside the score but not part of it: the tutorial hides the score and keeps the pause.
+    ui.pauseButton = &MakeButton(hud, "pauseButton", ui.ScoreUI->localPosition + Vec3{-610, 0, 0}, 130);
     MakeSprite(*ui.pauseButton, "pauseFace", "buttonFace", {}, {112, 112}, kHudLayer + 1).color =
         UIUtility::HexToColor("#5F63CC");
     MakeSprite(*ui.pauseButton, "pauseIcon", "pauseIcon", {}, {70, 70}, kHudLayer + 3);
@@ -202,8 +203,8 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
 
 void UIController::RememberBase() {
     bases_.clear();
-    for (Node* n : {GameBoard, GodsAnchor, DraftArea, deckUI, ManaUI, manaBar, ScoreUI, frame, buttonFrameL,
-                    buttonFrameR})
+    for (Node* n : {GameBoard, GodsAnchor, DraftArea, deckUI, ManaUI, manaBar, ScoreUI, pauseButton, frame,
+                    buttonFrameL, buttonFrameR})
         if (n)
             bases_.push_back({n, n->localPosition, n->drawable.size});
 }
@@ -218,7 +219,7 @@ void UIController::ApplyLayout(float offset, bool isTablet) {
     const float half = offset / 2;
     for (const Placed& p : bases_) {
         Vec3 shift{};
-        if (p.node == ScoreUI)
+        if (p.node == ScoreUI || p.node == pauseButton)
             shift.y = half;
         else if (p.node == GameBoard || p.node == GodsAnchor)
             shift.y = offset * 0.15f;

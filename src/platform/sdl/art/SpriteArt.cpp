@@ -2,6 +2,7 @@
 
 #include "platform/sdl/art/Kingdoms.h"
 #include "platform/sdl/art/Paint.h"
+#include "platform/sdl/art/TutorialArt.h"
 
 #include <array>
 #include <cmath>
@@ -493,6 +494,8 @@ int DigitOr(std::string_view text, int fallback) {
 } // namespace
 
 bool DrawSprite(cairo_t* cr, std::string_view name, double w, double h) {
+    if (name.starts_with("tutorial"))
+        return DrawTutorialSprite(cr, name, w, h);
     std::string_view rest = name;
     if (Take(rest, "boardTile")) {
         const int look = DigitOr(rest, -1);
