@@ -187,6 +187,8 @@ void CrossPromoUIController::Close() {
 }
 
 Co CrossPromoUIController::CoClose() {
+    // On its way out the panel takes no more touches.
+    UIUtility::StopTouches(node());
     DoLocalMove(node(), {0, ParkedY(), 0}, 0.5f).SetEase(Ease::InSine);
     co_await Wait(0.5f);
     UIUtility::ToggleButtons(true, UIUtility::kButtonTag);

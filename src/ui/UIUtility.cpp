@@ -70,12 +70,22 @@ Co UIUtility::CoToggleDisplay(Node& menu, bool isActive, bool enableButtons) {
         co_return;
     }
     AudioManager::PlaySoundEvent(SoundEvent::MenuClose);
+    // A menu on its way out takes no more touches, so that the screen it uncovers (or a
+    // panel opening in its place) answers at once.
+    StopTouches(menu);
     DoLocalMove(menu, {0, kMenuParkedY, 0}, 0.8f).SetEase(Ease::InBack);
     co_await Wait(0.85f);
     if (enableButtons)
         ToggleButtons(true, kButtonTag);
     if (shown)
         shown->Destroy();
+}
+
+void UIUtility::StopTouches(Node& node) {
+    if (node.collider)
+        node.collider->enabled = false;
+    for (const auto& child : node.Children())
+        StopTouches(*child);
 }
 
 bool UIUtility::CanShake() {

@@ -39,6 +39,9 @@ public:
     // Turns the touch targets of every active node with the tag on or off.
     static void ToggleButtons(bool active, std::string_view tag);
 
+    // Turns off every touch area of a subtree (a panel on its way out).
+    static void StopTouches(Node& node);
+
     // The tag of the controls behind a panel, which the menu transition turns off while the
     // panel is shown; a panel's own controls carry kPanelButtonTag and stay on.
     static constexpr const char* kButtonTag = "button";
@@ -48,8 +51,8 @@ public:
 
     // The menu transition. Show: the tagged controls behind turn off, the menu slides from
     // where it was put to the parent's point over the world origin in 0.5 s. Hide: it slides
-    // back up to kMenuParkedY in 0.8 s, then (with enableButtons) the controls behind turn
-    // on again, and the menu is destroyed.
+    // back up to kMenuParkedY in 0.8 s, taking no touches on the way, then (with
+    // enableButtons) the controls behind turn on again, and the menu is destroyed.
     static Co CoToggleDisplay(Node& menu, bool isActive, bool enableButtons);
 };
 

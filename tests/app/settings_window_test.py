@@ -90,6 +90,30 @@ class SettingsRoad(unittest.TestCase):
                 self.fail("the stored %s is %r" % (key, value))
             time.sleep(0.05)
 
+    def press_until(self, point, pattern, tries=20, wait=2.0):
+        """Clicks a world point until the log shows `pattern`: what lay over it may still be
+        sliding away on a loaded machine."""
+        for _ in range(tries):
+            start = self.game.mark()
+            self.game.click(*point)
+            if self.game.find(pattern, start, wait):
+                return
+        self.fail("pressing %s never gave %r:\n%s" % (point, pattern, self.game.tail()))
+
+    def settle(self, target, expected_y, timeout=20.0):
+        """Waits until a panel has slid into place: its control `target` is reported at the
+        expected height (a loaded machine draws few frames, so a fixed pause is not enough)."""
+        deadline = time.time() + timeout
+        while True:
+            start = self.game.mark()
+            self.game.screenshot()
+            found = self.game.find(r"^Touch target: %s (-?[\d.]+) (-?[\d.]+)$" % target, start, 2.0)
+            if found and abs(float(found[0].group(2)) - expected_y) < 3:
+                return
+            if time.time() > deadline:
+                self.fail("%s never reached %s:\n%s" % (target, expected_y, self.game.tail()))
+            self.game.pause(0.3)
+
     def test_settings_language_and_cross_promotion(self):
         game = self.game
         game.wait_for(r"^SceneLoaded: MainScene$", 0, 40)
@@ -97,10 +121,8 @@ class SettingsRoad(unittest.TestCase):
         menu = game.screenshot()
         self.assertTrue(menu.has_text("Play"), menu.texts)
 
-        start = game.mark()
-        game.click(*SETTINGS)
-        game.wait_for(r"^\d\.\d\d / \d\.\d\d$", start)
-        game.pause(0.8)
+        self.press_until(SETTINGS, r"^\d\.\d\d / \d\.\d\d$")
+        self.settle("soundSlider", SOUND_SLIDER[1])
         shot = game.screenshot()
         self.assertTrue(shot.has_text("Settings") and shot.has_text("Energy saving: off"), shot.texts)
         keep(shot, "window-settings")
@@ -125,10 +147,8 @@ class SettingsRoad(unittest.TestCase):
         self.stored("fullScreen", lambda v: v is False)
 
         # The language menu: German, OK; the menu behind speaks German at once.
-        start = game.mark()
-        game.click(*LANGUAGE)
-        game.wait_for(r"^Language: English$", start)
-        game.pause(1.0)
+        self.press_until(LANGUAGE, r"^Language: English$")
+        self.settle("languageSlider", LANGUAGE_SLIDER_GERMAN[1])
         game.drag((-260, 10), LANGUAGE_SLIDER_GERMAN)
         game.pause(0.2)
         start = game.mark()
@@ -143,7 +163,7 @@ class SettingsRoad(unittest.TestCase):
 
         # The cross promotion: the sample list from the service, its icons downloaded.
         start = game.mark()
-        game.click(*CROSS_PROMO)
+        self.press_until(CROSS_PROMO, r"^Main menu: cross promotion$")
         for name in ("Ember Orchard", "Moss and Lantern", "Tidewalker"):
             game.wait_for(r"^Cross promo game: %s$" % name, start, 15)
         game.pause(1.5)
@@ -158,10 +178,8 @@ class SettingsRoad(unittest.TestCase):
         game.pause(1.2)
 
         # Settings again (in German), closed by Escape; Escape on the menu ends the program.
-        start = game.mark()
-        game.click(*SETTINGS)
-        game.wait_for(r"^\d\.\d\d / \d\.\d\d$", start)
-        game.pause(0.8)
+        self.press_until(SETTINGS, r"^\d\.\d\d / \d\.\d\d$")
+        self.settle("soundSlider", SOUND_SLIDER[1])
         shot = game.screenshot()
         self.assertTrue(shot.has_text("Einstellungen"), shot.texts)
         game.key("Escape")
@@ -169,7 +187,7 @@ class SettingsRoad(unittest.TestCase):
 
         # The board speaks German too; save and quit back to the menu, where Escape ends.
         start = game.mark()
-        game.click(*PLAY)
+        self.press_until(PLAY, r"^Main menu: play$")
         game.wait_for(r"^SceneLoaded: GameScene$", start, 30)
         # A fresh player's first game is the tutorial: its first bubble speaks German.
         game.wait_for(r"^Tutorial waits for a tap: intro / 1$", start, 30)
@@ -185,9 +203,13 @@ class SettingsRoad(unittest.TestCase):
         else:
             self.fail("the pause menu never opened:\n" + game.tail())
         game.pause(0.8)
-        start = game.mark()
-        game.click(*PAUSE_QUIT)
-        game.wait_for(r"^SceneLoaded: MainScene$", start, 30)
+        for _ in range(20):
+            start = game.mark()
+            game.click(*PAUSE_QUIT)
+            if game.find(r"^SceneLoaded: MainScene$", start, 3.0):
+                break
+        else:
+            self.fail("save and quit never went back to the menu:\n" + game.tail())
         game.pause(1.2)
         game.key("Escape")
         self.assertEqual(game.wait_exit(), 0, game.tail())

@@ -159,8 +159,10 @@ TEST_F(SettingsMenuTest, ChoosingGermanChangesEveryShownTextAtOnce) {
     Store().SetString(prefs::language, "English");
     SettingsMenuController& settings = OpenSettings();
     Click(*settings.languageButtonText->Parent());
-    engine.RunFor(1.0);
-    EXPECT_EQ(Find("SettingsMenu"), nullptr);
+    // The language menu is in place while the settings still slide away above it: they
+    // take no touches on their way out.
+    engine.RunFor(0.6);
+    EXPECT_NE(Find("SettingsMenu"), nullptr);
     Node* panel = Find("LanguageMenu");
     ASSERT_NE(panel, nullptr);
     auto& menu = *panel->GetComponent<LanguageMenuController>();
@@ -174,6 +176,8 @@ TEST_F(SettingsMenuTest, ChoosingGermanChangesEveryShownTextAtOnce) {
     EXPECT_EQ(menu.descText->drawable.text, "Deutsch");
     EXPECT_EQ(Localization::CurrentLanguage(), "English") << "only OK switches";
 
+    engine.RunFor(0.4);
+    EXPECT_EQ(Find("SettingsMenu"), nullptr);
     Click(*menu.okButtonText->Parent());
     EXPECT_EQ(Store().GetString(prefs::language), "German");
     EXPECT_EQ(Localization::CurrentLanguage(), "German");
