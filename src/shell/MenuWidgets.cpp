@@ -3,33 +3,18 @@
 #include "platform/Node.h"
 #include "ui/Button.h"
 #include "ui/LocalizedText.h"
+#include "ui/Widgets.h"
 
 namespace tessmoor::menu {
 
 Node& MakeSprite(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
                  int order) {
-    Node& n = parent.CreateChild(name);
-    n.localPosition = position;
-    n.drawable.kind = DrawKind::Sprite;
-    n.drawable.sprite = sprite;
-    n.drawable.size = size;
-    n.sortingOrder = order;
-    return n;
+    return widgets::Sprite(parent, name, sprite, position, size, order);
 }
 
 Node& MakeText(Node& parent, const std::string& name, Vec3 position, float fontSize, const std::string& text,
                int order, Vec2 box) {
-    Node& n = parent.CreateChild(name);
-    n.localPosition = position;
-    n.drawable.kind = DrawKind::Text;
-    n.drawable.fontSize = fontSize;
-    n.drawable.text = text;
-    n.drawable.size = box;
-    n.drawable.wrap = true;
-    n.drawable.shrinkToFit = true;
-    n.color = kTextLight;
-    n.sortingOrder = order;
-    return n;
+    return widgets::Text(parent, name, position, fontSize, text, order, box);
 }
 
 void SetTerm(Node& text, std::string_view term) {
@@ -42,9 +27,7 @@ void SetComposed(Node& text, std::function<std::string()> compose) {
 
 Node& MakeTermText(Node& parent, const std::string& name, Vec3 position, float fontSize, std::string_view term,
                    int order, Vec2 box) {
-    Node& n = MakeText(parent, name, position, fontSize, "", order, box);
-    SetTerm(n, term);
-    return n;
+    return widgets::TermText(parent, name, position, fontSize, term, order, box);
 }
 
 Node& MakeButton(Node& parent, const std::string& name, Vec3 position, std::string_view term,

@@ -4,6 +4,7 @@
 // the menu transition, which disables the "button"-tagged controls behind a panel, leaves
 // them pressable; the controls of the screen a panel opens over carry "button".
 #include "platform/Math.h"
+#include "ui/Widgets.h"
 
 #include <functional>
 #include <string>
@@ -19,8 +20,8 @@ inline constexpr const char* kBehindTag = "button";
 inline constexpr const char* kOwnTag = "menuButton";
 
 // Text colours of the menus.
-inline const Color kTextLight{1, 1, 1, 1};
-inline const Color kTextSoft{0.73f, 0.77f, 0.94f, 1};
+using widgets::kTextLight;
+using widgets::kTextSoft;
 inline const Color kTextGold{1.0f, 0.86f, 0.45f, 1};
 
 Node& MakeSprite(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
