@@ -1,8 +1,8 @@
 #!/bin/bash
 # The headless game's output, seed for seed, against a recorded digest: bots play 200 normal
-# and 200 chaos games, 20 games each of the greedy and the cycle bot and 20 weekly games of each
-# day, and every game's JSON line and every
-# record it saved must come out byte for byte as recorded. A change that alters a rule, a
+# and 200 chaos games, 20 games each of the greedy and the cycle bot and 20 weekly games of
+# each day, and every game's JSON line and every record it saved must come out byte for byte
+# as recorded. A change that alters a rule, a
 # draw of the random source or a saved field shows here with the games it touched.
 #
 #   sim_output_test.sh SIM DIGEST           compare a run against DIGEST
