@@ -34,6 +34,8 @@ void Tween::Kill() {
 }
 WaitUntilTrue Tween::WaitForCompletion() const {
     auto s = state_;
+    if (s)
+        s->awaited = true;
     return WaitUntil([s] { return !s || s->Ended(); });
 }
 
@@ -126,7 +128,7 @@ bool TweenManager::NextCompletionIn(float& seconds) const {
     float best = 0;
     for (auto* list : {&tweens_, &added_})
         for (auto& s : *list) {
-            if (s->Ended())
+            if (s->Ended() || s->Silent())
                 continue;
             const float left = std::max(0.0f, s->delay + s->duration - s->elapsed);
             if (!any || left < best)

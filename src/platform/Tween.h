@@ -42,6 +42,12 @@ struct TweenState {
     void (*readField)(Node&, FieldValue& from) = nullptr;
     void (*writeField)(Node&, const FieldValue& from, const FieldValue& to, float t) = nullptr;
 
+    // A sequence waits for its end.
+    bool awaited = false;
+
+    // Only moves a field of its node: nothing but the field's value tells that it ran, and
+    // nothing happens when it ends.
+    bool Silent() const { return writeField && !onUpdate && !onComplete && !awaited; }
     // Completed, killed, or its target is gone.
     bool Ended() const { return done || killed || (hasTarget && !target.Get()); }
 };
@@ -74,7 +80,7 @@ public:
     int KillByTarget(const Object& target);
     void KillAll();
     std::size_t ActiveCount() const;
-    // Time until the next running tween ends, if any runs.
+    // Time until the next running tween ends whose end is a moment of its own (not Silent).
     bool NextCompletionIn(float& seconds) const;
 
 private:
