@@ -1,5 +1,6 @@
 // The SQLite store: one file in WAL mode with synchronous=FULL, so a committed write is on
 // disk before the call returns.
+#include "SqliteStatement.h"
 #include "Store.h"
 
 #include <algorithm>
@@ -16,69 +17,6 @@ namespace tessmoor::server {
 
 namespace {
 
-// Every error names the file, so that an operator knows which one to look at.
-std::string Problem(const std::string& path, const std::string& what) {
-    return "sqlite \"" + path + "\": " + what;
-}
-
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
-            throw StoreError(Problem(path_, std::string("cannot prepare a statement: ") + sqlite3_errmsg(db)));
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // Binds the values from the first parameter on, ready for Step.
-    Statement& Reset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-        next_ = 1;
-        return *this;
-    }
-    Statement& Bind(const std::string& text) {
-        Check(
-            sqlite3_bind_text(stmt_, next_++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int64_t value) {
-        Check(sqlite3_bind_int64(stmt_, next_++, value));
-        return *this;
-    }
-    // True while a row is ready.
-    bool Step() {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) {
-            return true;
-        }
-        if (rc != SQLITE_DONE) {
-            const std::string message = sqlite3_errmsg(db_);
-            sqlite3_reset(stmt_);
-            throw StoreError(Problem(path_, message));
-        }
-        return false;
-    }
-    std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return text == nullptr ? std::string() : std::string(text, sqlite3_column_bytes(stmt_, column));
-    }
-    int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-private:
-    void Check(int rc) {
-        if (rc != SQLITE_OK) {
-            throw StoreError(Problem(path_, std::string("cannot bind a value: ") + sqlite3_errmsg(db_)));
-        }
-    }
-    sqlite3* db_;
-    const std::string& path_;
-    sqlite3_stmt* stmt_ = nullptr;
-    int next_ = 1;
-};
-
 // One open database file with every statement prepared.
 class Connection {
 public:
@@ -89,7 +27,7 @@ public:
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             db_ = nullptr;
-            throw StoreError(Problem(path_, "cannot open: " + message));
+            throw StoreError(SqliteProblem(path_, "cannot open: " + message));
         }
         try {
             Prepare();
@@ -107,22 +45,22 @@ public:
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string message = error ? error : sqlite3_errmsg(db_);
             sqlite3_free(error);
-            throw StoreError(Problem(path_, message));
+            throw StoreError(SqliteProblem(path_, message));
         }
     }
     // Rows changed by the last statement.
     int Changes() const { return sqlite3_changes(db_); }
     // The file's pages and indexes as SQLite's quick check reads them; throws on the first fault.
     void CheckSound() {
-        Statement check(db_, path_, "PRAGMA quick_check(1)");
+        SqliteStatement check(db_, path_, "PRAGMA quick_check(1)");
         if (check.Step() && check.Text(0) != "ok") {
             std::string finding = check.Text(0);
             std::replace(finding.begin(), finding.end(), '\n', ' ');
-            throw StoreError(Problem(path_, "the database is damaged: " + finding));
+            throw StoreError(SqliteProblem(path_, "the database is damaged: " + finding));
         }
     }
 
-    std::unique_ptr<Statement> addPlayer, playerHash, addDaily, putWeekly, addPlayersDaily, putPlayersWeekly,
+    std::unique_ptr<SqliteStatement> addPlayer, playerHash, addDaily, putWeekly, addPlayersDaily, putPlayersWeekly,
         daily, weekly, topDaily, topWeekly, playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts,
         health;
 
@@ -143,7 +81,7 @@ private:
                 "weekly_scores TEXT NOT NULL, UNIQUE (week, userid))");
         Execute("CREATE INDEX IF NOT EXISTS weekly_by_rank ON weekly_entries (week, score DESC, id)");
         Execute("CREATE TABLE IF NOT EXISTS health_checks (id INTEGER PRIMARY KEY, at INTEGER NOT NULL)");
-        auto make = [&](const char* sql) { return std::make_unique<Statement>(db_, path_, sql); };
+        auto make = [&](const char* sql) { return std::make_unique<SqliteStatement>(db_, path_, sql); };
         addPlayer = make("INSERT INTO players (userid, secret_hash) VALUES (?, ?)");
         playerHash = make("SELECT secret_hash FROM players WHERE userid = ?");
         addDaily = make("INSERT INTO daily_entries (week, weekday, userid, username, score) VALUES (?, ?, ?, ?, ?)");
@@ -194,10 +132,10 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-DailyEntry ReadDaily(const Statement& s, const std::string& date) {
+DailyEntry ReadDaily(const SqliteStatement& s, const std::string& date) {
     return {s.Text(0), s.Text(1), s.Int(2), date, static_cast<int>(s.Int(3)), s.Int(4)};
 }
-WeeklyEntry ReadWeekly(const Statement& s, const std::string& date) {
+WeeklyEntry ReadWeekly(const SqliteStatement& s, const std::string& date) {
     return {s.Text(0), s.Text(1), s.Int(2), date, s.Text(3), s.Int(4)};
 }
 
@@ -290,30 +228,30 @@ public:
         return hash;
     }
     std::vector<DailyEntry> DailyEntries(const std::string& date) override {
-        return ReadAll<DailyEntry>(*reader_.daily, date, [&](Statement& s) { s.Bind(date); });
+        return ReadAll<DailyEntry>(*reader_.daily, date, [&](SqliteStatement& s) { s.Bind(date); });
     }
     std::vector<WeeklyEntry> WeeklyEntries(const std::string& date) override {
-        return ReadAll<WeeklyEntry>(*reader_.weekly, date, [&](Statement& s) { s.Bind(date); });
+        return ReadAll<WeeklyEntry>(*reader_.weekly, date, [&](SqliteStatement& s) { s.Bind(date); });
     }
     std::vector<DailyEntry> TopDailyEntries(const std::string& date, int weekday, int64_t limit) override {
         return ReadAll<DailyEntry>(*reader_.topDaily, date,
-                                   [&](Statement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(limit); });
+                                   [&](SqliteStatement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(limit); });
     }
     std::vector<WeeklyEntry> TopWeeklyEntries(const std::string& date, int64_t limit) override {
-        return ReadAll<WeeklyEntry>(*reader_.topWeekly, date, [&](Statement& s) { s.Bind(date).Bind(limit); });
+        return ReadAll<WeeklyEntry>(*reader_.topWeekly, date, [&](SqliteStatement& s) { s.Bind(date).Bind(limit); });
     }
     std::vector<DailyEntry> PlayersDailyEntries(const std::string& date, const std::string& userid) override {
-        return ReadAll<DailyEntry>(*reader_.playersDaily, date, [&](Statement& s) { s.Bind(date).Bind(userid); });
+        return ReadAll<DailyEntry>(*reader_.playersDaily, date, [&](SqliteStatement& s) { s.Bind(date).Bind(userid); });
     }
     std::vector<WeeklyEntry> PlayersWeeklyEntries(const std::string& date, const std::string& userid) override {
         return ReadAll<WeeklyEntry>(*reader_.playersWeekly, date,
-                                    [&](Statement& s) { s.Bind(date).Bind(userid); });
+                                    [&](SqliteStatement& s) { s.Bind(date).Bind(userid); });
     }
     int64_t DailyScoresAbove(const std::string& date, int weekday, int64_t score) override {
-        return ReadCount(*reader_.dailyAbove, [&](Statement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(score); });
+        return ReadCount(*reader_.dailyAbove, [&](SqliteStatement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(score); });
     }
     int64_t WeeklyScoresAbove(const std::string& date, int64_t score) override {
-        return ReadCount(*reader_.weeklyAbove, [&](Statement& s) { s.Bind(date).Bind(score); });
+        return ReadCount(*reader_.weeklyAbove, [&](SqliteStatement& s) { s.Bind(date).Bind(score); });
     }
     StoreCounts Counts() override {
         std::lock_guard lock(readMutex_);
@@ -332,8 +270,8 @@ public:
 
 private:
     template <class Entry>
-    std::vector<Entry> ReadAll(Statement& statement, const std::string& date,
-                               const std::function<void(Statement&)>& bind) {
+    std::vector<Entry> ReadAll(SqliteStatement& statement, const std::string& date,
+                               const std::function<void(SqliteStatement&)>& bind) {
         std::lock_guard lock(readMutex_);
         std::vector<Entry> entries;
         bind(statement.Reset());
@@ -346,7 +284,7 @@ private:
         }
         return entries;
     }
-    int64_t ReadCount(Statement& statement, const std::function<void(Statement&)>& bind) {
+    int64_t ReadCount(SqliteStatement& statement, const std::function<void(SqliteStatement&)>& bind) {
         std::lock_guard lock(readMutex_);
         bind(statement.Reset());
         const int64_t count = statement.Step() ? statement.Int(0) : 0;
