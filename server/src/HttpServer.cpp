@@ -230,7 +230,7 @@ struct HttpServer::Impl {
                 const auto& header = parser.get();
                 bodyLimit = AccountBodyLimit(std::string(header.method_string()), std::string(header.target()),
                                              options.maxBodyBytes);
-                if (parser.content_length() && *parser.content_length() > bodyLimit) {
+                if (parser.is_header_done() && parser.content_length() && *parser.content_length() > bodyLimit) {
                     ec = http::error::body_limit;
                 }
             }
