@@ -145,6 +145,26 @@ std::vector<uint32_t> CodePoints(std::string_view text) {
     return points;
 }
 
+struct Credentials {
+    std::string name;
+    std::string password;
+};
+
+// The name and password of a new account or a sign-in, or the refusal of the body.
+std::optional<ServiceResponse> ReadCredentials(const std::string& text, Credentials& credentials) {
+    const auto body = ReadObject(text);
+    if (!body) {
+        return NotAnObject();
+    }
+    const std::string* name = TextMember(*body, "name");
+    const std::string* password = TextMember(*body, "password");
+    if (name == nullptr || password == nullptr) {
+        return Refuse(400, "bad_request", "\"name\" and \"password\" must both be texts");
+    }
+    credentials = {*name, *password};
+    return std::nullopt;
+}
+
 // A display name as it is kept (the spaces around it trimmed), or the reason it is refused.
 struct NameCheck {
     std::string name;
@@ -225,6 +245,20 @@ Decoded FromBase64(const std::string& text, std::size_t limit, std::string& byte
     }
     bytes.resize(length);
     return length > limit ? Decoded::TooLarge : Decoded::Ok;
+}
+
+// The member `what` decoded into `bytes`, or the refusal of it.
+std::optional<ServiceResponse> Decode(const std::string& text, std::size_t limit, const char* what,
+                                      std::string& bytes) {
+    switch (FromBase64(text, limit, bytes)) {
+    case Decoded::TooLarge:
+        return Refuse(413, "too_large", std::string("\"") + what + "\" has more than " + std::to_string(limit) + " bytes");
+    case Decoded::Broken:
+        return Refuse(400, "bad_request", std::string("\"") + what + "\" is not base64");
+    case Decoded::Ok:
+        break;
+    }
+    return std::nullopt;
 }
 
 json MetaJson(const SavedGameMetaData& meta) {
@@ -455,15 +489,12 @@ ServiceResponse AccountRoutes::CreateAccount(const ServiceRequest& request) {
     if (!accountLimiter_.Allow(ClientBucket(request.peer))) {
         return TooMany("new accounts from this address");
     }
-    const auto body = ReadObject(request.body);
-    if (!body) {
-        return NotAnObject();
+    Credentials given;
+    if (auto refusal = ReadCredentials(request.body, given)) {
+        return *refusal;
     }
-    const std::string* name = TextMember(*body, "name");
-    const std::string* password = TextMember(*body, "password");
-    if (name == nullptr || password == nullptr) {
-        return Refuse(400, "bad_request", "\"name\" and \"password\" must both be texts");
-    }
+    const std::string* name = &given.name;
+    const std::string* password = &given.password;
     const NameCheck checked = CheckAccountName(*name);
     if (!checked.problem.empty()) {
         return Refuse(400, "bad_request",
@@ -492,15 +523,12 @@ ServiceResponse AccountRoutes::CreateAccount(const ServiceRequest& request) {
 }
 
 ServiceResponse AccountRoutes::SignIn(const ServiceRequest& request) {
-    const auto body = ReadObject(request.body);
-    if (!body) {
-        return NotAnObject();
+    Credentials given;
+    if (auto refusal = ReadCredentials(request.body, given)) {
+        return *refusal;
     }
-    const std::string* name = TextMember(*body, "name");
-    const std::string* password = TextMember(*body, "password");
-    if (name == nullptr || password == nullptr) {
-        return Refuse(400, "bad_request", "\"name\" and \"password\" must both be texts");
-    }
+    const std::string* name = &given.name;
+    const std::string* password = &given.password;
     if (password->size() > limits::maxPasswordBytes) {
         return Refuse(400, "bad_request",
                       "a password has at most " + std::to_string(limits::maxPasswordBytes) + " bytes");
@@ -694,27 +722,16 @@ ServiceResponse AccountRoutes::WriteSavedGame(const ServiceRequest& request, con
                       "the description has more than " + std::to_string(limits::maxSavedGameDescriptionBytes) +
                           " bytes");
     }
-    switch (FromBase64(*data, limits::maxSavedGameBytes, write.data)) {
-    case Decoded::TooLarge:
-        return Refuse(413, "too_large",
-                      "a saved game has at most " + std::to_string(limits::maxSavedGameBytes) + " bytes");
-    case Decoded::Broken:
-        return Refuse(400, "bad_request", "\"data\" is not base64");
-    case Decoded::Ok:
-        break;
+    if (auto refusal = Decode(*data, limits::maxSavedGameBytes, "data", write.data)) {
+        return *refusal;
     }
     const auto cover = body->find("cover");
     if (cover != body->end() && !cover->is_null()) {
         if (!cover->is_string()) {
             return Refuse(400, "bad_request", "\"cover\" must be a PNG picture in base64");
         }
-        switch (FromBase64(cover->get_ref<const std::string&>(), limits::maxCoverBytes, write.cover)) {
-        case Decoded::TooLarge:
-            return Refuse(413, "too_large", "a cover has at most " + std::to_string(limits::maxCoverBytes) + " bytes");
-        case Decoded::Broken:
-            return Refuse(400, "bad_request", "\"cover\" is not base64");
-        case Decoded::Ok:
-            break;
+        if (auto refusal = Decode(cover->get_ref<const std::string&>(), limits::maxCoverBytes, "cover", write.cover)) {
+            return *refusal;
         }
         if (!write.cover.empty() && !LooksLikePng(write.cover)) {
             return Refuse(415, "unsupported", "the cover must be a PNG picture");

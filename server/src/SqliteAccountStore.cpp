@@ -61,13 +61,7 @@ SavedGameMetaData ReadMeta(const SqliteStatement& s) {
 // One open connection and its statements, prepared on first use and kept.
 class Database {
 public:
-    explicit Database(const std::string& path) : path_(path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw StoreError(SqliteProblem(path_, "cannot open: " + message));
-        }
+    explicit Database(const std::string& path) : path_(path), db_(OpenSqliteFile(path)) {
         sqlite3_busy_timeout(db_, 5000);
     }
     ~Database() {
@@ -77,14 +71,7 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    void Execute(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : sqlite3_errmsg(db_);
-            sqlite3_free(error);
-            throw StoreError(SqliteProblem(path_, message));
-        }
-    }
+    void Execute(const char* sql) { ExecuteSqlite(db_, path_, sql); }
     // The statement of `sql`, reset and ready for its values. `sql` is one of this file's
     // constant texts, so its address names it.
     SqliteStatement& Get(const char* sql) {
@@ -464,17 +451,8 @@ std::unique_ptr<AccountStore> OpenSqliteAccountStore(const std::string& path) {
 }
 
 std::unique_ptr<AccountStore> OpenAccountStore(const std::string& address, int postgresPoolSize) {
-    if (address.rfind("sqlite:", 0) == 0) {
-        const std::string path = address.substr(7);
-        if (path.empty()) {
-            throw StoreError("the database address \"sqlite:\" names no file");
-        }
-        return OpenSqliteAccountStore(path);
-    }
-    if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
-        return OpenPostgresAccountStore(address, postgresPoolSize);
-    }
-    throw StoreError("the database address must begin with \"sqlite:\" or \"postgresql://\"");
+    const StoreAddress where = ReadStoreAddress(address);
+    return where.sqlite ? OpenSqliteAccountStore(where.target) : OpenPostgresAccountStore(where.target, postgresPoolSize);
 }
 
 } // namespace tessmoor::server

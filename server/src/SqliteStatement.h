@@ -13,6 +13,28 @@ inline std::string SqliteProblem(const std::string& path, const std::string& wha
     return "sqlite \"" + path + "\": " + what;
 }
 
+// Opens (or makes) the file for reading and writing; throws StoreError naming it.
+inline sqlite3* OpenSqliteFile(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StoreError(SqliteProblem(path, "cannot open: " + message));
+    }
+    return db;
+}
+
+// Runs statements that return no rows; throws StoreError naming the file.
+inline void ExecuteSqlite(sqlite3* db, const std::string& path, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw StoreError(SqliteProblem(path, message));
+    }
+}
+
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {

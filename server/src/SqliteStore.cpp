@@ -20,15 +20,7 @@ namespace {
 // One open database file with every statement prepared.
 class Connection {
 public:
-    explicit Connection(const std::string& path) : path_(path) {
-        if (sqlite3_open_v2(path.c_str(), &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            db_ = nullptr;
-            throw StoreError(SqliteProblem(path_, "cannot open: " + message));
-        }
+    explicit Connection(const std::string& path) : path_(path), db_(OpenSqliteFile(path)) {
         try {
             Prepare();
         } catch (const StoreError&) {
@@ -40,14 +32,7 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void Execute(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : sqlite3_errmsg(db_);
-            sqlite3_free(error);
-            throw StoreError(SqliteProblem(path_, message));
-        }
-    }
+    void Execute(const char* sql) { ExecuteSqlite(db_, path_, sql); }
     // Rows changed by the last statement.
     int Changes() const { return sqlite3_changes(db_); }
     // The file's pages and indexes as SQLite's quick check reads them; throws on the first fault.
@@ -380,18 +365,23 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
     return store;
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& address, int postgresPoolSize) {
+StoreAddress ReadStoreAddress(const std::string& address) {
     if (address.rfind("sqlite:", 0) == 0) {
         const std::string path = address.substr(7);
         if (path.empty()) {
             throw StoreError("the database address \"sqlite:\" names no file");
         }
-        return OpenSqliteStore(path);
+        return {true, path};
     }
     if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
-        return OpenPostgresStore(address, postgresPoolSize);
+        return {false, address};
     }
     throw StoreError("the database address must begin with \"sqlite:\" or \"postgresql://\"");
+}
+
+std::unique_ptr<Store> OpenStore(const std::string& address, int postgresPoolSize) {
+    const StoreAddress where = ReadStoreAddress(address);
+    return where.sqlite ? OpenSqliteStore(where.target) : OpenPostgresStore(where.target, postgresPoolSize);
 }
 
 } // namespace tessmoor::server
