@@ -75,8 +75,39 @@ std::string IsoTime(int64_t seconds) {
     return text;
 }
 
+// Whether arrays and objects nest at most `most` deep; strings are skipped whole. Every body the
+// service takes is a flat object, and a body of millions of "[" would otherwise be built into as
+// many values before it is refused.
+bool NestsAtMost(std::string_view text, int most) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > most) {
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 // The body as a JSON object; nothing when it is none.
 std::optional<json> ReadObject(const std::string& body) {
+    constexpr int mostNesting = 4;
+    if (!NestsAtMost(body, mostNesting)) {
+        return std::nullopt;
+    }
     json parsed = json::parse(body, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
         return std::nullopt;

@@ -486,6 +486,11 @@ TEST_P(AccountsTest, BadSavedGamesAreRefusedAndNothingIsStored) {
         EXPECT_EQ(reply.status, c.status) << c.what;
         EXPECT_EQ(reply.body.value("error", ""), c.error) << c.what;
     }
+    // A body nested two million deep is refused like any other that is not a flat object.
+    const std::string nested = "{\"data\": " + std::string(2'000'000, '[') + std::string(2'000'000, ']') + "}";
+    const Reply deep = CallRaw("PUT", path, &nested, token);
+    EXPECT_EQ(deep.status, 400);
+    EXPECT_EQ(deep.body["error"], "bad_request");
     for (const char* name : {"bad%20name", "a:b", "..%2F..%2Fetc"}) {
         EXPECT_EQ(Call("PUT", std::string("/api/savedgames/") + name, SavedGame(0, "x", "x", 1), token).status, 400)
             << name;
