@@ -96,7 +96,7 @@ void RunCommand(PGconn* conn, const char* sql, const char* what) {
     }
 }
 
-void PrepareAll(PGconn* conn, const std::vector<PostgresStatement>& statements) {
+void PrepareAll(PGconn* conn, std::span<const PostgresStatement> statements) {
     for (const PostgresStatement& p : statements) {
         const PostgresResult r(PQprepare(conn, p.name, p.sql, p.parameters, nullptr));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {

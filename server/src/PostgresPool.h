@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,6 @@ std::string ByteaValue(const PGresult* result, int row, int column);
 // Runs a plain command (BEGIN, COMMIT, a schema) and throws StoreError naming `what` when it fails.
 void RunCommand(PGconn* conn, const char* sql, const char* what);
 // Prepares every statement on `conn`.
-void PrepareAll(PGconn* conn, const std::vector<PostgresStatement>& statements);
+void PrepareAll(PGconn* conn, std::span<const PostgresStatement> statements);
 
 } // namespace tessmoor::server

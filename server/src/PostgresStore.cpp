@@ -74,7 +74,7 @@ constexpr Prepared health{"health",
                           "INSERT INTO health_checks (id, at) VALUES (1, now()) "
                           "ON CONFLICT (id) DO UPDATE SET at = excluded.at",
                           0};
-const std::vector<PostgresStatement> allStatements = {addPlayer,  playerHash,   addDaily,      putWeekly,  addPlayersDaily,
+constexpr Prepared allStatements[] = {addPlayer,  playerHash,   addDaily,      putWeekly,  addPlayersDaily,
                                       putPlayersWeekly, daily,  weekly,        topDaily,   topWeekly,
                                       playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts, health};
 

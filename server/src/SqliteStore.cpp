@@ -17,6 +17,12 @@ namespace tessmoor::server {
 
 namespace {
 
+using Statement = SqliteStatement;
+
+std::string Problem(const std::string& path, const std::string& what) {
+    return SqliteProblem(path, what);
+}
+
 // One open database file with every statement prepared.
 class Connection {
 public:
@@ -37,15 +43,15 @@ public:
     int Changes() const { return sqlite3_changes(db_); }
     // The file's pages and indexes as SQLite's quick check reads them; throws on the first fault.
     void CheckSound() {
-        SqliteStatement check(db_, path_, "PRAGMA quick_check(1)");
+        Statement check(db_, path_, "PRAGMA quick_check(1)");
         if (check.Step() && check.Text(0) != "ok") {
             std::string finding = check.Text(0);
             std::replace(finding.begin(), finding.end(), '\n', ' ');
-            throw StoreError(SqliteProblem(path_, "the database is damaged: " + finding));
+            throw StoreError(Problem(path_, "the database is damaged: " + finding));
         }
     }
 
-    std::unique_ptr<SqliteStatement> addPlayer, playerHash, addDaily, putWeekly, addPlayersDaily, putPlayersWeekly,
+    std::unique_ptr<Statement> addPlayer, playerHash, addDaily, putWeekly, addPlayersDaily, putPlayersWeekly,
         daily, weekly, topDaily, topWeekly, playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts,
         health;
 
@@ -66,7 +72,7 @@ private:
                 "weekly_scores TEXT NOT NULL, UNIQUE (week, userid))");
         Execute("CREATE INDEX IF NOT EXISTS weekly_by_rank ON weekly_entries (week, score DESC, id)");
         Execute("CREATE TABLE IF NOT EXISTS health_checks (id INTEGER PRIMARY KEY, at INTEGER NOT NULL)");
-        auto make = [&](const char* sql) { return std::make_unique<SqliteStatement>(db_, path_, sql); };
+        auto make = [&](const char* sql) { return std::make_unique<Statement>(db_, path_, sql); };
         addPlayer = make("INSERT INTO players (userid, secret_hash) VALUES (?, ?)");
         playerHash = make("SELECT secret_hash FROM players WHERE userid = ?");
         addDaily = make("INSERT INTO daily_entries (week, weekday, userid, username, score) VALUES (?, ?, ?, ?, ?)");
@@ -117,10 +123,10 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-DailyEntry ReadDaily(const SqliteStatement& s, const std::string& date) {
+DailyEntry ReadDaily(const Statement& s, const std::string& date) {
     return {s.Text(0), s.Text(1), s.Int(2), date, static_cast<int>(s.Int(3)), s.Int(4)};
 }
-WeeklyEntry ReadWeekly(const SqliteStatement& s, const std::string& date) {
+WeeklyEntry ReadWeekly(const Statement& s, const std::string& date) {
     return {s.Text(0), s.Text(1), s.Int(2), date, s.Text(3), s.Int(4)};
 }
 
@@ -213,30 +219,30 @@ public:
         return hash;
     }
     std::vector<DailyEntry> DailyEntries(const std::string& date) override {
-        return ReadAll<DailyEntry>(*reader_.daily, date, [&](SqliteStatement& s) { s.Bind(date); });
+        return ReadAll<DailyEntry>(*reader_.daily, date, [&](Statement& s) { s.Bind(date); });
     }
     std::vector<WeeklyEntry> WeeklyEntries(const std::string& date) override {
-        return ReadAll<WeeklyEntry>(*reader_.weekly, date, [&](SqliteStatement& s) { s.Bind(date); });
+        return ReadAll<WeeklyEntry>(*reader_.weekly, date, [&](Statement& s) { s.Bind(date); });
     }
     std::vector<DailyEntry> TopDailyEntries(const std::string& date, int weekday, int64_t limit) override {
         return ReadAll<DailyEntry>(*reader_.topDaily, date,
-                                   [&](SqliteStatement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(limit); });
+                                   [&](Statement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(limit); });
     }
     std::vector<WeeklyEntry> TopWeeklyEntries(const std::string& date, int64_t limit) override {
-        return ReadAll<WeeklyEntry>(*reader_.topWeekly, date, [&](SqliteStatement& s) { s.Bind(date).Bind(limit); });
+        return ReadAll<WeeklyEntry>(*reader_.topWeekly, date, [&](Statement& s) { s.Bind(date).Bind(limit); });
     }
     std::vector<DailyEntry> PlayersDailyEntries(const std::string& date, const std::string& userid) override {
-        return ReadAll<DailyEntry>(*reader_.playersDaily, date, [&](SqliteStatement& s) { s.Bind(date).Bind(userid); });
+        return ReadAll<DailyEntry>(*reader_.playersDaily, date, [&](Statement& s) { s.Bind(date).Bind(userid); });
     }
     std::vector<WeeklyEntry> PlayersWeeklyEntries(const std::string& date, const std::string& userid) override {
         return ReadAll<WeeklyEntry>(*reader_.playersWeekly, date,
-                                    [&](SqliteStatement& s) { s.Bind(date).Bind(userid); });
+                                    [&](Statement& s) { s.Bind(date).Bind(userid); });
     }
     int64_t DailyScoresAbove(const std::string& date, int weekday, int64_t score) override {
-        return ReadCount(*reader_.dailyAbove, [&](SqliteStatement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(score); });
+        return ReadCount(*reader_.dailyAbove, [&](Statement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(score); });
     }
     int64_t WeeklyScoresAbove(const std::string& date, int64_t score) override {
-        return ReadCount(*reader_.weeklyAbove, [&](SqliteStatement& s) { s.Bind(date).Bind(score); });
+        return ReadCount(*reader_.weeklyAbove, [&](Statement& s) { s.Bind(date).Bind(score); });
     }
     StoreCounts Counts() override {
         std::lock_guard lock(readMutex_);
@@ -255,8 +261,8 @@ public:
 
 private:
     template <class Entry>
-    std::vector<Entry> ReadAll(SqliteStatement& statement, const std::string& date,
-                               const std::function<void(SqliteStatement&)>& bind) {
+    std::vector<Entry> ReadAll(Statement& statement, const std::string& date,
+                               const std::function<void(Statement&)>& bind) {
         std::lock_guard lock(readMutex_);
         std::vector<Entry> entries;
         bind(statement.Reset());
@@ -269,7 +275,7 @@ private:
         }
         return entries;
     }
-    int64_t ReadCount(SqliteStatement& statement, const std::function<void(SqliteStatement&)>& bind) {
+    int64_t ReadCount(Statement& statement, const std::function<void(Statement&)>& bind) {
         std::lock_guard lock(readMutex_);
         bind(statement.Reset());
         const int64_t count = statement.Step() ? statement.Int(0) : 0;
