@@ -434,7 +434,7 @@ private:
         readersReady_.notify_one();
     }
 
-    static constexpr int maxReaders = 4;
+    static constexpr int maxReaders = 8;
     std::string path_;
     std::mutex writeMutex_;
     Database writer_;
