@@ -208,8 +208,10 @@ public:
         const auto lines = Board(board);
         return std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.score > score; });
     }
-    int64_t Before(const std::string& board, const BoardStandingData& at) override {
-        return static_cast<int64_t>(Place(Board(board), at));
+    int64_t TiedBefore(const std::string& board, const BoardStandingData& at) override {
+        const auto lines = Board(board);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const auto& l) { return l.score == at.score && l.seq < at.seq; });
     }
     std::vector<BoardStandingData> Lines(const std::string& board, int64_t offset, int64_t limit) override {
         const auto lines = Board(board);
