@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessmoor::sim {
@@ -35,6 +36,8 @@ struct Options {
     int weeks = 4;
     std::optional<Date> monday;
     int day = 1;
+    // A weekly game played on a day ticket: its ticket and seed.
+    std::optional<std::pair<std::string, int32_t>> dayTicket;
     // Echo the engine's log to the error stream.
     bool log = false;
     // The folder of the preference store; empty keeps everything in memory.

@@ -101,6 +101,7 @@ Result<void> SimGame::Boot() {
     if (options_.monday)
         next.monday = {options_.monday->year, options_.monday->month, options_.monday->day};
     next.weekdayIndex = options_.day;
+    next.dayTicket = options_.dayTicket;
     SetNextGame(next);
 
     // Only the tutorial command plays the tutorial; every other one starts as a player who
@@ -567,6 +568,7 @@ void SimGame::Finish(GameReport& report) {
     report.refreshes = gc.amountOfRefreshes;
     report.gemsScored = gc.manaGemScore;
     report.completionBonus = gc.crystalCompleteBonus;
+    report.playedMoves = gc.playedMoves;
     for (KingdomUIController* crystal : gc.boardController->kingdomUIs)
         report.crystalsActivated += crystal->bonusActivated ? 1 : 0;
     CollectAbilities(report);

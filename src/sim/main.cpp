@@ -180,12 +180,24 @@ int Play(Options options) {
     for (int g = 0; g < options.games; ++g) {
         const int seed = options.seed + g;
         GameReport report;
-        if (const int status = PlayOne(options, seed, report); status != 0)
+        Options game = options;
+        if (serviceDay) {
+            // Every game of the service's day is played on a ticket of its own.
+            Result<std::pair<std::string, int32_t>> ticket = RequestDayTicket(*options.server, *serviceDay);
+            if (!ticket) {
+                std::fprintf(stderr, "tessmoor-sim: %s\n", ticket.error().c_str());
+                return 4;
+            }
+            game.dayTicket = ticket.value();
+        }
+        if (const int status = PlayOne(game, seed, report); status != 0)
             return status;
         std::printf("%s\n", ToJsonLine(report, seed).c_str());
         if (serviceDay) {
             // The upload runs on an engine of its own.
-            if (auto uploaded = UploadScore(*options.server, *serviceDay, report.score); !uploaded) {
+            if (auto uploaded = UploadScore(*options.server, *serviceDay, report.score,
+                                            game.dayTicket ? game.dayTicket->first : std::string(), report.playedMoves);
+                !uploaded) {
                 std::fprintf(stderr, "tessmoor-sim: %s\n", uploaded.error().c_str());
                 return 4;
             }

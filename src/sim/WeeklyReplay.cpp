@@ -1,0 +1,99 @@
+#include "sim/WeeklyReplay.h"
+
+#include "core/GameController.h"
+#include "core/RuleRandom.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "protocol/ReplayMoves.h"
+#include "sim/SimGame.h"
+
+#include <mutex>
+
+namespace tessmoor::sim {
+namespace {
+// Frames the game-over sequence may take once the last move has ended the game.
+constexpr int kMaxGameOverFrames = 1'000'000;
+
+Action ToAction(const protocol::ReplayMove& move) {
+    switch (move.kind) {
+    case protocol::ReplayMoveKind::place:
+        return {"place", move.slot, move.x, move.y};
+    case protocol::ReplayMoveKind::lock:
+        return {"lock", move.slot, 0, 0};
+    case protocol::ReplayMoveKind::unlock:
+        return {"unlock", 0, 0, 0};
+    case protocol::ReplayMoveKind::refresh:
+        break;
+    }
+    return {"refresh", 0, 0, 0};
+}
+
+std::string DescribeMove(const protocol::ReplayMove& move) {
+    return protocol::WriteReplayMove(move).value_or("?");
+}
+} // namespace
+
+std::variant<WeeklyReplayResult, ReplayRefusal> ReplayWeeklyGame(const WeeklyReplayRequest& request) {
+    std::string fault;
+    const std::optional<std::vector<protocol::ReplayMove>> moves = protocol::ReadReplayMoves(request.moves, fault);
+    if (!moves)
+        return ReplayRefusal{ReplayFault::unreadableMoves, fault};
+    if (moves->empty())
+        return ReplayRefusal{ReplayFault::notEnded, "no moves: a game ends only after its placements"};
+
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
+    // Every replay starts from a first start of the app, with nothing stored.
+    Preferences::Use(nullptr);
+    Options options;
+    options.command = "replay";
+    options.mode = GameMode::weekly;
+    options.monday = Date{request.year, request.month, request.day};
+    options.day = request.weekdayIndex;
+    options.dayTicket = std::make_pair(request.ticket, request.ticketSeed);
+
+    std::variant<WeeklyReplayResult, ReplayRefusal> outcome = ReplayRefusal{};
+    {
+        SimGame game(options, 1);
+        if (auto booted = game.Boot(); !booted) {
+            outcome = ReplayRefusal{ReplayFault::gameFault, "the day's game did not start: " + booted.error()};
+        } else if (GameController::Instance()->dayTicket != request.ticket) {
+            outcome = ReplayRefusal{ReplayFault::gameFault, "the day's game did not take the ticket"};
+        } else {
+            std::size_t done = 0;
+            for (; done < moves->size(); ++done) {
+                const protocol::ReplayMove& move = (*moves)[done];
+                if (game.Controller().gameEnd) {
+                    outcome = ReplayRefusal{ReplayFault::impossibleMove,
+                                            "move " + std::to_string(done + 1) + " (" + DescribeMove(move) +
+                                                ") comes after the end of the game"};
+                    break;
+                }
+                if (auto made = game.Perform(ToAction(move)); !made) {
+                    outcome = ReplayRefusal{ReplayFault::impossibleMove, "move " + std::to_string(done + 1) + " (" +
+                                                                             DescribeMove(move) + "): " + made.error()};
+                    break;
+                }
+            }
+            GameController& gc = game.Controller();
+            if (done == moves->size()) {
+                if (!gc.gameEnd) {
+                    outcome = ReplayRefusal{ReplayFault::notEnded,
+                                            "the game has not ended after its " + std::to_string(done) + " moves"};
+                } else if (!game.engine().RunUntil([&] { return gc.RunningSequenceCount() == 0; },
+                                                   kMaxGameOverFrames)) {
+                    outcome = ReplayRefusal{ReplayFault::gameFault, "the game-over sequence did not end"};
+                } else {
+                    outcome = WeeklyReplayResult{gc.score, static_cast<int>(done)};
+                }
+            }
+        }
+    }
+    RuleRandom::UseUnseeded();
+    Log::Clear();
+    Log::SetEnabled(false);
+    Preferences::Use(nullptr);
+    return outcome;
+}
+
+} // namespace tessmoor::sim
