@@ -94,6 +94,13 @@ std::string Apply(Config& config, const std::string& name, const std::string& va
         if (!TrustedProxies::Parse(value, problem))
             return "--trusted-proxy wants ADDRESS[/BITS],...: " + problem;
         config.trustedProxies = value;
+    } else if (name == "allow-unchecked-scores") {
+        if (value == "on" || value == "yes" || value == "true" || value == "1")
+            config.allowUncheckedScores = true;
+        else if (value == "off" || value == "no" || value == "false" || value == "0")
+            config.allowUncheckedScores = false;
+        else
+            return "--allow-unchecked-scores wants on or off, got \"" + value + "\"";
     } else if (name == "db-pool") {
         if (!ReadInt(value, 1, 1000, number))
             return "--db-pool wants a number of connections from 1 to 1000";
@@ -124,7 +131,8 @@ constexpr const char* settingNames[] = {"listen",          "db",
                                         "upload-rate-limit", "page-rate-limit",
                                         "board-entries",   "board-cache-ms",
                                         "max-connections", "header-timeout",
-                                        "trusted-proxy",   "db-pool"};
+                                        "trusted-proxy",   "db-pool",
+                                        "allow-unchecked-scores"};
 
 std::string EnvironmentName(std::string name) {
     for (char& c : name) {
@@ -220,6 +228,7 @@ std::string UsageText() {
            "                       [--id-rate-limit N] [--upload-rate-limit N] [--page-rate-limit N]\n"
            "                       [--board-entries N] [--board-cache-ms MS] [--max-connections N]\n"
            "                       [--header-timeout SECONDS] [--trusted-proxy ADDR[/BITS],...] [--db-pool N]\n"
+           "                       [--allow-unchecked-scores on|off]\n"
            "Every option can also be set as TESSMOOR_SERVER_<NAME> (for example TESSMOOR_SERVER_DB);\n"
            "flags win. Defaults: --listen 127.0.0.1:8080, a SQLite file in the data folder\n"
            "($XDG_DATA_HOME/tessmoor-server), --rate-limit 60 id requests, uploads and board pages a minute per\n"
@@ -230,6 +239,9 @@ std::string UsageText() {
            "rebuilt after --board-cache-ms 1000 or a write through this process. --max-connections 10000\n"
            "open at once (fewer when the descriptor limit is lower), --header-timeout 10 seconds,\n"
            "--db-pool 8 PostgreSQL connections. SIGHUP reopens the access log.\n"
+           "A daily score counts when the service has played the game again from its moves on the player's\n"
+           "day ticket; --allow-unchecked-scores on (default off) also takes uploads without them, for older\n"
+           "clients, marked unchecked, and the boards then show unchecked entries too.\n"
            "Keep a PostgreSQL password out of the address: libpq reads it from PGPASSWORD or ~/.pgpass.\n"
            "For tests only: --clock YYYY-MM-DDTHH:MM:SS starts the service's clock at that UTC time\n"
            "(it runs on from there), so that a test can pick the day of the weekly challenge.\n";

@@ -32,6 +32,9 @@ struct Config {
     int headerTimeoutSeconds = 10;
     std::string trustedProxies;
     int dbPool = 8;
+    // Daily uploads without a day ticket and moves are taken, marked unchecked, and the boards
+    // show unchecked entries.
+    bool allowUncheckedScores = false;
     // For tests only: the UTC instant, in seconds since the epoch, that the service's clock
     // shows at start-up; from there it runs on with the system clock.
     std::optional<int64_t> clockStart;

@@ -63,6 +63,10 @@ struct ServiceOptions {
     std::function<int64_t()> clock;
     // Where store failures are told, one line each; standard error unless set.
     std::function<void(const std::string&)> log;
+    // Takes daily uploads without a day ticket and moves as they come, marked unchecked, for
+    // older clients; the boards then show unchecked entries too. Off: only scores the service
+    // reached by playing the game again are taken and shown.
+    bool allowUncheckedScores = false;
 };
 
 // The response header that carries the secret of a new player id, and the extra form field of
@@ -94,6 +98,7 @@ private:
     ServiceResponse NewPlayerId(const ServiceRequest& request);
     ServiceResponse DailyUpload(const ServiceRequest& request);
     ServiceResponse WeeklyUpload(const ServiceRequest& request);
+    ServiceResponse DayTicketRequest(const ServiceRequest& request);
     ServiceResponse Download(const ServiceRequest& request, bool daily);
     ServiceResponse CrossPromo();
     // A picture of the promotion list, from the "icons" folder beside the list.

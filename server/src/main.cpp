@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
         serviceOptions.pagesPerMinute = config.pageRateLimit;
         serviceOptions.boardEntries = config.boardEntries;
         serviceOptions.boardCacheTime = std::chrono::milliseconds(config.boardCacheMs);
+        serviceOptions.allowUncheckedScores = config.allowUncheckedScores;
         if (config.clockStart) {
             // A test's clock: the given instant now, running on with the system clock.
             const auto systemSeconds = [] {

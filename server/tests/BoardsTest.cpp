@@ -51,6 +51,13 @@ public:
     bool PutPlayersWeeklyEntry(const WeeklyEntry& e, const std::string& h) override {
         return Writing(), inner_.PutPlayersWeeklyEntry(e, h);
     }
+    bool AddPlayersDayTicket(const DayTicket& t, const std::string& h) override {
+        return Writing(), inner_.AddPlayersDayTicket(t, h);
+    }
+    std::optional<DayTicket> FindDayTicket(const std::string& t) override { return inner_.FindDayTicket(t); }
+    bool AddTicketedDailyEntry(const DailyEntry& e, const std::string& t, const std::string& h) override {
+        return Writing(), inner_.AddTicketedDailyEntry(e, t, h);
+    }
     // A board read is held after it has read, so that a held build holds what was stored then.
     std::vector<DailyEntry> DailyEntries(const std::string& d) override { return Held(inner_.DailyEntries(d)); }
     std::vector<WeeklyEntry> WeeklyEntries(const std::string& d) override { return Held(inner_.WeeklyEntries(d)); }
