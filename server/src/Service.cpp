@@ -383,12 +383,11 @@ ServiceResponse Service::DailyUpload(const ServiceRequest& request) {
     }
     const WeekDate monday = *ParseWeekDate(upload.date).date;
     const int day = weekday[0] - '0';
-    if (auto closed = CheckDayOpen(monday, day, options_.clock())) {
-        return Refuse(closed->status, closed->reason);
-    }
     DailyEntry entry{upload.userid, upload.username, upload.score, upload.date, day};
     const auto ticket = form.fields.find(protocol::ticketField);
     if (ticket == form.fields.end()) {
+        // An older client's upload: taken as it always was, marked unchecked, only where the
+        // operator allows it.
         if (!options_.allowUncheckedScores) {
             return Refuse(400, std::string("the form fields \"") + protocol::ticketField + "\" and \"" +
                                    protocol::movesField +
@@ -400,6 +399,9 @@ ServiceResponse Service::DailyUpload(const ServiceRequest& request) {
             return NotTheOwner();
         }
     } else {
+        if (auto closed = CheckDayOpen(monday, day, options_.clock())) {
+            return Refuse(closed->status, closed->reason);
+        }
         // The owner first: a stranger's upload costs no replay.
         const std::optional<std::string> hash = store_.PlayerSecretHash(upload.userid);
         if (!hash || !ConstantTimeEquals(*hash, upload.secretHash)) {
@@ -410,7 +412,7 @@ ServiceResponse Service::DailyUpload(const ServiceRequest& request) {
             ReplayDailyUpload(ticket->second.size() == protocol::dayTicketLength ? store_.FindDayTicket(ticket->second)
                                                                                   : std::nullopt,
                               upload.userid, monday, day, upload.score,
-                              moves == form.fields.end() ? std::string() : moves->second);
+                              moves == form.fields.end() ? std::string() : moves->second, options_.replayWeeklyGame);
         if (const auto* refusal = std::get_if<Refusal>(&replayed)) {
             return Refuse(refusal->status, refusal->reason);
         }

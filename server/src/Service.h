@@ -6,6 +6,7 @@
 #include "RateLimiter.h"
 #include "Store.h"
 #include "protocol/WeeklyLimits.h"
+#include "sim/WeeklyReplay.h"
 
 #include <chrono>
 #include <cstdint>
@@ -67,6 +68,9 @@ struct ServiceOptions {
     // older clients; the boards then show unchecked entries too. Off: only scores the service
     // reached by playing the game again are taken and shown.
     bool allowUncheckedScores = false;
+    // Plays a submitted weekly game again; the game's own replay when empty. A test whose own
+    // game runs in the same process stands in for it, since one process runs one game at a time.
+    std::function<sim::WeeklyReplayOutcome(const sim::WeeklyReplayRequest&)> replayWeeklyGame;
 };
 
 // The response header that carries the secret of a new player id, and the extra form field of

@@ -2,7 +2,6 @@
 
 #include "Secrets.h"
 #include "protocol/DayTicket.h"
-#include "sim/WeeklyReplay.h"
 #include "weekly/WeeklyLeaderboard.h"
 
 #include <nlohmann/json.hpp>
@@ -39,7 +38,7 @@ std::string DayTicketAnswer(const DayTicket& ticket) {
 
 std::variant<int64_t, Refusal> ReplayDailyUpload(const std::optional<DayTicket>& ticket, const std::string& userid,
                                                  const WeekDate& monday, int weekday, int64_t claimedScore,
-                                                 const std::string& moves) {
+                                                 const std::string& moves, const WeeklyReplayer& replay) {
     if (!ticket)
         return Refusal{403, "there is no such day ticket: ask for one before the day's game"};
     if (ticket->userid != userid)
@@ -57,7 +56,8 @@ std::variant<int64_t, Refusal> ReplayDailyUpload(const std::optional<DayTicket>&
     request.ticket = ticket->ticket;
     request.ticketSeed = static_cast<int32_t>(ticket->seed);
     request.moves = moves;
-    const auto replayed = sim::ReplayWeeklyGame(request);
+    request.claimedScore = claimedScore;
+    const sim::WeeklyReplayOutcome replayed = replay ? replay(request) : sim::ReplayWeeklyGame(request);
     if (const auto* refusal = std::get_if<sim::ReplayRefusal>(&replayed)) {
         switch (refusal->fault) {
         case sim::ReplayFault::unreadableMoves:

@@ -6,14 +6,19 @@
 // (the headless game), so the service holds no copy of a rule.
 #include "Calendar.h"
 #include "Store.h"
+#include "sim/WeeklyReplay.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 namespace tessmoor::server {
+
+// Plays a submitted weekly game again.
+using WeeklyReplayer = std::function<sim::WeeklyReplayOutcome(const sim::WeeklyReplayRequest&)>;
 
 // Why an upload or a ticket request is refused: the answer's status and its reason.
 struct Refusal {
@@ -33,9 +38,10 @@ std::string DayTicketAnswer(const DayTicket& ticket);
 // A daily upload on a ticket: the ticket must be the player's, of that day and not yet taken;
 // the moves are played from the day's start with the ticket's seed, and the finished game's
 // score must be the one claimed. The replayed score, or why the upload is refused.
+// `replay` plays the game (sim::ReplayWeeklyGame unless a test stands in for it).
 std::variant<int64_t, Refusal> ReplayDailyUpload(const std::optional<DayTicket>& ticket, const std::string& userid,
                                                  const WeekDate& monday, int weekday, int64_t claimedScore,
-                                                 const std::string& moves);
+                                                 const std::string& moves, const WeeklyReplayer& replay);
 
 // The weekly entry of a player from the player's daily entries of the week, as the game makes
 // it from its board: the average of all daily scores (their sum divided by 6) and the scores

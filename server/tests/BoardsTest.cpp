@@ -117,8 +117,11 @@ protected:
         storage = std::make_unique<TestStore>(StoreKind::Sqlite);
         watched = std::make_unique<WatchedStore>(*storage->store);
     }
+    // The boards of older clients' uploads, which the service takes as they come when its
+    // operator allows unchecked scores.
     std::unique_ptr<Service> MakeService(ServiceOptions options = {}) {
         options.rateLimitPerMinute = 0;
+        options.allowUncheckedScores = true;
         options.clock = [] { return int64_t{1704715200}; }; // Monday 2024-01-08 12:00 UTC
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);

@@ -4,6 +4,7 @@
 #include "core/RuleRandom.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "protocol/ReplayLimits.h"
 #include "protocol/ReplayMoves.h"
 #include "sim/SimGame.h"
 
@@ -31,9 +32,58 @@ Action ToAction(const protocol::ReplayMove& move) {
 std::string DescribeMove(const protocol::ReplayMove& move) {
     return protocol::WriteReplayMove(move).value_or("?");
 }
+
+Options WeeklyOptions(const WeeklyReplayRequest& request) {
+    Options options;
+    options.mode = GameMode::weekly;
+    options.monday = Date{request.year, request.month, request.day};
+    options.day = request.weekdayIndex;
+    options.dayTicket = std::make_pair(request.ticket, request.ticketSeed);
+    return options;
+}
+
+// Leaves no trace of a game for the next one of the process.
+void ForgetGame() {
+    RuleRandom::UseUnseeded();
+    Log::Clear();
+    Log::SetEnabled(false);
+    Preferences::Use(nullptr);
+}
 } // namespace
 
-std::variant<WeeklyReplayResult, ReplayRefusal> ReplayWeeklyGame(const WeeklyReplayRequest& request) {
+Result<PlayedWeeklyGame> PlayWeeklyOnTicket(const WeeklyReplayRequest& day, int gameSeed, int restoreAfter) {
+    Preferences::Use(nullptr);
+    Options options = WeeklyOptions(day);
+    options.command = "play";
+    Result<PlayedWeeklyGame> played = PlayedWeeklyGame{};
+    {
+        SimGame game(options, gameSeed);
+        GameReport report;
+        if (auto booted = game.Boot(); !booted) {
+            played = Error{booted.error()};
+        } else {
+            for (int action = 0; action < protocol::maxReplayActions; ++action) {
+                if (action == restoreAfter && restoreAfter > 0)
+                    if (auto restored = game.ReloadGameScene(); !restored) {
+                        report.failure = "the restore failed: " + restored.error();
+                        break;
+                    }
+                if (!game.Step(report))
+                    break;
+            }
+            if (!report.failure)
+                game.Finish(report);
+            if (report.failure)
+                played = Error{*report.failure};
+            else
+                played = PlayedWeeklyGame{report.score, report.playedMoves};
+        }
+    }
+    ForgetGame();
+    return played;
+}
+
+WeeklyReplayOutcome ReplayWeeklyGame(const WeeklyReplayRequest& request) {
     std::string fault;
     const std::optional<std::vector<protocol::ReplayMove>> moves = protocol::ReadReplayMoves(request.moves, fault);
     if (!moves)
@@ -45,14 +95,10 @@ std::variant<WeeklyReplayResult, ReplayRefusal> ReplayWeeklyGame(const WeeklyRep
     const std::lock_guard<std::mutex> lock(oneAtATime);
     // Every replay starts from a first start of the app, with nothing stored.
     Preferences::Use(nullptr);
-    Options options;
+    Options options = WeeklyOptions(request);
     options.command = "replay";
-    options.mode = GameMode::weekly;
-    options.monday = Date{request.year, request.month, request.day};
-    options.day = request.weekdayIndex;
-    options.dayTicket = std::make_pair(request.ticket, request.ticketSeed);
 
-    std::variant<WeeklyReplayResult, ReplayRefusal> outcome = ReplayRefusal{};
+    WeeklyReplayOutcome outcome = ReplayRefusal{};
     {
         SimGame game(options, 1);
         if (auto booted = game.Boot(); !booted) {
@@ -89,10 +135,7 @@ std::variant<WeeklyReplayResult, ReplayRefusal> ReplayWeeklyGame(const WeeklyRep
             }
         }
     }
-    RuleRandom::UseUnseeded();
-    Log::Clear();
-    Log::SetEnabled(false);
-    Preferences::Use(nullptr);
+    ForgetGame();
     return outcome;
 }
 

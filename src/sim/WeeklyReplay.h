@@ -7,7 +7,10 @@
 // The game runs on app-wide state (the engine, its managers, the preference store), so one
 // replay runs at a time in a process: the call holds a lock for its whole length. Its work is
 // bounded by the cap on moves (protocol/ReplayLimits.h) and by a bound on frames per move.
+#include "platform/Result.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 
@@ -19,6 +22,9 @@ struct WeeklyReplayRequest {
     std::string ticket;
     int32_t ticketSeed = 0;
     std::string moves; // the text of protocol/ReplayMoves.h
+    // The score the client claims. The replay never reads it; a stand-in replay of a test whose
+    // own game runs in the same process (two games cannot) may answer with it.
+    int64_t claimedScore = 0;
 };
 
 struct WeeklyReplayResult {
@@ -39,7 +45,19 @@ struct ReplayRefusal {
     std::string message;
 };
 
+using WeeklyReplayOutcome = std::variant<WeeklyReplayResult, ReplayRefusal>;
+
+// A bot's whole game of the request's day on its ticket (the request's moves are not read),
+// closed and restored from its save after `restoreAfter` actions when that is above 0: the
+// score and the moves the game recorded, as the daily upload sends them. For tests and
+// benchmarks of the replay.
+struct PlayedWeeklyGame {
+    int score = 0;
+    std::string moves;
+};
+Result<PlayedWeeklyGame> PlayWeeklyOnTicket(const WeeklyReplayRequest& day, int gameSeed, int restoreAfter = 0);
+
 // The finished game's score, or why the moves do not make a finished game of that day.
-std::variant<WeeklyReplayResult, ReplayRefusal> ReplayWeeklyGame(const WeeklyReplayRequest& request);
+WeeklyReplayOutcome ReplayWeeklyGame(const WeeklyReplayRequest& request);
 
 } // namespace tessmoor::sim

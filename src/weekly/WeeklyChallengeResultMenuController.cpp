@@ -56,7 +56,9 @@ Co WeeklyChallengeResultMenuController::CoSetup(int32_t score, bool canSubmitSco
     if (canSubmitScore) {
         // FIXME: the cloud save and the games service's best game and best god scores come
         // with the accounts; until then only the weekly boards get the score.
-        co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score);
+        const GameController* game = GameController::Instance();
+        co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score, game ? game->dayTicket : std::string(),
+                                                                 game ? game->playedMoves : std::string());
         if (weekly->WeekdayIndex() == 6)
             co_await weekly->CoUpdateWeeklyChallengeLeaderboard();
     }
