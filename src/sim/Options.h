@@ -44,6 +44,9 @@ struct Options {
     std::string dataDir;
     // A weekly game's week and day come from this web service, which also gets its score.
     std::optional<std::string> server;
+    // play --server: write each daily upload's form body into this file, one a line, instead of
+    // sending it (for load tests of the service).
+    std::string uploadFile;
     // play: the folder that receives the record of every save.
     std::string saveDir;
     // play --mode chaos: the file holding the chaos deck to play.

@@ -1,6 +1,7 @@
 #include "sim/ServiceWeek.h"
 
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "weekly/InternetUtility.h"
@@ -106,6 +107,15 @@ Result<void> UploadScore(const std::string& serverUrl, const ServiceDay& day, in
         return Error{"the weekly upload was not taken (" + LastLogLine() + ")"};
     }
     return {};
+}
+
+Result<std::string> DailyUploadBody(const std::string& serverUrl, const ServiceDay& day, int score, std::string ticket,
+                                    std::string moves) {
+    ServiceSession session(serverUrl);
+    if (auto player = EnsurePlayer(session, serverUrl); !player)
+        return Error{player.error()};
+    const WeeklyChallengeManager& weekly = SessionWeekly(session, day);
+    return Http::EncodeForm(weekly.DailyUploadForm(score, std::move(ticket), std::move(moves)));
 }
 
 } // namespace tessmoor::sim

@@ -25,5 +25,8 @@ Result<std::pair<std::string, int32_t>> RequestDayTicket(const std::string& serv
 // and after a Saturday game the weekly upload.
 Result<void> UploadScore(const std::string& serverUrl, const ServiceDay& day, int score, std::string ticket = {},
                          std::string moves = {});
+// The daily upload's form body as UploadScore would send it, not sent: for load tests.
+Result<std::string> DailyUploadBody(const std::string& serverUrl, const ServiceDay& day, int score, std::string ticket,
+                                    std::string moves);
 
 } // namespace tessmoor::sim

@@ -261,14 +261,18 @@ Co WeeklyChallengeManager::CoUpdateWeeklyChallengeDailyLeaderboard(int64_t total
     if (!internetUtility->hasInternetConnection) {
         co_return;
     }
-    const PlayerIdentity& player = PlayerIdentity::Current();
-    HttpForm form = UploadForm(player, std::to_string(totalScore), {"weekdayIndex", std::to_string(WeekdayIndex())},
-                               CurrentMonday().ToWeekDateText());
+    co_await CoUpload(dailyUploadPath, DailyUploadForm(totalScore, std::move(ticket), std::move(moves)),
+                      DoneLine::Plain);
+}
+
+HttpForm WeeklyChallengeManager::DailyUploadForm(int64_t totalScore, std::string ticket, std::string moves) const {
+    HttpForm form = UploadForm(PlayerIdentity::Current(), std::to_string(totalScore),
+                               {"weekdayIndex", std::to_string(WeekdayIndex())}, CurrentMonday().ToWeekDateText());
     if (!ticket.empty()) {
         form.emplace_back(protocol::ticketField, std::move(ticket));
         form.emplace_back(protocol::movesField, std::move(moves));
     }
-    co_await CoUpload(dailyUploadPath, std::move(form), DoneLine::Plain);
+    return form;
 }
 
 Co WeeklyChallengeManager::CoUpdateWeeklyChallengeLeaderboard() {

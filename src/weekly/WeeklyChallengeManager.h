@@ -94,6 +94,8 @@ public:
     // on a day ticket sends the ticket and its moves, for the service to play it again.
     Co CoUpdateWeeklyChallengeDailyLeaderboard(int64_t totalScore, std::string ticket = {},
                                                std::string moves = {});
+    // The form that upload sends.
+    HttpForm DailyUploadForm(int64_t totalScore, std::string ticket, std::string moves) const;
     // The player's weekly entry, built from the week's daily board.
     Co CoUpdateWeeklyChallengeLeaderboard();
 
