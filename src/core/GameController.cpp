@@ -674,6 +674,10 @@ void GameController::RecordUnlock() {
     RecordMove(protocol::WriteReplayMove({protocol::ReplayMoveKind::unlock, 0, 0, 0}));
 }
 
+void GameController::RecordAbandon() {
+    RecordMove(protocol::WriteReplayMove({protocol::ReplayMoveKind::abandon, 0, 0, 0}));
+}
+
 void GameController::SaveRunningGame() {
     if (GameSaveManager* saves = GameSaveManager::Instance())
         saves->SaveGameState();

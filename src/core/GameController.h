@@ -140,6 +140,7 @@ public:
     void RecordRefresh();
     void RecordLock(int slot);
     void RecordUnlock();
+    void RecordAbandon();
 
 protected:
     void OnInstanceAwake() override;

@@ -6,6 +6,7 @@
 //   r        a refresh the player asked for
 //   l S      the lock of draft slot S
 //   u        the unlock of every locked card
+//   a        the end of the game asked for from the pause menu (its last move)
 // "p023rl1p114" is: place slot 0 on (2, 3), refresh, lock slot 1, place slot 1 on (1, 4).
 // Both sides include this header, so the text the game writes is the text the service reads.
 #include "protocol/ReplayLimits.h"
@@ -18,7 +19,7 @@
 
 namespace tessmoor::protocol {
 
-enum class ReplayMoveKind { place, refresh, lock, unlock };
+enum class ReplayMoveKind { place, refresh, lock, unlock, abandon };
 
 struct ReplayMove {
     ReplayMoveKind kind = ReplayMoveKind::refresh;
@@ -45,6 +46,8 @@ inline std::optional<std::string> WriteReplayMove(const ReplayMove& move) {
         return std::string("r");
     case ReplayMoveKind::unlock:
         return std::string("u");
+    case ReplayMoveKind::abandon:
+        return std::string("a");
     case ReplayMoveKind::lock:
         if (const auto s = digit(move.slot, replaySlotCount))
             return std::string{'l', *s};
@@ -86,6 +89,8 @@ inline std::optional<std::vector<ReplayMove>> ReadReplayMoves(std::string_view t
             move.kind = ReplayMoveKind::refresh;
         } else if (letter == 'u') {
             move.kind = ReplayMoveKind::unlock;
+        } else if (letter == 'a') {
+            move.kind = ReplayMoveKind::abandon;
         } else if (letter == 'l') {
             const auto slot = digitAt(i, replaySlotCount);
             if (!slot) {
@@ -106,7 +111,7 @@ inline std::optional<std::vector<ReplayMove>> ReadReplayMoves(std::string_view t
             i += 3;
         } else {
             error = "move " + std::to_string(moves.size() + 1) + " (at character " + std::to_string(at + 1) +
-                    "): not one of the letters p, r, l, u";
+                    "): not one of the letters p, r, l, u, a";
             return std::nullopt;
         }
         moves.push_back(move);

@@ -15,7 +15,7 @@ struct Date {
     int year = 0, month = 0, day = 0;
 };
 
-// One action of "resume": place SLOT X Y, refresh, lock SLOT, unlock.
+// One action of "resume": place SLOT X Y, refresh, lock SLOT, unlock; and of a replay, abandon.
 struct Action {
     std::string kind;
     int slot = 0;

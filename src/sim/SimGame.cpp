@@ -299,6 +299,11 @@ Result<void> SimGame::Perform(const Action& action) {
         WaitUntilSettled();
         if (AnyCardLocked(draft))
             return Error{"unlock: the cards stayed locked"};
+    } else if (action.kind == "abandon") {
+        // As the pause menu's abandon does: the game ends and scores the gems left.
+        gc.RecordAbandon();
+        gc.Start(gc.CoGameOver(1));
+        WaitUntilSettled();
     } else {
         return Error{"unknown action '" + action.kind + "'"};
     }

@@ -15,7 +15,9 @@ namespace {
 // Frames the game-over sequence may take once the last move has ended the game.
 constexpr int kMaxGameOverFrames = 1'000'000;
 
-Action ToAction(const protocol::ReplayMove& move) {
+} // namespace
+
+Action ActionOf(const protocol::ReplayMove& move) {
     switch (move.kind) {
     case protocol::ReplayMoveKind::place:
         return {"place", move.slot, move.x, move.y};
@@ -23,11 +25,15 @@ Action ToAction(const protocol::ReplayMove& move) {
         return {"lock", move.slot, 0, 0};
     case protocol::ReplayMoveKind::unlock:
         return {"unlock", 0, 0, 0};
+    case protocol::ReplayMoveKind::abandon:
+        return {"abandon", 0, 0, 0};
     case protocol::ReplayMoveKind::refresh:
         break;
     }
     return {"refresh", 0, 0, 0};
 }
+
+namespace {
 
 std::string DescribeMove(const protocol::ReplayMove& move) {
     return protocol::WriteReplayMove(move).value_or("?");
@@ -115,7 +121,7 @@ WeeklyReplayOutcome ReplayWeeklyGame(const WeeklyReplayRequest& request) {
                                                 ") comes after the end of the game"};
                     break;
                 }
-                if (auto made = game.Perform(ToAction(move)); !made) {
+                if (auto made = game.Perform(ActionOf(move)); !made) {
                     outcome = ReplayRefusal{ReplayFault::impossibleMove, "move " + std::to_string(done + 1) + " (" +
                                                                              DescribeMove(move) + "): " + made.error()};
                     break;

@@ -8,6 +8,8 @@
 // replay runs at a time in a process: the call holds a lock for its whole length. Its work is
 // bounded by the cap on moves (protocol/ReplayLimits.h) and by a bound on frames per move.
 #include "platform/Result.h"
+#include "protocol/ReplayMoves.h"
+#include "sim/Options.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,9 @@ struct WeeklyReplayResult {
     int score = 0;
     int moves = 0;
 };
+
+// The simulator's action that makes the move through the input path, as the player made it.
+Action ActionOf(const protocol::ReplayMove& move);
 
 // Why a replay refused the game.
 enum class ReplayFault {

@@ -11,11 +11,12 @@ using Kind = ReplayMoveKind;
 
 TEST(ReplayMoves, AGameWrittenMoveByMoveReadsBackTheSame) {
     const std::vector<ReplayMove> game = {{Kind::place, 0, 2, 3}, {Kind::refresh, 0, 0, 0}, {Kind::lock, 1, 0, 0},
-                                          {Kind::place, 1, 1, 4}, {Kind::unlock, 0, 0, 0}, {Kind::place, 2, 0, 0}};
+                                          {Kind::place, 1, 1, 4}, {Kind::unlock, 0, 0, 0}, {Kind::place, 2, 0, 0},
+                                          {Kind::abandon, 0, 0, 0}};
     std::string text;
     for (const ReplayMove& move : game)
         text += WriteReplayMove(move).value();
-    EXPECT_EQ(text, "p023rl1p114up200");
+    EXPECT_EQ(text, "p023rl1p114up200a");
     std::string error;
     const auto read = ReadReplayMoves(text, error);
     ASSERT_TRUE(read) << error;

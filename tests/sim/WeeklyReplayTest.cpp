@@ -1,7 +1,11 @@
 // A weekly game played on a day ticket comes to the same score when it is played again from
 // its recorded moves and the ticket's seed, also when the game was closed and restored on the
 // way; and moves that are no game of that day are refused.
+#include "core/GameController.h"
 #include "core/RuleRandom.h"
+#include "platform/PreferenceStore.h"
+#include "protocol/ReplayMoves.h"
+#include "sim/SimGame.h"
 #include "sim/WeeklyReplay.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +52,42 @@ TEST(WeeklyReplay, GamesOnATicketReplayToTheirScoreAlsoAfterARestore) {
     }
     // Nothing of the ticket is left behind for the next game.
     EXPECT_FALSE(RuleRandom::Position());
+}
+
+TEST(WeeklyReplay, AGameEndedFromThePauseMenuReplaysToItsScore) {
+    // Two placements of a bot's game, then the pause menu's abandon, which scores the gems left.
+    const PlayedWeeklyGame whole = PlayOnTicket(6, 4242);
+    const std::string firstTwo = whole.moves.substr(0, whole.moves.find('p', whole.moves.find('p', 1) + 1));
+    Preferences::Use(nullptr);
+    Options options;
+    options.command = "play";
+    options.mode = GameMode::weekly;
+    options.monday = Date{2024, 1, 8};
+    options.day = 3;
+    options.dayTicket = std::make_pair(kTicket, 4242);
+    int score = 0;
+    std::string recorded;
+    {
+        SimGame game(options, 6);
+        ASSERT_TRUE(game.Boot().ok());
+        std::string fault;
+        const auto moves = protocol::ReadReplayMoves(firstTwo, fault);
+        ASSERT_TRUE(moves) << fault;
+        for (const protocol::ReplayMove& move : *moves)
+            ASSERT_TRUE(game.Perform(ActionOf(move)).ok());
+        ASSERT_TRUE(game.Perform({"abandon", 0, 0, 0}).ok());
+        GameController& gc = game.Controller();
+        ASSERT_TRUE(game.engine().RunUntil([&] { return gc.RunningSequenceCount() == 0; }, 1000000));
+        score = gc.score;
+        recorded = gc.playedMoves;
+    }
+    EXPECT_EQ(recorded, firstTwo + "a");
+    const WeeklyReplayOutcome replayed = Replay(recorded, 4242);
+    ASSERT_TRUE(std::holds_alternative<WeeklyReplayResult>(replayed)) << std::get<ReplayRefusal>(replayed).message;
+    EXPECT_EQ(std::get<WeeklyReplayResult>(replayed).score, score);
+    const WeeklyReplayOutcome twice = Replay(recorded + "a", 4242);
+    ASSERT_TRUE(std::holds_alternative<ReplayRefusal>(twice));
+    EXPECT_NE(std::get<ReplayRefusal>(twice).message.find("after the end of the game"), std::string::npos);
 }
 
 TEST(WeeklyReplay, TheTicketsSeedDecidesTheRuleChoices) {
