@@ -106,6 +106,10 @@ Co GameController::CoStartGame() {
     if (layerManager)
         layerManager->ResetSortingOrder();
     canTap = false;
+    // A game's rule choices are unseeded until a day ticket or a restored record says otherwise.
+    RuleRandom::UseUnseeded();
+    dayTicket.clear();
+    playedMoves.clear();
     // A player who has never seen the tutorial plays it first; it sets up its own game.
     const PersistentDataManager* data = PersistentDataManager::Instance();
     if (tutorialController && data && !data->generalSaveData.hasShownTutorialIntroduction) {
@@ -113,10 +117,6 @@ Co GameController::CoStartGame() {
         co_return;
     }
     ResetForNewGame();
-    // A game's rule choices are unseeded until a day ticket or a restored record says otherwise.
-    RuleRandom::UseUnseeded();
-    dayTicket.clear();
-    playedMoves.clear();
     if (GameSaveManager* saves = GameSaveManager::Instance()) {
         const std::string selected = Preferences::Get().GetString(prefs::gameMode);
         if (const auto mode = ParseEnum<GameMode>(selected); mode && ToString(*mode) == selected)
