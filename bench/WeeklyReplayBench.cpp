@@ -28,6 +28,7 @@ void BM_ReplayHonestWeeklyGame(benchmark::State& state) {
     std::vector<WeeklyReplayRequest> games;
     std::vector<int> scores;
     std::int64_t moves = 0;
+    std::int64_t frames = 0;
     for (int g = 0; g < 8; ++g) {
         WeeklyReplayRequest request = Wednesday(1000 + g);
         Result<PlayedWeeklyGame> played = PlayWeeklyOnTicket(request, g + 1);
@@ -49,11 +50,14 @@ void BM_ReplayHonestWeeklyGame(benchmark::State& state) {
             return;
         }
         moves += result->moves;
+        frames += static_cast<std::int64_t>(result->frames);
     }
     state.counters["replays/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["moves/game"] =
         benchmark::Counter(static_cast<double>(moves) / static_cast<double>(state.iterations()));
+    state.counters["frames/game"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
 }
 
 void BM_ReplayHostileLockUnlockToTheCap(benchmark::State& state) {

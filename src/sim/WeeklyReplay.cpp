@@ -12,8 +12,11 @@
 
 namespace tessmoor::sim {
 namespace {
-// Frames the game-over sequence may take once the last move has ended the game.
-constexpr int kMaxGameOverFrames = 1'000'000;
+// Frames a whole replay may take, its boot included: the bots' honest games take about 2,400 on
+// average, and 400 locks and unlocks (allowed moves to the cap that never end the game) about
+// 3,000. A move that never settles (a fault of the game) is cut off at this bound, plus the
+// bound of one move.
+constexpr std::uint64_t kMaxReplayFrames = 30'000;
 
 } // namespace
 
@@ -115,6 +118,13 @@ WeeklyReplayOutcome ReplayWeeklyGame(const WeeklyReplayRequest& request) {
             std::size_t done = 0;
             for (; done < moves->size(); ++done) {
                 const protocol::ReplayMove& move = (*moves)[done];
+                if (game.engine().time().frameCount > kMaxReplayFrames) {
+                    outcome = ReplayRefusal{ReplayFault::impossibleMove,
+                                            "the moves take more frames than any game (" +
+                                                std::to_string(kMaxReplayFrames) + ") by move " +
+                                                std::to_string(done + 1)};
+                    break;
+                }
                 if (game.Controller().gameEnd) {
                     outcome = ReplayRefusal{ReplayFault::impossibleMove,
                                             "move " + std::to_string(done + 1) + " (" + DescribeMove(move) +
@@ -130,13 +140,15 @@ WeeklyReplayOutcome ReplayWeeklyGame(const WeeklyReplayRequest& request) {
             GameController& gc = game.Controller();
             if (done == moves->size()) {
                 if (!gc.gameEnd) {
-                    outcome = ReplayRefusal{ReplayFault::notEnded,
-                                            "the game has not ended after its " + std::to_string(done) + " moves"};
+                    outcome = ReplayRefusal{ReplayFault::notEnded, "the game has not ended after its " +
+                                                                       std::to_string(done) + " moves (" +
+                                                                       std::to_string(game.engine().time().frameCount) +
+                                                                       " frames)"};
                 } else if (!game.engine().RunUntil([&] { return gc.RunningSequenceCount() == 0; },
-                                                   kMaxGameOverFrames)) {
+                                                   static_cast<int>(kMaxReplayFrames))) {
                     outcome = ReplayRefusal{ReplayFault::gameFault, "the game-over sequence did not end"};
                 } else {
-                    outcome = WeeklyReplayResult{gc.score, static_cast<int>(done)};
+                    outcome = WeeklyReplayResult{gc.score, static_cast<int>(done), game.engine().time().frameCount};
                 }
             }
         }

@@ -32,6 +32,8 @@ struct WeeklyReplayRequest {
 struct WeeklyReplayResult {
     int score = 0;
     int moves = 0;
+    // The engine's frames the replay took, its boot included.
+    std::uint64_t frames = 0;
 };
 
 // The simulator's action that makes the move through the input path, as the player made it.
