@@ -79,6 +79,8 @@ public:
     virtual bool AddPlayersDailyEntry(const DailyEntry& entry, const std::string& secretHash) = 0;
     virtual bool PutPlayersWeeklyEntry(const WeeklyEntry& entry, const std::string& secretHash) = 0;
     // A new ticket of the player, stored only when `secretHash` is the player's stored hash.
+    // FIXME: tickets are kept for ever (a player gets one per game, within the upload rate
+    // limit); a sweep of the weeks past would bound the table.
     virtual bool AddPlayersDayTicket(const DayTicket& ticket, const std::string& secretHash) = 0;
     virtual std::optional<DayTicket> FindDayTicket(const std::string& ticket) = 0;
     // The checked daily entry of a game played on `ticket`: stored in one step with taking the
