@@ -144,7 +144,8 @@ void InteractionController::Moved(Vec3 world, float deltaTime) {
     const Vec3 target = world + offSet;
     if (card->cardIsVisible) {
         Follow(card->node(), target, deltaTime);
-        if (card->node().localPosition.y > orgPosition.y + 150)
+        const Vec3 moved = card->node().localPosition - orgPosition;
+        if (moved.y > 150 || moved.x * towardsBoard.x + moved.y * towardsBoard.y > 150)
             LiftGodOffCard();
         return;
     }

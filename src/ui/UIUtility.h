@@ -22,9 +22,10 @@ public:
     static float GetScreenOffset();
 
     enum class DeviceType { Tablet = 0, Phone = 1 };
-    // A tablet has a long side under twice its short side (in whole multiples) and a
-    // diagonal above 6.5 inches.
+    // The window in use: a tablet when its shape is a broad portrait one (ScreenShape.h).
     static DeviceType GetDeviceType();
+    // A phone's own rule: a tablet has a long side under twice its short side (in whole
+    // multiples) and a diagonal above 6.5 inches.
     static DeviceType DeviceTypeOf(int widthPixels, int heightPixels, float dpi);
     static float DeviceDiagonalSizeInInches(int widthPixels, int heightPixels, float dpi);
 

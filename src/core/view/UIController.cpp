@@ -6,8 +6,10 @@
 #include "core/DraftQueries.h"
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
+#include "core/InteractionController.h"
 #include "core/KingdomUIController.h"
 #include "core/view/CardUI.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "ui/LocalizedText.h"
@@ -209,55 +211,67 @@ void UIController::RememberBase() {
             bases_.push_back({n, n->localPosition, n->drawable.size});
 }
 
-void UIController::ApplyLayout(float offset, bool isTablet) {
+void UIController::ApplyLayout(const GameLayoutPlan& plan) {
     if (bases_.empty())
         RememberBase();
-    appliedOffset = offset;
-    appliedTablet = isTablet;
-    // Tall screens: the score rises to the top edge, the mana bar sinks to the bottom one,
-    // the board and the draft share the height between them, and the table stretches.
-    const float half = offset / 2;
+    layoutApplied = true;
+    appliedShape = plan.shape;
     for (const Placed& p : bases_) {
-        Vec3 shift{};
-        if (p.node == ScoreUI || p.node == pauseButton)
-            shift.y = half;
-        else if (p.node == GameBoard || p.node == GodsAnchor)
-            shift.y = offset * 0.15f;
+        const GroupPlace* group = &plan.table;
+        if (p.node == GameBoard || p.node == GodsAnchor)
+            group = &plan.board;
+        else if (p.node == ScoreUI || p.node == pauseButton)
+            group = &plan.hud;
         else if (p.node == DraftArea || p.node == deckUI)
-            shift.y = -offset * 0.15f;
-        else if (p.node == ManaUI)
-            shift.y = offset > 0 ? -half + 25 : 0;
-        else if (p.node == manaBar || p.node == buttonFrameL || p.node == buttonFrameR)
-            shift.y = offset > 0 ? -half + 30 : 0;
-        p.node->localPosition = p.base + shift;
+            group = &plan.cards;
         p.node->drawable.size = p.baseSize;
-    }
-    if (frame) {
-        for (const Placed& p : bases_) {
-            if (p.node != frame)
-                continue;
-            // Its top follows the draft, its bottom the mana bar.
-            const float top = p.base.y + p.baseSize.y / 2 - offset * 0.15f;
-            const float bottom = p.base.y - p.baseSize.y / 2 - (offset > 0 ? half - 30 : 0);
-            frame->localPosition.y = (top + bottom) / 2;
-            frame->drawable.size.y = top - bottom;
+        if (p.node == frame) {
+            frame->localPosition = plan.framePosition;
+            frame->drawable.size = plan.frameSize;
+            continue;
         }
+        p.node->localPosition = group->Apply(p.base);
+        p.node->localScale = {group->scale, group->scale, 1};
+        if (p.node == buttonFrameL || p.node == buttonFrameR)
+            p.node->drawable.size.x += plan.buttonFrameWidening;
     }
-    if (isTablet) {
-        for (Node* n : {frame, buttonFrameL, buttonFrameR})
-            if (n)
-                n->drawable.size.x += 150;
+    if (GC && GC->interactionController)
+        GC->interactionController->towardsBoard =
+            plan.shape == ScreenShape::Landscape ? Vec3{-1, 0, 0} : Vec3{0, 1, 0};
+    // Where things went, for whoever drives the game from outside (window tests).
+    if (GameBoard && DraftArea) {
+        const Vec3 board = GameBoard->WorldPosition(), draft = DraftArea->WorldPosition();
+        const Vec3 refresh = buttonFrameR ? buttonFrameR->WorldPosition() : Vec3{};
+        Log::Write(std::string("Layout: ") + ToString(plan.shape) + " board " + std::to_string(lround(board.x)) +
+                   " " + std::to_string(lround(board.y)) + " " + std::to_string(plan.board.scale) + " draft " +
+                   std::to_string(lround(draft.x)) + " " + std::to_string(lround(draft.y)) + " " +
+                   std::to_string(plan.cards.scale) + " refresh " + std::to_string(lround(refresh.x)) + " " +
+                   std::to_string(lround(refresh.y)));
     }
+}
+
+GameLayoutPlan UIController::CurrentPlan() {
+    const Device::Screen screen = Device::CurrentScreen();
+    return PlanGameLayout(ClassifyScreen(screen.width, screen.height), CurrentVisibleWorld(),
+                          UIUtility::GetScreenOffset());
 }
 
 void UIController::OnStart() {
-    ApplyLayout(UIUtility::GetScreenOffset(), UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet);
+    appliedWorld_ = CurrentVisibleWorld();
+    appliedOffset_ = UIUtility::GetScreenOffset();
+    ApplyLayout(CurrentPlan());
 }
 
 void UIController::Update(float) {
+    const VisibleWorld world = CurrentVisibleWorld();
     const float offset = UIUtility::GetScreenOffset();
-    if (std::fabs(offset - appliedOffset) > 0.5f)
-        ApplyLayout(offset, UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet);
+    if (std::fabs(world.width - appliedWorld_.width) > 0.5f || std::fabs(world.height - appliedWorld_.height) > 0.5f ||
+        std::fabs(world.pixelsPerUnit - appliedWorld_.pixelsPerUnit) > 1e-4f ||
+        std::fabs(offset - appliedOffset_) > 0.5f) {
+        appliedWorld_ = world;
+        appliedOffset_ = offset;
+        ApplyLayout(CurrentPlan());
+    }
 }
 
 } // namespace tessmoor
