@@ -141,32 +141,53 @@ class TallWindowPixels(ColourAssertions):
 
 
 class WideWindowPixels(ColourAssertions):
-    """700 x 500 is wider than the canvas: full canvas height, bands left and right."""
+    """700 x 500 is wider than the canvas: full canvas height, and the world beside the canvas
+    shows across the whole window."""
 
     @classmethod
     def setUpClass(cls):
         cls.shot = Screenshot("700x500")
 
-    def test_bands_beside_the_canvas_stay_clear(self):
-        # The backdrop is wider than the canvas; the bands must hide it.
+    def test_the_world_beside_the_canvas_shows(self):
+        # The backdrop is 4000 units wide: at 500 / 2272 pixels a unit it reaches the edges.
         left_edge, _ = world_to_pixel(700, 500, -768, 0)
         right_edge, _ = world_to_pixel(700, 500, 768, 0)
-        cases = [
-            ("left band", 3, 250, BAND),
-            ("left band by the edge", left_edge - 2, 250, BAND),
-            ("canvas by the left edge", left_edge + 2, 250, BACKDROP),
-            ("canvas by the right edge", right_edge - 3, 250, BACKDROP),
-            ("right band by the edge", right_edge + 2, 250, BAND),
-            ("right band", 696, 250, BAND),
-        ]
-        for what, x, y, colour in cases:
+        for what, x in (("left edge", 3), ("beside the canvas' left edge", left_edge - 2),
+                        ("beside the canvas' right edge", right_edge + 2), ("right edge", 696)):
             with self.subTest(what):
-                self.assertColour(self.shot.at_pixel(x, y), colour, what)
+                self.assertColour(self.shot.at_pixel(x, 250), BACKDROP, what)
 
     def test_world_points_map_to_the_same_shapes(self):
         self.assertColour(self.shot.at_world(-400, 600), byte_colour(0.85, 0.20, 0.15), "hexagon tile")
         self.assertColour(self.shot.at_world(0, 150), (255, 255, 255), "sorted square")
         self.assertColour(self.shot.at_world(0, 1120), BACKDROP, "just inside the canvas top")
+
+
+class VeryWideWindowPixels(ColourAssertions):
+    """1500 x 250 would show 13632 units across: the view stops at 5680 of them (625 pixels),
+    and clear bands hide what lies beyond."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.shot = Screenshot("1500x250")
+
+    def test_bands_beyond_the_view_stay_clear(self):
+        view = 5680 * 250 / 2272.0
+        left, right = int(750 - view / 2), int(750 + view / 2)
+        canvas_colour = (34, 40, 54)
+        cases = [
+            ("left band", 3, BAND),
+            ("left band by the view", left - 3, BAND),
+            # The backdrop ends 2000 units from the middle (220 pixels); the view goes on.
+            ("view beyond the backdrop", left + 3, canvas_colour),
+            ("backdrop", 750 - 150, BACKDROP),
+            ("view beyond the backdrop, right", right - 3, canvas_colour),
+            ("right band by the view", right + 3, BAND),
+            ("right band", 1496, BAND),
+        ]
+        for what, x, colour in cases:
+            with self.subTest(what):
+                self.assertColour(self.shot.at_pixel(x, 125), colour, what)
 
 
 WINDOW_MANAGER = None

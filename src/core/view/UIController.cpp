@@ -152,12 +152,12 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
     ui.GC = &gc;
 
     ui.ScoreUI = &MakeSprite(hud, "ScoreUI", "panelLight", {0, 1052}, {440, 170}, kHudLayer);
-    Node& scoreCaption = MakeText(*ui.ScoreUI, "scoreCaption", {0, 44}, 34, "");
+    Node& scoreCaption = MakeText(*ui.ScoreUI, "scoreCaption", {0, 46}, 40, "");
     scoreCaption.color = UIUtility::HexToColor("#B9C4F0");
     LocalizedText::Show(scoreCaption, "game.score");
     ui.scoreText = &MakeText(*ui.ScoreUI, "scoreText", {0, -18}, 96, "0");
     Node& turnUI = MakeSprite(*ui.ScoreUI, "turnUI", "panelLight", {600, 0}, {230, 150}, kHudLayer);
-    Node& turnCaption = MakeText(turnUI, "turnCaption", {0, 38}, 30, "");
+    Node& turnCaption = MakeText(turnUI, "turnCaption", {0, 40}, 40, "");
     turnCaption.color = UIUtility::HexToColor("#B9C4F0");
     LocalizedText::Show(turnCaption, "game.turn");
     ui.turnText = &MakeText(turnUI, "turnText", {0, -16}, 58, "1");
@@ -193,7 +193,7 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
     for (int k = 0; k < 3; ++k) {
         Node& badge =
             MakeSprite(*ui.deckUI, "deckBadge" + std::to_string(k), "badge", {slotX[k], 0}, {110, 56}, 3);
-        texts[k] = &MakeText(badge, "deck" + std::to_string(k) + "Text", {0, 0}, 38, "0");
+        texts[k] = &MakeText(badge, "deck" + std::to_string(k) + "Text", {0, 0}, 42, "0");
     }
     ui.deck0Text = texts[0];
     ui.deck1Text = texts[1];
@@ -262,7 +262,29 @@ void UIController::OnStart() {
     ApplyLayout(CurrentPlan());
 }
 
+void UIController::FitDraftTexts() {
+    if (!GC || !GC->draftController)
+        return;
+    std::vector<std::string> texts;
+    std::vector<Node*> shown;
+    for (int k = 0; k < DraftController::kSlotCount; ++k)
+        if (Card* card = GC->draftController->SlotCard(k); card && card->cardUI) {
+            texts.push_back(card->cardUI->abilityDescText->drawable.text);
+            shown.push_back(card->cardUI->abilityDescText);
+        }
+    std::string key;
+    for (const std::string& text : texts)
+        key += text + '\n';
+    if (key != fittedDraftTexts_) {
+        fittedDraftTexts_ = key;
+        draftTextSize = CardUI::CommonAbilityFontSize(texts);
+    }
+    for (Node* text : shown)
+        text->drawable.fontSize = draftTextSize;
+}
+
 void UIController::Update(float) {
+    FitDraftTexts();
     const VisibleWorld world = CurrentVisibleWorld();
     const float offset = UIUtility::GetScreenOffset();
     if (std::fabs(world.width - appliedWorld_.width) > 0.5f || std::fabs(world.height - appliedWorld_.height) > 0.5f ||

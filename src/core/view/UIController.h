@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tessmoor {
@@ -76,6 +77,10 @@ public:
     void Update(float deltaTime) override;
     void OnStart() override;
 
+    // The three draft cards' ability texts share one size: the largest at which all fit.
+    void FitDraftTexts();
+    float draftTextSize = 38;
+
     bool layoutApplied = false;
     ScreenShape appliedShape = ScreenShape::Phone;
 
@@ -89,6 +94,7 @@ private:
     std::vector<Placed> bases_;
     VisibleWorld appliedWorld_;
     float appliedOffset_ = -1;
+    std::string fittedDraftTexts_;
     Tween scoreCount_;
 };
 
