@@ -2,6 +2,9 @@
 
 #include "platform/Device.h"
 #include "platform/Engine.h"
+#include "platform/sdl/CanvasFit.h"
+
+#include <algorithm>
 
 namespace tessmoor {
 
@@ -40,7 +43,8 @@ VisibleWorld CurrentVisibleWorld() {
     if (camera.ScreenHeight() <= 0 || camera.ScreenWidth() <= 0)
         return world;
     world.height = camera.OrthographicHeight();
-    world.width = world.height * camera.ScreenWidth() / camera.ScreenHeight();
+    // The view stops at its widest; bands stand beyond.
+    world.width = std::min(world.height * camera.ScreenWidth() / camera.ScreenHeight(), kMaxViewWidth);
     // The screen's real pixels (a high-DPI window has more of them than logical ones).
     const Device::Screen screen = Device::CurrentScreen();
     world.pixelsPerUnit = static_cast<float>(screen.height) / world.height;

@@ -8,14 +8,14 @@ using namespace layout;
 
 // The smallest text of each group and the height in real pixels it should reach: the
 // draft's ability texts are fitted to their boxes and seldom need to go below 36 units.
-constexpr float kMinTextPixels = 12;
+constexpr float kMinTextPixels = 12.2f; // 12 with room for rounding
 constexpr float kCardTextUnits = 36;
 constexpr float kHudTextUnits = 40;
 
 // Landscape: room kept free at the screen's edges, between the two columns, and between
 // the score row, the cards and the table.
-constexpr float kEdge = 60;
-constexpr float kColumnGap = 80;
+constexpr float kEdge = 30;
+constexpr float kColumnGap = 50;
 constexpr float kRowGap = 50;
 // Portrait: room kept free beside the widened frames.
 constexpr float kSideRoom = 18;

@@ -183,7 +183,7 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
         UIUtility::HexToColor("#5F63CC");
     MakeSprite(*ui.refreshButton, "refreshIcon", "refreshIcon", {0, 8}, {112, 112}, kHudLayer + 3);
     Node& price = MakeSprite(*ui.refreshButton, "refreshPrice", "badge", {0, -78}, {96, 58}, kHudLayer + 4);
-    ui.refeshText = &MakeText(price, "refeshText", {0, 0}, 40, "-1");
+    ui.refeshText = &MakeText(price, "refeshText", {0, 0}, 44, "-1");
     ui.refeshText->sortingOrder = kHudLayer + 12;
 
     ui.deckUI = &hud.CreateChild("deckUI");
