@@ -215,6 +215,8 @@ void InteractionController::UpdateBoardTileHighlight() {
     for (HexTile* tile : GC->boardController->gridHexTiles) {
         const bool free = !tile->currentCreature;
         const bool accepts = GC->TileAcceptsCard(*tile, record);
+        if (free)
+            tile->hexTileUI->ShowPrice(GameController::PriceOfTile(*tile, record), accepts, 0.2f);
         if (accepts && gem) {
             tile->hexTileUI->ShowHighlight(0.2f);
             continue;
@@ -238,6 +240,7 @@ void InteractionController::UpdateBoardTileHighlight() {
 void InteractionController::ResetBoardTileHighlight() {
     for (HexTile* tile : GC->boardController->gridHexTiles) {
         tile->hexTileUI->HideHighlight(0.2f);
+        tile->hexTileUI->HidePrice(0.2f);
         tile->hexTileUI->FadeIcons(1.0f, 0.2f);
         if (!tile->currentCreature)
             tile->node().collider->enabled = true;
