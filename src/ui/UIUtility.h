@@ -14,6 +14,9 @@ class UIUtility {
 public:
     // The reference height of every screen layout.
     static constexpr float GetScreenHeight() { return 2272; }
+    // The width of backgrounds and veils that must cover the whole view of any window (the
+    // view is at most 2.5 times the reference height across).
+    static constexpr float kBackdropWidth = 6000;
 
     // Screen height / width of the screen in use.
     static float GetScreenRatio();
