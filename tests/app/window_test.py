@@ -16,6 +16,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -364,6 +365,35 @@ class Touches(unittest.TestCase):
             self.assertAlmostEqual(seen[3], wanted[3], delta=5)
         # The mouse events SDL makes up from touches are not clicks.
         self.assertFalse([l for l in lines if l.startswith("clicked at")], lines)
+
+
+class SplashWhileTheWeekCheckWaits(unittest.TestCase):
+    """A web service that takes the connection and never answers keeps the start waiting for
+    the week check: the very first frame already shows the splash, the title on its gradient."""
+
+    def test_the_first_frame_is_the_splash(self):
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(8)
+        port = listener.getsockname()[1]
+        data = tempfile.mkdtemp(prefix="tessmoor-splash-")
+        path = os.path.join(data, "first.png")
+        try:
+            done = run(["--server", "http://127.0.0.1:%d" % port, "--data-dir", data, "--size", "600x900",
+                        "--screenshot", path, "--after", "0"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            width, height, rows = read_png(path)
+        finally:
+            listener.close()
+            shutil.rmtree(data, True)
+        # The title's gold letters around the middle, and the gradient lighter at the top.
+        x0, y1 = world_to_pixel(width, height, -600, 300)
+        x1, y0 = world_to_pixel(width, height, 600, 100)
+        gold = sum(1 for y in range(y1, y0) for x in range(x0, x1)
+                   if rows[y][x][0] > 200 and rows[y][x][1] > 160 and rows[y][x][2] < 140)
+        self.assertGreater(gold, 300, "the title is drawn")
+        top, bottom = rows[5][width // 2], rows[height - 5][width // 2]
+        self.assertGreater(sum(top) - sum(bottom), 40, "the background is the splash's gradient: %s %s" % (top, bottom))
 
 
 class ErrorExits(unittest.TestCase):
