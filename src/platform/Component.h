@@ -51,6 +51,7 @@ private:
 
     Node* node_ = nullptr;
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);
+    std::size_t updaterIndex_ = static_cast<std::size_t>(-1);
     bool started_ = false;
     bool destroyed_ = false;
     bool updatesNothing_ = false;

@@ -137,6 +137,8 @@ void Engine::SetPaused(bool paused) {
 void Engine::RegisterComponent(Component* component) {
     component->registryIndex_ = components_.size();
     components_.push_back(component);
+    component->updaterIndex_ = updaters_.size();
+    updaters_.push_back(component);
     ++liveComponents_;
     pendingStart_.push_back(component);
 }
@@ -148,6 +150,9 @@ void Engine::UnregisterComponent(Component* component) {
         --liveComponents_;
     }
     component->registryIndex_ = kNoIndex;
+    if (const std::size_t u = component->updaterIndex_; u < updaters_.size() && updaters_[u] == component)
+        updaters_[u] = nullptr;
+    component->updaterIndex_ = kNoIndex;
     // Only a component that never started can be waiting for its start.
     if (!component->started_) {
         std::replace(pendingStart_.begin(), pendingStart_.end(), component, static_cast<Component*>(nullptr));
@@ -185,11 +190,28 @@ void Engine::StartPendingComponents() {
 
 void Engine::UpdateComponents(float deltaTime) {
     // Components added meanwhile wait for their OnStart in the next frame.
-    const std::size_t count = components_.size();
+    const std::size_t count = updaters_.size();
+    bool gaps = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c && !c->updatesNothing_ && c->started_ && c->enabled && !c->destroyed_ && c->node().ActiveInHierarchy())
             c->Update(deltaTime);
+        gaps = gaps || !c || c->updatesNothing_;
+    }
+    // Components that died or update nothing leave the list; those added meanwhile stay.
+    if (gaps) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < updaters_.size(); ++i) {
+            Component* c = updaters_[i];
+            if (!c || (i < count && c->updatesNothing_)) {
+                if (c)
+                    c->updaterIndex_ = kNoIndex;
+                continue;
+            }
+            c->updaterIndex_ = kept;
+            updaters_[kept++] = c;
+        }
+        updaters_.resize(kept);
     }
     // Close the gaps left by components that died.
     if (liveComponents_ * 2 < components_.size()) {

@@ -120,6 +120,9 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<Component*> components_;
     std::size_t liveComponents_ = 0;
+    // The live components, in the same order, less those found to update nothing: the ones
+    // each frame asks.
+    std::vector<Component*> updaters_;
     // Components waiting for OnStart, and those being started right now; both are kept
     // clear of components that die meanwhile.
     std::vector<Component*> pendingStart_;

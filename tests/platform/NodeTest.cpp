@@ -59,6 +59,31 @@ TEST_F(NodeTest, AComponentAddedDuringUpdateStartsInTheNextFrame) {
                             "maker.Update", "late.Update"}));
 }
 
+// A component that only draws (no Update of its own) among the ones that update: the frames
+// go on asking the others in their order, also when one of them destroys a later one.
+class Quiet : public Component {};
+
+TEST_F(NodeTest, AnUpdateMayDestroyALaterComponentWhichThenGetsNoUpdate) {
+    Probe& first = SpawnProbe("first");
+    Spawn("quiet").AddComponent<Quiet>();
+    SpawnProbe("doomed");
+    SpawnProbe("last");
+    first.onUpdate = [&](Probe&) {
+        if (engine.time().frameCount == 2)
+            Engine::DestroyImmediate(engine.scenes().SceneRoot().FindChild("doomed")->DetachFromParent());
+    };
+    engine.RunFrame();
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(trail, (Trail{"first.Awake", "doomed.Awake", "last.Awake", "first.OnStart", "doomed.OnStart",
+                            "last.OnStart", "first.Update", "doomed.Update", "last.Update", "first.Update",
+                            "doomed.OnDestroy", "last.Update", "first.Update", "last.Update"}));
+    // A component added later comes after them all.
+    SpawnProbe("new");
+    engine.RunFrame();
+    EXPECT_EQ(Trail(trail.end() - 4, trail.end()), (Trail{"new.OnStart", "first.Update", "last.Update", "new.Update"}));
+}
+
 TEST_F(NodeTest, SetPausedTellsEveryLiveComponent) {
     SpawnProbe("a");
     Node& hidden = Spawn("hidden");
