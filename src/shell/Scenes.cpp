@@ -126,6 +126,9 @@ private:
                 co_await weekly->CoGenerateWeeklyChallenge(AtMidnight({monday[0], monday[1], monday[2]}));
             }
             weekly->ChooseDay(next.weekdayIndex);
+            if (next.dayTicket)
+                weekly->dayTicket = DayTicketData{next.dayTicket->first, next.dayTicket->second,
+                                                  weekly->CurrentMonday().ToWeekDateText(), weekly->WeekdayIndex()};
         }
         if (next.openMainMenu)
             LoadManager::Instance()->LoadScene(kMainScene, LoadManager::kLayer);
