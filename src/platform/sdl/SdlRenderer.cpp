@@ -139,7 +139,7 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
         // What the base held may go now like any art not drawn for a while.
         baseArt_.clear();
         baseTexts_.clear();
-        DrawBackground(view);
+        DrawBackground(view, out);
     }
     DrawNodes(fromBase, frame_.Nodes().size(), mapping);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -149,15 +149,22 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
     return true;
 }
 
-void SdlRenderer::DrawBackground(const SDL_Rect& view) {
+void SdlRenderer::DrawBackground(const SDL_Rect& view, WindowSize out) {
+    // A clear costs next to nothing where a filled rectangle costs a pass over its pixels:
+    // the canvas is the clear, and only the bands beside it are filled.
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBandColor.r, kBandColor.g, kBandColor.b, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderSetClipRect(renderer_, &view);
     SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
-    SDL_RenderFillRect(renderer_, &view);
+    SDL_RenderClear(renderer_);
     CountDraw(nullptr);
-    CountDraw(nullptr);
+    SDL_SetRenderDrawColor(renderer_, kBandColor.r, kBandColor.g, kBandColor.b, 255);
+    const SDL_Rect bands[2] = {{0, 0, view.x, out.height},
+                               {view.x + view.w, 0, out.width - view.x - view.w, out.height}};
+    for (const SDL_Rect& band : bands)
+        if (band.w > 0) {
+            SDL_RenderFillRect(renderer_, &band);
+            CountDraw(nullptr);
+        }
+    SDL_RenderSetClipRect(renderer_, &view);
 }
 
 void SdlRenderer::DrawNodes(std::size_t from, std::size_t to, const PixelMapping& mapping) {
@@ -198,7 +205,7 @@ bool SdlRenderer::MakeBase(std::size_t count, const SDL_Rect& view, const PixelM
     baseTexts_.clear();
     makingBase_ = true;
     mirrorHeight_ = mirrorBase_ ? static_cast<float>(out.height) : 0;
-    DrawBackground(mirrorBase_ ? SDL_Rect{view.x, out.height - view.y - view.h, view.w, view.h} : view);
+    DrawBackground(mirrorBase_ ? SDL_Rect{view.x, out.height - view.y - view.h, view.w, view.h} : view, out);
     DrawNodes(0, count, mapping);
     makingBase_ = false;
     mirrorHeight_ = 0;

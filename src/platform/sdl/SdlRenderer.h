@@ -86,8 +86,8 @@ private:
     };
 
     static Result<std::unique_ptr<SdlRenderer>> Finish(SDL_Renderer* renderer, const std::string& fontPath);
-    // The band, then the canvas; leaves the clip on the view.
-    void DrawBackground(const SDL_Rect& view);
+    // The canvas, and the bands beside the view; leaves the clip on the view.
+    void DrawBackground(const SDL_Rect& view, WindowSize out);
     void DrawNodes(std::size_t from, std::size_t to, const PixelMapping& mapping);
     // Draws the first `count` nodes of the frame into the base; false when it cannot.
     bool MakeBase(std::size_t count, const SDL_Rect& view, const PixelMapping& mapping, WindowSize out);
