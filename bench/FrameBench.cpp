@@ -7,7 +7,8 @@
 // renderer queued is inside the time. The label names the renderer. The third argument
 // turns the base off (0: every node drawn every frame) or on (1: the back of the frame
 // that stands still is copied from a picture of it), so that the two are measured side by
-// side; the counters say what the last frame drew.
+// side; the counters say what the last frame drew, and with the base on, how many pixels
+// of the last frame the base and the drawing of shown parts changed, and by how much.
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -200,18 +201,26 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         draw.SetBaseEnabled(false);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
         const std::vector<Uint32> direct = pixelsOf();
-        std::size_t differ = 0;
-        int largest = 0;
-        for (std::size_t i = 0; i < direct.size(); ++i) {
-            if (withBase[i] == direct[i])
-                continue;
-            ++differ;
-            for (int shift = 0; shift < 32; shift += 8)
-                largest = std::max(largest, std::abs(static_cast<int>((withBase[i] >> shift) & 255) -
-                                                     static_cast<int>((direct[i] >> shift) & 255)));
-        }
-        state.counters["differing"] = static_cast<double>(differ);
-        state.counters["largestDifference"] = largest;
+        // And with every texture drawn whole, as before art was drawn through its shown part.
+        draw.SetPartsEnabled(false);
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        const std::vector<Uint32> whole = pixelsOf();
+        const auto compare = [&](const std::vector<Uint32>& a, const std::vector<Uint32>& b, const char* name) {
+            std::size_t differ = 0;
+            int largest = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (a[i] == b[i])
+                    continue;
+                ++differ;
+                for (int shift = 0; shift < 32; shift += 8)
+                    largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 255) -
+                                                         static_cast<int>((b[i] >> shift) & 255)));
+            }
+            state.counters[std::string(name) + "Differing"] = static_cast<double>(differ);
+            state.counters[std::string(name) + "Largest"] = largest;
+        };
+        compare(withBase, direct, "base");
+        compare(direct, whole, "parts");
         state.counters["fromBase"] = fromBase;
     }
     state.counters["textures"] = static_cast<double>(draw.Sprites().Count());

@@ -244,8 +244,11 @@ float SdlRenderer::PixelsPerLocal(const Affine2& world, const PixelMapping& mapp
            std::max(mapping.scaleX, mapping.scaleY);
 }
 
-void SdlRenderer::DrawQuad(const TexturePart& part, const Affine2& world, const Vec2 (&corners)[4],
+void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, const Vec2 (&corners)[4],
                            SDL_Color color, const PixelMapping& mapping) {
+    TexturePart part = drawnPart;
+    if (!partsEnabled_)
+        part.shown = {0, 0, part.width, part.height};
     if (part.shown.w <= 0 || part.shown.h <= 0 || part.width <= 0 || part.height <= 0)
         return;
     SDL_Texture* texture = part.texture;

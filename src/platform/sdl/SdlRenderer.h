@@ -69,6 +69,9 @@ public:
     // Drawing the back of the frame from a picture of it; on by default. Off, every frame
     // draws every node (benchmarks compare the two, tests compare their pixels).
     void SetBaseEnabled(bool enabled);
+    // Drawing art through the part of its texture that shows; on by default. Off, every
+    // texture is drawn whole (benchmarks compare the pixels of the two).
+    void SetPartsEnabled(bool enabled) { partsEnabled_ = enabled; }
     // The base's pixels are gone (the device lost its render targets): the next frame
     // draws everything and makes a new one.
     void DiscardBase() { FreeBase(); }
@@ -127,6 +130,7 @@ private:
 
     FrameCache frame_;
     bool baseEnabled_ = true;
+    bool partsEnabled_ = true;
     SDL_Texture* base_ = nullptr;
     WindowSize baseSize_;
     // OpenGL counts a texture's rows the other way from the window's, and a pixel whose
