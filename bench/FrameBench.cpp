@@ -179,6 +179,7 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         scene.engine.RunFrame(kFrame);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
     }
+    double frames = 0, basesMade = 0, framesFromBase = 0, screensDrawn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.TopUpEffects();
@@ -186,7 +187,16 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         state.ResumeTiming();
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
         SDL_RenderReadPixels(draw.Native(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        ++frames;
+        basesMade += draw.LastFrame().baseMade;
+        framesFromBase += draw.LastFrame().nodesFromBase > 0;
+        screensDrawn += draw.LastFrame().pixels;
     }
+    // Over all measured frames: the share of frames that made a base or drew from one, and
+    // the screens of pixels a frame drew on average.
+    state.counters["baseMadeShare"] = frames > 0 ? basesMade / frames : 0;
+    state.counters["fromBaseShare"] = frames > 0 ? framesFromBase / frames : 0;
+    state.counters["screensPerFrame"] = frames > 0 ? screensDrawn / frames / (static_cast<double>(out.width) * out.height) : 0;
     if (base) {
         // The same frame drawn again with every node drawn: the pixels that differ from
         // the frame drawn with the base (none, when the base is sound).

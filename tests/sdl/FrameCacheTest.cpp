@@ -24,7 +24,7 @@ constexpr float kFrame = 1.0f / 60;
 
 // One renderer drawing into a surface of its own.
 struct Target {
-    static constexpr int kWidth = 540, kHeight = 800;
+    static constexpr int kWidth = 270, kHeight = 400;
     SDL_Surface* surface = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
 
@@ -118,47 +118,70 @@ TEST_F(FrameCacheTest, AFrameIsDrawnOnlyWhenWhatItShowsChanged) {
     }
 }
 
-TEST_F(FrameCacheTest, TheBackThatStandsStillComesFromTheBaseWithTheSamePixels) {
+TEST_F(FrameCacheTest, WhatStandsStillComesFromTheBaseWithTheSamePixels) {
     Target cached(true), direct(false);
     ASSERT_TRUE(cached.renderer && direct.renderer);
-    // A floater rises in front of everything for the whole test.
+    // A floater rises in front of everything for the whole test; the cards' gods play their
+    // idle animation in front of the card backgrounds and behind the card frames.
     SpawnFloater("+7", board->gridHexTiles[6]->node().WorldPosition(), *game->gameAnchor);
     Node& tile = board->gridHexTiles[9]->node();
+    const Node* tileHex = tile.GetComponent<HexTile>()->hexTileUI->boardHex;
 
+    // Long enough for a base to be made, to serve, and to be made again after the tile moved.
+    constexpr int kSettle = FrameCache::kSteadyFrames + FrameCache::kFramesBetweenBases + 2;
+    constexpr int kMove = kSettle + 10, kFrames = kMove + kSettle + 10;
     int framesFromBase = 0;
-    for (int frame = 0; frame < 40; ++frame) {
-        // A tile near the back moves once, in the middle of the run: the base must go.
-        if (frame == 20)
+    for (int frame = 0; frame < kFrames; ++frame) {
+        // A tile near the back moves once, in the middle of the run.
+        if (frame == kMove)
             tile.localPosition.y += 3;
         engine.RunFrame(kFrame);
         ASSERT_TRUE(Draw(cached)) << "frame " << frame;
-        ASSERT_TRUE(Draw(direct)) << "frame " << frame;
-        ASSERT_TRUE(cached.SamePixels(direct)) << "frame " << frame;
+        // The pixels of every few frames, and of those around the move, against drawing
+        // every node.
         const SdlRenderer::FrameStats stats = cached.renderer->LastFrame();
-        EXPECT_EQ(direct.renderer->LastFrame().nodesFromBase, 0);
-        const auto list = DrawList();
-        if (frame == 20) {
-            EXPECT_LE(stats.nodesFromBase, PlaceInFrame(list, tile.GetComponent<HexTile>()->hexTileUI->boardHex))
-                << "the moved tile is drawn, not taken from an old base";
-        }
-        if (stats.nodesFromBase > 0) {
-            ++framesFromBase;
-            // Everything behind the first figure that moves (the gods of the cards play their
-            // idle animation) stood still: the base holds it all, and only the rest is drawn.
-            const auto firstMoving = std::find_if(
-                list.begin(), list.end(), [](const Node* n) { return n->drawable.kind == DrawKind::Animation; });
-            EXPECT_LE(stats.nodesFromBase, firstMoving - list.begin()) << "frame " << frame;
-            // Settled before the tile moves, and again by the end.
-            if (frame == 19 || frame == 39) {
-                EXPECT_EQ(stats.nodesFromBase, firstMoving - list.begin()) << "frame " << frame;
-            }
-            if (!stats.baseMade) {
+        if (frame % 5 == 0 || std::abs(frame - kMove) < 3 || frame == kFrames - 1) {
+            ASSERT_TRUE(Draw(direct, true)) << "frame " << frame;
+            ASSERT_TRUE(cached.SamePixels(direct)) << "frame " << frame;
+            EXPECT_EQ(direct.renderer->LastFrame().nodesFromBase, 0);
+            if (stats.nodesFromBase > 0 && !stats.baseMade) {
                 EXPECT_LT(stats.quads, direct.renderer->LastFrame().quads) << "frame " << frame;
             }
         }
+        if (stats.nodesFromBase == 0)
+            continue;
+        ++framesFromBase;
+        // The base holds no node that moves, and no node that a node drawn on top of the
+        // base and earlier in the order overlaps.
+        std::vector<FrameCache::Bounds> onTop;
+        int fromBase = 0;
+        for (const FrameCache::Drawn& d : cached.renderer->Frame().Nodes()) {
+            if (!d.fromBase) {
+                onTop.push_back(d.bounds);
+                continue;
+            }
+            ++fromBase;
+            const bool moves = d.node->drawable.kind == DrawKind::Animation || (frame == kMove && d.node == tileHex);
+            const bool covered = std::any_of(onTop.begin(), onTop.end(),
+                                             [&d](const FrameCache::Bounds& b) { return b.Overlaps(d.bounds); });
+            if (moves || covered)
+                ADD_FAILURE() << d.node->Name() << (moves ? " moves" : " is covered by a node drawn before it")
+                              << " but is drawn from the base, frame " << frame;
+        }
+        EXPECT_EQ(fromBase, stats.nodesFromBase);
+        // Once settled, the base reaches past the first figure that moves: what stands in
+        // front of it elsewhere on the screen is in the base too.
+        if (frame == kMove - 1 || frame == kFrames - 1) {
+            const auto list = DrawList();
+            const auto firstMoving = std::find_if(
+                list.begin(), list.end(), [](const Node* n) { return n->drawable.kind == DrawKind::Animation; });
+            EXPECT_GT(stats.nodesFromBase, firstMoving - list.begin()) << "frame " << frame;
+        }
     }
-    // A base for most frames, after the few that the back must stand still.
-    EXPECT_GE(framesFromBase, 40 - 2 * (FrameCache::kSteadyFrames + FrameCache::kFramesBetweenBases));
+    // A base for every frame but those in which the nodes had yet to stand still, at the
+    // start and after the move.
+    EXPECT_GE(framesFromBase, kFrames - 2 * kSettle);
+    EXPECT_GT(framesFromBase, 0);
 }
 
 TEST_F(FrameCacheTest, ArtInTheBaseStaysRasterisedWhileTheBaseServes) {

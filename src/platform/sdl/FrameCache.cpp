@@ -76,63 +76,112 @@ void FrameCache::Begin(const std::vector<const Node*>& nodes, std::uint64_t view
         d.world = nodes[i]->WorldMatrix();
         d.color = nodes[i]->WorldColor();
         d.key = KeyOf(*nodes[i], d.world, d.color);
+        const auto it = lastByNode_.find(d.node);
+        d.stillFrames = it != lastByNode_.end() && it->second.first == d.key ? it->second.second + 1 : 0;
+        d.bounds = {};
+        d.fromBase = false;
     }
     viewKey_ = viewKey;
+    makeBase_ = false;
+    baseUsable_ = false;
+    sameAsLast_ = drawnOnce_ && viewKey == lastViewKey_ && last_.size() == current_.size() &&
+                  std::equal(last_.begin(), last_.end(), current_.begin(), SameNode);
+}
 
-    // The run at the back that is as it was in the last frame.
-    still_ = 0;
-    if (drawnOnce_ && viewKey == lastViewKey_) {
-        const std::size_t n = std::min(last_.size(), current_.size());
-        while (still_ < n && SameNode(last_[still_], current_[still_]))
-            ++still_;
+bool FrameCache::SameAsDrawn() const { return sameAsLast_; }
+
+void FrameCache::Plan(double outputPixels) {
+    for (Drawn& d : current_)
+        d.fromBase = false;
+    // The base in use serves if each of its nodes is there as it was, in its order, and no
+    // node drawn on top of the base before it in the order overlaps it.
+    double baseArea = 0;
+    if (!base_.empty() && baseViewKey_ == viewKey_) {
+        std::size_t next = 0;
+        bool sound = true;
+        direct_.clear();
+        for (Drawn& d : current_) {
+            if (next < base_.size() && SameNode(base_[next], d)) {
+                if (std::any_of(direct_.begin(), direct_.end(),
+                                [&d](const Bounds& b) { return b.Overlaps(d.bounds); })) {
+                    // Something moves under it: it stays out of the next bases for a while.
+                    sound = false;
+                    keptOut_[d.node] = frame_ + kKeptOutFrames;
+                }
+                d.fromBase = true;
+                baseArea += d.bounds.Area();
+                ++next;
+            } else {
+                direct_.push_back(d.bounds);
+            }
+        }
+        baseUsable_ = sound && next == base_.size();
     }
-    std::rotate(std::begin(steadyHistory_), std::begin(steadyHistory_) + 1, std::end(steadyHistory_));
-    steadyHistory_[kSteadyFrames - 1] = still_;
-    historyFilled_ = std::min(historyFilled_ + 1, kSteadyFrames);
-    steady_ =
-        historyFilled_ < kSteadyFrames ? 0 : *std::min_element(std::begin(steadyHistory_), std::end(steadyHistory_));
-
-    // The base serves only while every node in it is still there, unchanged, in its place.
-    baseUsable_ = 0;
-    if (!base_.empty() && baseViewKey_ == viewKey && base_.size() <= current_.size() &&
-        std::equal(base_.begin(), base_.end(), current_.begin(), SameNode))
-        baseUsable_ = base_.size();
-    else
-        base_.clear();
+    if (!baseUsable_)
+        DropBase();
+    if (framesSinceBase_ >= kFramesBetweenBases) {
+        const double candidates = MarkCandidates();
+        makeBase_ = candidates >= kLeastBaseScreens * outputPixels && candidates > baseArea + 0.05 * outputPixels;
+    }
 }
 
-bool FrameCache::SameAsDrawn() const {
-    return drawnOnce_ && viewKey_ == lastViewKey_ && last_.size() == current_.size() && still_ == current_.size();
+double FrameCache::MarkCandidates() {
+    candidate_.assign(current_.size(), 0);
+    direct_.clear();
+    double area = 0;
+    for (std::size_t i = 0; i < current_.size(); ++i) {
+        const Drawn& d = current_[i];
+        const auto out = keptOut_.find(d.node);
+        const bool in = d.stillFrames >= kSteadyFrames && (out == keptOut_.end() || out->second < frame_) &&
+                        std::none_of(direct_.begin(), direct_.end(),
+                                     [&d](const Bounds& b) { return b.Overlaps(d.bounds); });
+        if (in) {
+            candidate_[i] = 1;
+            area += d.bounds.Area();
+        } else {
+            direct_.push_back(d.bounds);
+        }
+    }
+    return area;
 }
 
-std::size_t FrameCache::BaseToMake() const {
-    if (framesSinceBase_ < kFramesBetweenBases || steady_ <= baseUsable_)
-        return 0;
-    return steady_;
+void FrameCache::ChooseBase() {
+    for (std::size_t i = 0; i < current_.size(); ++i)
+        current_[i].fromBase = i < candidate_.size() && candidate_[i] != 0;
 }
 
-void FrameCache::BaseMade(std::size_t count) {
+void FrameCache::BaseMade() {
     base_.clear();
-    for (std::size_t i = 0; i < count && i < current_.size(); ++i)
-        base_.emplace_back(current_[i].node, current_[i].key);
+    for (const Drawn& d : current_)
+        if (d.fromBase)
+            base_.emplace_back(d.node, d.key);
     baseViewKey_ = viewKey_;
-    baseUsable_ = base_.size();
+    baseUsable_ = true;
+    makeBase_ = false;
     framesSinceBase_ = 0;
 }
 
 void FrameCache::DropBase() {
     base_.clear();
-    baseUsable_ = 0;
+    baseUsable_ = false;
+    for (Drawn& d : current_)
+        d.fromBase = false;
 }
 
 void FrameCache::End() {
     last_.resize(current_.size());
-    for (std::size_t i = 0; i < current_.size(); ++i)
+    lastByNode_.clear();
+    for (std::size_t i = 0; i < current_.size(); ++i) {
         last_[i] = {current_[i].node, current_[i].key};
+        lastByNode_[current_[i].node] = {current_[i].key, current_[i].stillFrames};
+    }
     lastViewKey_ = viewKey_;
     drawnOnce_ = true;
     if (framesSinceBase_ < kFramesBetweenBases)
         ++framesSinceBase_;
+    ++frame_;
+    if (frame_ % kKeptOutFrames == 0)
+        std::erase_if(keptOut_, [this](const auto& item) { return item.second < frame_; });
 }
 
 } // namespace tessmoor

@@ -118,16 +118,24 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
     stats_ = {};
     lastTexture_ = nullptr;
     stats_.nodes = static_cast<int>(frame_.Nodes().size());
-    if (baseEnabled_)
-        if (const std::size_t count = frame_.BaseToMake(); count > 0 && !MakeBase(count, view, mapping, out))
-            frame_.DropBase();
+    if (baseEnabled_) {
+        MeasureBounds(mapping);
+        frame_.Plan(static_cast<double>(out.width) * out.height);
+        if (frame_.ShouldMakeBase()) {
+            frame_.ChooseBase();
+            if (!MakeBase(view, mapping, out))
+                frame_.DropBase();
+        }
+    }
     const std::size_t fromBase = baseEnabled_ ? frame_.BaseLength() : 0;
     if (fromBase > 0) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         CountDraw(base_);
         stats_.pixels += static_cast<double>(out.width) * out.height;
-        if (SDL_RenderCopyEx(renderer_, base_, nullptr, nullptr, 0, nullptr,
-                             mirrorBase_ ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE) != 0)
+        const int copied = mirrorBase_
+                               ? SDL_RenderCopyEx(renderer_, base_, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL)
+                               : SDL_RenderCopy(renderer_, base_, nullptr, nullptr);
+        if (copied != 0)
             ReportOnce(std::string("the frame's base cannot be drawn: ") + SDL_GetError());
         SDL_RenderSetClipRect(renderer_, &view);
         for (const SpriteCache::Texture* art : baseArt_)
@@ -141,7 +149,7 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
         baseTexts_.clear();
         DrawBackground(view, out);
     }
-    DrawNodes(fromBase, frame_.Nodes().size(), mapping);
+    DrawNodes(false, mapping);
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
     sprites_->EndFrame();
@@ -167,20 +175,55 @@ void SdlRenderer::DrawBackground(const SDL_Rect& view, WindowSize out) {
     SDL_RenderSetClipRect(renderer_, &view);
 }
 
-void SdlRenderer::DrawNodes(std::size_t from, std::size_t to, const PixelMapping& mapping) {
-    const std::vector<FrameCache::Drawn>& nodes = frame_.Nodes();
-    for (std::size_t i = from; i < to && i < nodes.size(); ++i) {
-        const FrameCache::Drawn& drawn = nodes[i];
-        if (drawn.node->drawable.kind == DrawKind::Sprite)
-            DrawSprite(drawn, mapping);
-        else if (drawn.node->drawable.kind == DrawKind::Animation)
-            DrawAnimation(drawn, mapping);
-        else
-            DrawText(drawn, mapping);
+void SdlRenderer::DrawNodes(bool fromBase, const PixelMapping& mapping) {
+    for (const FrameCache::Drawn& drawn : frame_.Nodes()) {
+        if (drawn.fromBase != fromBase)
+            continue;
+        DrawNode(drawn, mapping);
     }
 }
 
-bool SdlRenderer::MakeBase(std::size_t count, const SDL_Rect& view, const PixelMapping& mapping, WindowSize out) {
+void SdlRenderer::MeasureBounds(const PixelMapping& mapping) {
+    // The nodes' own drawing, with every quad and shape only measured.
+    measuring_ = true;
+    for (FrameCache::Drawn& drawn : frame_.Nodes()) {
+        measured_ = {};
+        measuredAny_ = false;
+        DrawNode(drawn, mapping);
+        if (measuredAny_) {
+            // Whole pixels, and one more on each side for the edges' partly covered pixels.
+            measured_.left = std::floor(measured_.left) - 1;
+            measured_.top = std::floor(measured_.top) - 1;
+            measured_.right = std::ceil(measured_.right) + 1;
+            measured_.bottom = std::ceil(measured_.bottom) + 1;
+        }
+        drawn.bounds = measured_;
+    }
+    measuring_ = false;
+}
+
+void SdlRenderer::Measure(Vec2 p) {
+    if (!measuredAny_) {
+        measured_ = {p.x, p.y, p.x, p.y};
+        measuredAny_ = true;
+        return;
+    }
+    measured_.left = std::min(measured_.left, p.x);
+    measured_.top = std::min(measured_.top, p.y);
+    measured_.right = std::max(measured_.right, p.x);
+    measured_.bottom = std::max(measured_.bottom, p.y);
+}
+
+void SdlRenderer::DrawNode(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
+    if (drawn.node->drawable.kind == DrawKind::Sprite)
+        DrawSprite(drawn, mapping);
+    else if (drawn.node->drawable.kind == DrawKind::Animation)
+        DrawAnimation(drawn, mapping);
+    else
+        DrawText(drawn, mapping);
+}
+
+bool SdlRenderer::MakeBase(const SDL_Rect& view, const PixelMapping& mapping, WindowSize out) {
     if (!base_ || baseSize_.width != out.width || baseSize_.height != out.height) {
         FreeBase();
         base_ = SDL_CreateTexture(renderer_, baseFormat_, SDL_TEXTUREACCESS_TARGET, out.width, out.height);
@@ -206,12 +249,12 @@ bool SdlRenderer::MakeBase(std::size_t count, const SDL_Rect& view, const PixelM
     makingBase_ = true;
     mirrorHeight_ = mirrorBase_ ? static_cast<float>(out.height) : 0;
     DrawBackground(mirrorBase_ ? SDL_Rect{view.x, out.height - view.y - view.h, view.w, view.h} : view, out);
-    DrawNodes(0, count, mapping);
+    DrawNodes(true, mapping);
     makingBase_ = false;
     mirrorHeight_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-    frame_.BaseMade(count);
+    frame_.BaseMade();
     stats_.baseMade = true;
     return true;
 }
@@ -270,6 +313,11 @@ void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, c
         px[i] = mapping.ToPixels(world, local);
         if (mirrorHeight_ > 0)
             px[i].y = mirrorHeight_ - px[i].y;
+    }
+    if (measuring_) {
+        for (const Vec2& p : px)
+            Measure(p);
+        return;
     }
     // An upright rectangle is a plain copy: far cheaper than two triangles, above all for
     // the software renderer. Turned ones go as triangles, which the software renderer
@@ -364,6 +412,11 @@ void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping&
     if (mirrorHeight_ > 0)
         for (Vec2& p : pixels_)
             p.y = mirrorHeight_ - p.y;
+    if (measuring_) {
+        for (const Vec2& p : pixels_)
+            Measure(p);
+        return;
+    }
     FillConvex(pixels_, color);
 }
 

@@ -75,6 +75,8 @@ public:
     // The base's pixels are gone (the device lost its render targets): the next frame
     // draws everything and makes a new one.
     void DiscardBase() { FreeBase(); }
+    // The last frame's nodes as the frame cache planned them (tests read it).
+    const FrameCache& Frame() const { return frame_; }
 
     static constexpr SDL_Color kBandColor{12, 12, 16, 255};
     static constexpr SDL_Color kCanvasColor{34, 40, 54, 255};
@@ -91,9 +93,14 @@ private:
     static Result<std::unique_ptr<SdlRenderer>> Finish(SDL_Renderer* renderer, const std::string& fontPath);
     // The canvas, and the bands beside the view; leaves the clip on the view.
     void DrawBackground(const SDL_Rect& view, WindowSize out);
-    void DrawNodes(std::size_t from, std::size_t to, const PixelMapping& mapping);
-    // Draws the first `count` nodes of the frame into the base; false when it cannot.
-    bool MakeBase(std::size_t count, const SDL_Rect& view, const PixelMapping& mapping, WindowSize out);
+    // The frame's nodes that are (or are not) drawn from the base, in their order.
+    void DrawNodes(bool fromBase, const PixelMapping& mapping);
+    void DrawNode(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
+    // Each node's bounds in pixels, by going through its drawing without drawing.
+    void MeasureBounds(const PixelMapping& mapping);
+    void Measure(Vec2 pixel);
+    // Draws the nodes chosen for the base into it; false when it cannot.
+    bool MakeBase(const SDL_Rect& view, const PixelMapping& mapping, WindowSize out);
     void FreeBase();
     void DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
     void DrawAnimation(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
@@ -143,6 +150,10 @@ private:
     Uint32 baseFormat_ = SDL_PIXELFORMAT_ARGB8888;
     // While the base is made: the art and texts it holds, kept alive while it is used.
     bool makingBase_ = false;
+    // While the nodes' bounds are measured: nothing is drawn, every corner is gathered.
+    bool measuring_ = false;
+    bool measuredAny_ = false;
+    FrameCache::Bounds measured_;
     std::vector<const SpriteCache::Texture*> baseArt_;
     std::vector<const SdlText::Rendered*> baseTexts_;
 };
