@@ -196,7 +196,8 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     // the screens of pixels a frame drew on average.
     state.counters["baseMadeShare"] = frames > 0 ? basesMade / frames : 0;
     state.counters["fromBaseShare"] = frames > 0 ? framesFromBase / frames : 0;
-    state.counters["screensPerFrame"] = frames > 0 ? screensDrawn / frames / (static_cast<double>(out.width) * out.height) : 0;
+    const double screen = static_cast<double>(out.width) * out.height;
+    state.counters["screensPerFrame"] = frames > 0 ? screensDrawn / frames / screen : 0;
     if (base) {
         // The same frame drawn again with every node drawn: the pixels that differ from
         // the frame drawn with the base (none, when the base is sound).
