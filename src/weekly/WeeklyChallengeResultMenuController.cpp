@@ -56,7 +56,14 @@ Co WeeklyChallengeResultMenuController::CoSetup(int32_t score, bool canSubmitSco
     if (canSubmitScore) {
         // FIXME: the cloud save and the games service's best game and best god scores come
         // with the accounts; until then only the weekly boards get the score.
-        co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score);
+        // A game played on a day ticket sends it with its moves (named first: GCC 12 mishandles
+        // temporaries made inside a co_await's arguments).
+        std::string ticket, moves;
+        if (const GameController* game = GameController::Instance()) {
+            ticket = game->dayTicket;
+            moves = game->playedMoves;
+        }
+        co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score, std::move(ticket), std::move(moves));
         if (weekly->WeekdayIndex() == 6)
             co_await weekly->CoUpdateWeeklyChallengeLeaderboard();
     }
