@@ -5,8 +5,8 @@
 // cover; a sprite name without art is drawn as a placeholder shape (PlaceholderShapes.h).
 // Texts come from SdlText. Points go world -> camera screen (the window's logical pixels) -> the
 // drawable's real pixels, so a high-DPI window is drawn at its full resolution.
-// A frame that shows what the last one showed is not drawn, and the back of the draw list
-// that stands still is drawn from a picture of it (FrameCache.h).
+// A frame that shows what the last one showed is not drawn, and what stands still is drawn
+// from a picture of it (FrameCache.h).
 #include "platform/Math.h"
 #include "platform/Result.h"
 #include "platform/sdl/CanvasFit.h"
