@@ -2,6 +2,7 @@
 // one transaction committed to disk (WAL, synchronous=FULL) before the call returns, and a few
 // connections that read beside it.
 #include "AccountStore.h"
+#include "BoardRankCounts.h"
 #include "SqliteStatement.h"
 #include "protocol/AccountLimits.h"
 
@@ -26,6 +27,9 @@ constexpr const char* schema[] = {
     "CREATE TABLE IF NOT EXISTS board_scores (board TEXT NOT NULL, account_id INTEGER NOT NULL, "
     "score INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY (board, account_id))",
     "CREATE INDEX IF NOT EXISTS board_scores_by_rank ON board_scores (board, score DESC, seq)",
+    // How many hold each score and each range of scores (see BoardRankCounts.h).
+    "CREATE TABLE IF NOT EXISTS board_rank_counts (board TEXT NOT NULL, level INTEGER NOT NULL, "
+    "bucket INTEGER NOT NULL, holders INTEGER NOT NULL, PRIMARY KEY (board, level, bucket)) WITHOUT ROWID",
     // Per board: how many hold a score, and the last `seq` given out.
     "CREATE TABLE IF NOT EXISTS board_totals (board TEXT PRIMARY KEY, holders INTEGER NOT NULL, "
     "last_seq INTEGER NOT NULL)",
@@ -50,9 +54,7 @@ AccountData ReadAccount(const SqliteStatement& s) {
     return account;
 }
 
-BoardStandingData ReadLine(const SqliteStatement& s) {
-    return {s.Int(0), s.Text(1), s.Int(2), s.Int(3)};
-}
+BoardStandingData ReadLine(const SqliteStatement& s) { return {s.Int(0), s.Text(1), s.Int(2), s.Int(3)}; }
 
 SavedGameMetaData ReadMeta(const SqliteStatement& s) {
     return {s.Text(0), s.Int(1), s.Text(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6), s.Int(7) != 0};
@@ -94,30 +96,40 @@ private:
     std::map<const char*, std::unique_ptr<SqliteStatement>> statements_;
 };
 
-const char* const createAccount =
-    "INSERT INTO accounts (name, name_key, password_hash, created) VALUES (?, ?, ?, ?) "
-    "ON CONFLICT (name_key) DO NOTHING RETURNING id";
+const char* const createAccount = "INSERT INTO accounts (name, name_key, password_hash, created) VALUES (?, ?, ?, ?) "
+                                  "ON CONFLICT (name_key) DO NOTHING RETURNING id";
 const char* const accountByName = "SELECT " ACCOUNT_COLUMNS " FROM accounts a WHERE a.name_key = ?";
 const char* const dropExpired = "DELETE FROM sessions WHERE expires <= ?";
 const char* const addSession = "INSERT INTO sessions (token_hash, account_id, expires) VALUES (?, ?, ?)";
-const char* const sessionAccount = "SELECT " ACCOUNT_COLUMNS " FROM sessions s JOIN accounts a ON a.id = s.account_id " "WHERE s.token_hash = ? AND s.expires > ?";
+const char* const sessionAccount = "SELECT " ACCOUNT_COLUMNS " FROM sessions s JOIN accounts a ON a.id = s.account_id "
+                                   "WHERE s.token_hash = ? AND s.expires > ?";
 const char* const endSession = "DELETE FROM sessions WHERE token_hash = ?";
 const char* const linkWeekly = "UPDATE accounts SET weekly_player_id = ? WHERE id = ?";
 
 const char* const standing = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.account_id = ?";
 const char* const nextSeq = "UPDATE board_totals SET last_seq = last_seq + 1, holders = holders + ? "
                             "WHERE board = ? RETURNING last_seq";
-const char* const putScore =
-    "INSERT INTO board_scores (board, account_id, score, seq) VALUES (?, ?, ?, ?) "
-    "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, seq = excluded.seq";
+const char* const putScore = "INSERT INTO board_scores (board, account_id, score, seq) VALUES (?, ?, ?, ?) "
+                             "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, seq = excluded.seq";
 const char* const total = "SELECT holders FROM board_totals WHERE board = ?";
-const char* const above = "SELECT count(*) FROM board_scores WHERE board = ? AND score > ?";
+#define RANGE_SUM(level, low, high)                                                                                    \
+    "(SELECT coalesce(sum(holders), 0) FROM board_rank_counts WHERE board = ?1 AND level = " level                     \
+    " AND bucket BETWEEN " low " AND " high ")"
+const char* const above = "SELECT " RANGE_SUM("0", "?2", "?3") " + " RANGE_SUM("1", "?4", "?5") " + " RANGE_SUM(
+    "2", "?6", "?7") " + " RANGE_SUM("3", "?8", "?9") " + " RANGE_SUM("4", "?10", "?11");
+const char* const bumpCount = "INSERT INTO board_rank_counts (board, level, bucket, holders) VALUES (?, ?, ?, ?) "
+                              "ON CONFLICT (board, level, bucket) DO UPDATE SET holders = holders + excluded.holders";
 const char* const tiedBefore = "SELECT count(*) FROM board_scores WHERE board = ? AND score = ? AND seq < ?";
-const char* const lines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? " "ORDER BY b.score DESC, b.seq LIMIT ? OFFSET ?";
-const char* const tiedLinesBefore = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq < ? ORDER BY b.seq DESC LIMIT ?";
-const char* const higherLines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score > ? ORDER BY b.score, b.seq DESC LIMIT ?";
-const char* const tiedLinesAfter = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq > ? ORDER BY b.seq LIMIT ?";
-const char* const lowerLines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score < ? ORDER BY b.score DESC, b.seq LIMIT ?";
+const char* const lines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? "
+                          "ORDER BY b.score DESC, b.seq LIMIT ? OFFSET ?";
+const char* const tiedLinesBefore =
+    "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq < ? ORDER BY b.seq DESC LIMIT ?";
+const char* const higherLines =
+    "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score > ? ORDER BY b.score, b.seq DESC LIMIT ?";
+const char* const tiedLinesAfter =
+    "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq > ? ORDER BY b.seq LIMIT ?";
+const char* const lowerLines =
+    "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score < ? ORDER BY b.score DESC, b.seq LIMIT ?";
 
 const char* const savedGames =
     "SELECT " META_COLUMNS " FROM saved_games WHERE account_id = ? AND slot = 0 ORDER BY name";
@@ -146,11 +158,11 @@ public:
                 writer_.Execute(sql);
             }
             for (std::string_view board : protocol::leaderBoardNames) {
-                const std::string sql =
-                    "INSERT OR IGNORE INTO board_totals (board, holders, last_seq) VALUES ('" + std::string(board) +
-                    "', 0, 0)";
+                const std::string sql = "INSERT OR IGNORE INTO board_totals (board, holders, last_seq) VALUES ('" +
+                                        std::string(board) + "', 0, 0)";
                 writer_.Execute(sql.c_str());
             }
+            writer_.Execute(rebuildRankCounts);
             writer_.Execute("COMMIT");
         } catch (const StoreError&) {
             writer_.Execute("ROLLBACK");
@@ -215,6 +227,9 @@ public:
             const int64_t next = seq.Int(0);
             seq.Reset();
             db.Get(putScore).Bind(board).Bind(accountId).Bind(score).Bind(next).Step();
+            for (const auto& [at, change] : RankCountChanges(held ? &held->score : nullptr, score)) {
+                db.Get(bumpCount).Bind(board).Bind(int64_t{at.first}).Bind(at.second).Bind(change).Step();
+            }
             return *StandingIn(db, board, accountId);
         });
     }
@@ -225,7 +240,13 @@ public:
         return Read<std::optional<BoardStandingData>>([&](Database& db) { return StandingIn(db, board, accountId); });
     }
     int64_t ScoresAbove(const std::string& board, int64_t score) override {
-        return Read<int64_t>([&](Database& db) { return Count(db.Get(above).Bind(board).Bind(score)); });
+        return Read<int64_t>([&](Database& db) {
+            SqliteStatement& s = db.Get(above).Bind(board);
+            for (const auto& [low, high] : RangesAbove(score)) {
+                s.Bind(low).Bind(high);
+            }
+            return Count(s);
+        });
     }
     int64_t TiedBefore(const std::string& board, const BoardStandingData& line) override {
         return Read<int64_t>(
@@ -336,9 +357,14 @@ public:
             }
             put.Step();
             outcome.written = true;
-            outcome.current = SavedGameMetaData{w.name,        stored + 1, w.description,
-                                                w.progress,    w.playedTimeMs, w.modified,
-                                                static_cast<int64_t>(w.data.size()), !w.cover.empty()};
+            outcome.current = SavedGameMetaData{w.name,
+                                                stored + 1,
+                                                w.description,
+                                                w.progress,
+                                                w.playedTimeMs,
+                                                w.modified,
+                                                static_cast<int64_t>(w.data.size()),
+                                                !w.cover.empty()};
             return outcome;
         });
     }
@@ -450,7 +476,8 @@ std::unique_ptr<AccountStore> OpenSqliteAccountStore(const std::string& path) {
 
 std::unique_ptr<AccountStore> OpenAccountStore(const std::string& address, int postgresPoolSize) {
     const StoreAddress where = ReadStoreAddress(address);
-    return where.sqlite ? OpenSqliteAccountStore(where.target) : OpenPostgresAccountStore(where.target, postgresPoolSize);
+    return where.sqlite ? OpenSqliteAccountStore(where.target)
+                        : OpenPostgresAccountStore(where.target, postgresPoolSize);
 }
 
 } // namespace tessmoor::server
