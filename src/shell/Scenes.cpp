@@ -110,10 +110,10 @@ private:
         if (next.useWebService) {
             PlayerIdentity::Install(std::make_unique<SaveDataPlayerIdentity>());
             // The manager checks the week against the service's time when it starts; that
-            // check generates the week when it is a new one. Requests have no time-out of
-            // their own, so a service that never answers only delays the start a little:
-            // the check goes on, normal play starts, and the weekly challenge stays closed
-            // until the service's time has confirmed the stored week.
+            // check generates the week when it is a new one. A service that never answers
+            // only delays the start a little: the check goes on (until its requests time
+            // out), normal play starts, and the weekly challenge stays closed until the
+            // service's time has confirmed the stored week.
             const double giveUpAt = Engine::Get().time().time + kWeekCheckWaitSeconds;
             co_await WaitUntil(
                 [weekly, giveUpAt] { return weekly->firstCheckDone || Engine::Get().time().time >= giveUpAt; });
