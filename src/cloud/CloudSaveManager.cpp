@@ -1,5 +1,7 @@
 #include "cloud/CloudSaveManager.h"
 
+#include "cloud/BoardCover.h"
+#include "core/GameController.h"
 #include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
 #include "persist/PreferenceKeys.h"
@@ -60,6 +62,11 @@ std::optional<CloudSaveState> CloudSaveState::FromJson(const std::string& text) 
         return std::nullopt; // without its progress a record cannot be compared
     state.progress = progress->get<int64_t>();
     return state;
+}
+
+void CloudSaveManager::TakeCover(const GameController& game) {
+    if (game.boardController)
+        Screenshot = boardcover::Render(*game.boardController);
 }
 
 int64_t CloudSaveManager::LocalProgress() {

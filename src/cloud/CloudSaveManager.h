@@ -16,6 +16,8 @@
 
 namespace tessmoor {
 
+class GameController;
+
 // The cloud record, stored as the saved game's content: compact JSON with the members in
 // this order.
 struct CloudSaveState {
@@ -49,6 +51,9 @@ public:
     void SaveCurrentStateToCloud(bool confirmation);
     Co CoRequestCloudLoad();
     void LoadCloudSave();
+
+    // Takes the cover of the next saves from the finished board of `game`.
+    void TakeCover(const GameController& game);
 
     // The device's progress: the finished games.
     static int64_t LocalProgress();

@@ -1,12 +1,15 @@
 #include "cloud/HighscoreAchievementManager.h"
 
 #include "cloud/CloudSaveManager.h"
+#include "cloud/SignInMenuController.h"
 #include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
 #include "persist/PreferenceKeys.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/SceneManager.h"
+#include "shell/LoadManager.h"
 
 #include <charconv>
 
@@ -146,22 +149,31 @@ Co HighscoreAchievementManager::CoStartUp() {
 }
 
 void HighscoreAchievementManager::SignInInteractively(ServiceCallback<AccountData> done) {
-    if (!interactiveSignIn) {
-        done(ServiceError{0, "no_dialog", "the sign-in cannot be shown here", 0});
-        return;
-    }
     // Several submissions at once share one dialog.
     waitingSignIn_.push_back(std::move(done));
     if (waitingSignIn_.size() > 1)
         return;
-    interactiveSignIn([self = Handle<HighscoreAchievementManager>(this)](ServiceResult<AccountData> result) {
+    auto answer = [self = Handle<HighscoreAchievementManager>(this)](ServiceResult<AccountData> result) {
         if (!self)
             return;
         std::vector<ServiceCallback<AccountData>> waiting = std::move(self->waitingSignIn_);
         self->waitingSignIn_.clear();
         for (auto& callback : waiting)
             callback(result);
-    });
+    };
+    if (interactiveSignIn)
+        interactiveSignIn(std::move(answer));
+    else
+        Start(CoOpenSignIn(std::move(answer)));
+}
+
+Co HighscoreAchievementManager::CoOpenSignIn(ServiceCallback<AccountData> answer) {
+    // The dialog belongs to a scene that stays: not the splash, not while another loads.
+    SceneManager& scenes = Engine::Get().scenes();
+    while (scenes.ActiveSceneName() == kSplashScene || scenes.IsLoadPending() ||
+           (LoadManager::Instance() && !LoadManager::Instance()->canLoad))
+        co_await Wait(0.5f);
+    SignInMenuController::Open(std::move(answer));
 }
 
 void HighscoreAchievementManager::SubmitScore(int64_t score, LeaderBoardType leaderBoardType, bool isSync) {

@@ -38,9 +38,8 @@ public:
     std::string leaderBoardIDhighscoreBestCreatureScore;
     std::string leaderBoardIDhighscoreTasksCompleted;
 
-    // The interactive sign-in: asks the player (the sign-in dialog) and answers with the
-    // account, or a failure when the player cancels. The shell sets it; without it an
-    // interactive sign-in fails at once.
+    // Replaces the interactive sign-in, which otherwise opens the sign-in dialog once a
+    // scene that stays is shown (tests give their own).
     std::function<void(ServiceCallback<AccountData>)> interactiveSignIn;
 
     void SubmitScore(int64_t score, LeaderBoardType leaderBoardType, bool isSync);
@@ -65,6 +64,7 @@ protected:
 
 private:
     Co CoStartUp();
+    Co CoOpenSignIn(ServiceCallback<AccountData> answer);
     std::vector<ServiceCallback<AccountData>> waitingSignIn_;
 };
 

@@ -6,6 +6,8 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "shell/CrossPromoUIController.h"
+#include "cloud/SignInMenuController.h"
+#include "ui/AlertDialogController.h"
 #include "shell/LanguageMenuController.h"
 #include "shell/MenuPanel.h"
 #include "shell/SettingsMenuController.h"
@@ -25,6 +27,14 @@ void BackButtonController::Press() {
         return;
     // The panels of the main scene that are not MenuPanels, in the order they close.
     Node& root = Engine::Get().scenes().SceneRoot();
+    // An alert or the sign-in dialog lies over every other panel: it goes first.
+    if (MenuPanel* top = MenuPanel::TopPanel();
+        top && (top->node().Name() == AlertDialogController::kPanelName ||
+                top->node().Name() == SignInMenuController::kPanelName)) {
+        Log::Write("Back: " + top->node().Name());
+        top->Back();
+        return;
+    }
     if (scene == kMainScene) {
         if (Node* n = root.FindChild(SettingsMenuController::kPanelName)) {
             Log::Write("Back: SettingsMenu");

@@ -2,6 +2,9 @@
 
 #include "abilities/CardAbilityController.h"
 #include "audio/AudioManager.h"
+#include "cloud/AccountService.h"
+#include "cloud/CloudSaveManager.h"
+#include "cloud/HighscoreAchievementManager.h"
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -148,8 +151,13 @@ void BuildSplashScene(Node& root) {
         Node& node = root.CreateChild("WeeklyChallengeManager");
         WeeklyChallengeManager& weekly = node.AddComponent<WeeklyChallengeManager>();
         // Given before the manager starts, so that its first week check runs.
-        if (Settings().useWebService)
+        if (Settings().useWebService) {
             weekly.internetUtility = &node.CreateChild("InternetUtility").AddComponent<InternetUtility>();
+            weekly.submitWeeklyScore = [](int64_t average) {
+                if (HighscoreAchievementManager* games = HighscoreAchievementManager::Instance())
+                    games->SubmitScore(average, LeaderBoardType::highscoreBestScore, false);
+            };
+        }
     }
     if (!PersistentDataManager::Instance())
         root.CreateChild("PersistentDataManager").AddComponent<PersistentDataManager>();
@@ -161,6 +169,15 @@ void BuildSplashScene(Node& root) {
         root.CreateChild("AudioManager").AddComponent<AudioManager>();
     if (!LoadManager::Instance())
         root.CreateChild("LoadManager").AddComponent<LoadManager>();
+    if (Settings().useWebService) {
+        // Sign-in, the global leaderboards and the cloud save, on the game's own service.
+        if (!GamesService::Current())
+            GamesService::Install(std::make_unique<AccountService>());
+        if (!CloudSaveManager::Instance())
+            root.CreateChild("CloudSaveManager").AddComponent<CloudSaveManager>();
+        if (!HighscoreAchievementManager::Instance())
+            root.CreateChild("HighscoreAchievementManager").AddComponent<HighscoreAchievementManager>();
+    }
     if (!BackButtonController::Instance())
         root.CreateChild("BackButtonController").AddComponent<BackButtonController>();
     if (Settings().openMainMenu)

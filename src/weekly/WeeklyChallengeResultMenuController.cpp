@@ -1,6 +1,8 @@
 #include "weekly/WeeklyChallengeResultMenuController.h"
 
 #include "audio/AudioManager.h"
+#include "cloud/CloudSaveManager.h"
+#include "cloud/HighscoreAchievementManager.h"
 #include "core/GameController.h"
 #include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
@@ -8,6 +10,7 @@
 #include "platform/Localization.h"
 #include "platform/Node.h"
 #include "shell/LoadManager.h"
+#include "shell/ScoreSet.h"
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/WeeklyRankedListController.h"
@@ -54,8 +57,16 @@ Co WeeklyChallengeResultMenuController::CoSetup(int32_t score, bool canSubmitSco
         co_return;
     }
     if (canSubmitScore) {
-        // FIXME: the cloud save and the games service's best game and best god scores come
-        // with the accounts; until then only the weekly boards get the score.
+        if (GameController* game = GameController::Instance()) {
+            if (CloudSaveManager* cloud = CloudSaveManager::Instance()) {
+                cloud->TakeCover(*game);
+                cloud->SaveCurrentSaveWithProgressCheck();
+            }
+            if (HighscoreAchievementManager* games = HighscoreAchievementManager::Instance()) {
+                games->SubmitScore(score, LeaderBoardType::highscoreBestGameScore, false);
+                games->SubmitScore(ScoreSet::BestGodValue(*game), LeaderBoardType::highscoreBestCreatureScore, false);
+            }
+        }
         co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score);
         if (weekly->WeekdayIndex() == 6)
             co_await weekly->CoUpdateWeeklyChallengeLeaderboard();
