@@ -1,12 +1,12 @@
 #include "chaos/CardScreen.h"
 
-#include "core/view/Palette.h"
-#include "core/SceneNames.h"
-#include "platform/Engine.h"
 #include "core/Card.h"
 #include "core/HexTile.h"
+#include "core/SceneNames.h"
 #include "core/view/CardUI.h"
 #include "core/view/HexTileUI.h"
+#include "core/view/Palette.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
@@ -14,6 +14,7 @@
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/UIUtility.h"
+#include "ui/Widgets.h"
 
 namespace tessmoor::card_screen {
 namespace {
@@ -29,7 +30,7 @@ constexpr float kListCardScale = 0.82f;
 // A plate over the list's edge: it hides the cards scrolled past the window and takes the
 // touches there, so that a hidden card is never hit.
 Node& MakePlate(Node& panel, const std::string& name, float top, float bottom, int layer) {
-    Node& plate = MakeSprite(panel, name, "panel", {0, (top + bottom) / 2}, {kPlateWidth, top - bottom}, layer);
+    Node& plate = widgets::Sprite(panel, name, "panel", {0, (top + bottom) / 2}, {kPlateWidth, top - bottom}, layer);
     plate.SetTag("plate");
     plate.collider = Collider2D{};
     plate.collider->size = plate.drawable.size;
@@ -85,11 +86,11 @@ ScreenFrame MakeScreenFrame(Node& panel, float listTop, float listBottom, float 
     MakePlate(panel, "HeaderPlate", top + 30, listTop, menu_layer::kPlate);
     MakePlate(panel, "FooterPlate", listBottom, bottom - 30, menu_layer::kPlate);
 
-    frame.headline = &MakeText(panel, "Headline", {-70, top - kHeadlineDrop}, {1180, 170}, headlineFont,
-                               menu_layer::kHeader);
-    frame.closeButton = &MakeButton(panel, "CloseButton", "buttonBase", {655, top - kHeadlineDrop}, {130, 130},
-                                    menu_layer::kHeader, std::move(onClose));
-    MakeText(*frame.closeButton, "Cross", {0, 4}, {100, 100}, 70, menu_layer::kHeader + 2).drawable.text = "\u2715";
+    frame.headline = &widgets::Text(panel, "Headline", {-70, top - kHeadlineDrop}, headlineFont, "",
+                                    menu_layer::kHeader, {1180, 170});
+    frame.closeButton = &widgets::SpriteButton(panel, "CloseButton", "buttonBase", {655, top - kHeadlineDrop},
+                                               {130, 130}, std::move(onClose), menu_layer::kHeader);
+    widgets::Text(*frame.closeButton, "Cross", {0, 4}, 70, "\u2715", menu_layer::kHeader + 2, {100, 100});
 
     frame.tabs = MakeKingdomTabs(panel, top - kTabsDrop, std::move(onTab));
     for (int i = 0; i < kingdomTypeCount; ++i) {
@@ -111,62 +112,23 @@ ScreenFrame MakeScreenFrame(Node& panel, float listTop, float listBottom, float 
     return frame;
 }
 
-float PanelTop() {
-    return UIUtility::GetScreenHeight() / 2 + UIUtility::GetScreenOffset() / 2;
-}
+float PanelTop() { return UIUtility::GetScreenHeight() / 2 + UIUtility::GetScreenOffset() / 2; }
 
-float PanelBottom() {
-    return -PanelTop();
-}
+float PanelBottom() { return -PanelTop(); }
 
-Node& MakeSprite(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
-                 int layer) {
-    Node& n = parent.CreateChild(name);
-    n.localPosition = position;
-    n.drawable.kind = DrawKind::Sprite;
-    n.drawable.sprite = sprite;
-    n.drawable.size = size;
-    n.sortingOrder = layer;
-    return n;
-}
-
-Node& MakeText(Node& parent, const std::string& name, Vec3 position, Vec2 size, float fontSize, int layer) {
-    Node& n = parent.CreateChild(name);
-    n.localPosition = position;
-    n.drawable.kind = DrawKind::Text;
-    n.drawable.size = size;
-    n.drawable.fontSize = fontSize;
-    n.drawable.wrap = true;
-    n.drawable.shrinkToFit = true;
-    n.sortingOrder = layer;
-    return n;
-}
-
-Node& MakeButton(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
-                 int layer, std::function<void()> onClick) {
-    Node& n = MakeSprite(parent, name, sprite, position, size, layer);
-    // Not the tag of the controls behind a panel, which the panel switches off.
-    n.SetTag(UIUtility::kPanelButtonTag);
-    n.collider = Collider2D{};
-    n.collider->size = size;
-    n.AddComponent<Button>().onClick = std::move(onClick);
-    return n;
-}
-
-float RowX(int i) {
-    return (static_cast<float>(i) - 2.5f) * kRowSpacing;
-}
+float RowX(int i) { return (static_cast<float>(i) - 2.5f) * kRowSpacing; }
 
 KingdomTabs MakeKingdomTabs(Node& parent, float y, std::function<void(int)> onTab) {
     KingdomTabs tabs;
     for (int i = 0; i < kingdomTypeCount; ++i) {
         const auto kingdom = static_cast<KingdomType>(i);
-        Node& frame = MakeButton(parent, "Tab" + std::string{ToString(kingdom)}, "buttonBase", {RowX(i), y},
-                                 {kTabSize, kTabSize}, menu_layer::kHeader, [onTab, i] { onTab(i); });
+        Node& frame = widgets::SpriteButton(
+            parent, "Tab" + std::string{ToString(kingdom)}, "buttonBase", {RowX(i), y}, {kTabSize, kTabSize},
+            [onTab, i] { onTab(i); }, menu_layer::kHeader);
         // A tab sounds only when it changes what is shown.
         frame.GetComponent<Button>()->clickSound = false;
-        Node& icon = MakeSprite(frame, "Icon", std::string{ToString(kingdom)} + "Icon", {}, {110, 110},
-                                menu_layer::kHeader + 2);
+        Node& icon = widgets::Sprite(frame, "Icon", std::string{ToString(kingdom)} + "Icon", {}, {110, 110},
+                                     menu_layer::kHeader + 2);
         const Color tint = PaletteOf(kingdom).cardIconTint;
         icon.color = {tint.r, tint.g, tint.b, 1};
         tabs.frames[static_cast<std::size_t>(i)] = &frame;
@@ -175,8 +137,6 @@ KingdomTabs MakeKingdomTabs(Node& parent, float y, std::function<void(int)> onTa
     return tabs;
 }
 
-void LoadGameScene() {
-    Engine::Get().scenes().LoadScene(kGameScene);
-}
+void LoadGameScene() { Engine::Get().scenes().LoadScene(kGameScene); }
 
 } // namespace tessmoor::card_screen

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces both card screens of the main menu are made of: a full-screen panel that slides
-// in from above and out again, sprites, texts, pressable controls, the six kingdom tabs and
-// the plates that cover a scroll list above and below its window.
+// in from above and out again, the six kingdom tabs and the plates that cover a scroll list
+// above and below its window (built from the menus' parts in ui/Widgets).
 //
 // Drawing layers of the panels, low to high: background, list cards (their parts up to +13
 // above), gods riding on list cards, the plates over the list, header controls, free gods,
@@ -10,6 +10,8 @@
 #include "core/GameTypes.h"
 #include "platform/Co.h"
 #include "platform/Math.h"
+#include "platform/Node.h"
+#include "ui/UIUtility.h"
 
 #include <array>
 #include <functional>
@@ -21,7 +23,7 @@ class HexTile;
 class Node;
 class ObjectPool;
 class ScrollView;
-}
+} // namespace tessmoor
 
 namespace tessmoor::card_screen {
 
@@ -39,14 +41,6 @@ inline constexpr int kDraggedGod = 300;
 // height plus half of a tall screen's extra height.
 float PanelTop();
 float PanelBottom();
-
-Node& MakeSprite(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
-                 int layer);
-// A text box; `size` is the box it wraps and shrinks into.
-Node& MakeText(Node& parent, const std::string& name, Vec3 position, Vec2 size, float fontSize, int layer);
-// A pressable plate of `sprite` tagged "button", calling `onClick` when released on it.
-Node& MakeButton(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
-                 int layer, std::function<void()> onClick);
 
 // The six kingdom tabs in kingdom index order (Fire, Water, Stone, Desert, Snow, Wood): a
 // plate each with the kingdom's icon; `frames` are the plates, `icons` the icons.
@@ -73,6 +67,25 @@ struct ScreenFrame {
 };
 ScreenFrame MakeScreenFrame(Node& panel, float listTop, float listBottom, float headlineFont,
                             std::function<void()> onClose, std::function<void(int)> onTab);
+
+// Makes a card screen's panel `Menu::kPanelName` under `parent`, parked above the screen,
+// with its menu component and its frame, whose list runs from `listDrop` below the top edge
+// to `listRise` above the bottom edge; the frame's parts are handed to the menu's fields.
+template <class Menu> Menu& BuildScreen(Node& parent, float listDrop, float listRise, float headlineFont) {
+    Node& panel = parent.CreateChild(Menu::kPanelName);
+    panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
+    Menu& menu = panel.template AddComponent<Menu>();
+    const ScreenFrame frame = MakeScreenFrame(
+        panel, PanelTop() - listDrop, PanelBottom() + listRise, headlineFont, [&menu] { menu.Close(); },
+        [&menu](int index) { menu.UpdateGodsWithIndex(index); });
+    menu.headlineText = frame.headline;
+    menu.closeButton = frame.closeButton;
+    menu.buttonIcons = frame.tabs.icons;
+    menu.buttonFrames = frame.tabs.frames;
+    menu.godSlots = frame.godSlots;
+    menu.scrollUI = frame.scroll;
+    return menu;
+}
 
 // Which parts of a god a screen shows; a pooled god may come back from another screen's use,
 // so every part is set; after the god's look is set up, which shows its usual parts.

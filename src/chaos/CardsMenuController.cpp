@@ -16,6 +16,7 @@
 #include "ui/LocalizedText.h"
 #include "ui/ScrollView.h"
 #include "ui/UIUtility.h"
+#include "ui/Widgets.h"
 
 namespace tessmoor {
 using namespace card_screen;
@@ -30,24 +31,7 @@ constexpr Color kTabGrey{170 / 255.0f, 170 / 255.0f, 170 / 255.0f, 1};
 } // namespace
 
 CardsMenuController& CardsMenuController::Build(Node& parent) {
-    Node& panel = parent.CreateChild(kPanelName);
-    panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
-    CardsMenuController& menu = panel.AddComponent<CardsMenuController>();
-    const float top = PanelTop();
-    const float bottom = PanelBottom();
-    const float listTop = top - kListDrop;
-    const float listBottom = bottom + kListRise;
-
-    const ScreenFrame frame = MakeScreenFrame(
-        panel, listTop, listBottom, 64, [&menu] { menu.Close(); },
-        [&menu](int index) { menu.UpdateGodsWithIndex(index); });
-    menu.headlineText = frame.headline;
-    menu.closeButton = frame.closeButton;
-    menu.buttonIcons = frame.tabs.icons;
-    menu.buttonFrames = frame.tabs.frames;
-    menu.godSlots = frame.godSlots;
-    menu.scrollUI = frame.scroll;
-    return menu;
+    return BuildScreen<CardsMenuController>(parent, kListDrop, kListRise, 64);
 }
 
 void CardsMenuController::Display() {
@@ -106,7 +90,8 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
     ReturnShown();
     ObjectPool& pool = CardPool();
     for (int i = 0; i < kingdomTypeCount; ++i) {
-        HexTile& god = *pool.Take(HexTile::kTemplateName, *godSlots[static_cast<std::size_t>(i)]).GetComponent<HexTile>();
+        HexTile& god =
+            *pool.Take(HexTile::kTemplateName, *godSlots[static_cast<std::size_t>(i)]).GetComponent<HexTile>();
         god.node().localPosition = {};
         god.node().localScale = {1, 1, 1};
         god.Setup(false);
@@ -137,9 +122,9 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
         const auto column = static_cast<float>(n % kCardsPerRow);
         Card& card = MakeListCard(*currentCardHolders[rowIndex], cards[n], {(column - 1) * kCardSpacing, 20, 11});
         // The pack under the card.
-        Node& label = MakeSprite(card.node(), "PackLabel", "badge", {0, -CardUI::kCardSize.y / 2 - 30}, {230, 64},
-                                 menu_layer::kCard + 14);
-        Node& text = MakeText(label, "Text", {0, 2}, {200, 54}, 40, menu_layer::kCard + 15);
+        Node& label = widgets::Sprite(card.node(), "PackLabel", "badge", {0, -CardUI::kCardSize.y / 2 - 30}, {230, 64},
+                                      menu_layer::kCard + 14);
+        Node& text = widgets::Text(label, "Text", {0, 2}, 40, "", menu_layer::kCard + 15, {200, 54});
         const int32_t pack = cards[n]->cardPack;
         LocalizedText::Show(text, [pack] { return Localization::Get("library.pack") + " " + std::to_string(pack); });
         packLabels.push_back(&label);

@@ -1,9 +1,9 @@
 #include "chaos/ChaosMenuController.h"
 
 #include "audio/AudioManager.h"
+#include "chaos/CardScreen.h"
 #include "chaos/ChaosDeck.h"
 #include "chaos/ChaosInteractionController.h"
-#include "chaos/CardScreen.h"
 #include "core/Card.h"
 #include "core/GameDataManager.h"
 #include "core/HexTile.h"
@@ -21,6 +21,7 @@
 #include "ui/LocalizedText.h"
 #include "ui/ScrollView.h"
 #include "ui/UIUtility.h"
+#include "ui/Widgets.h"
 
 #include <algorithm>
 
@@ -38,27 +39,14 @@ constexpr float kListRise = 260;
 } // namespace
 
 ChaosMenuController& ChaosMenuController::Build(Node& parent) {
-    Node& panel = parent.CreateChild(kPanelName);
-    panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
-    ChaosMenuController& menu = panel.AddComponent<ChaosMenuController>();
-    const float top = PanelTop();
+    ChaosMenuController& menu = BuildScreen<ChaosMenuController>(parent, kListDrop, kListRise, 50);
+    Node& panel = menu.node();
     const float bottom = PanelBottom();
-    const float listTop = top - kListDrop;
-    const float listBottom = bottom + kListRise;
 
-    const ScreenFrame frame = MakeScreenFrame(
-        panel, listTop, listBottom, 50, [&menu] { menu.Close(); },
-        [&menu](int index) { menu.UpdateGodsWithIndex(index); });
-    menu.headlineText = frame.headline;
-    menu.closeButton = frame.closeButton;
-    menu.buttonIcons = frame.tabs.icons;
-    menu.buttonFrames = frame.tabs.frames;
-    menu.godSlots = frame.godSlots;
-    menu.scrollUI = frame.scroll;
-
-    menu.playButton = &MakeButton(panel, "PlayButton", "panelLight", {0, bottom + kPlayRise}, {560, 160},
-                                  menu_layer::kHeader, [&menu] { menu.Play(); });
-    menu.playButtonText = &MakeText(*menu.playButton, "Text", {0, 4}, {480, 120}, 66, menu_layer::kHeader + 2);
+    menu.playButton = &widgets::SpriteButton(
+        panel, "PlayButton", "panelLight", {0, bottom + kPlayRise}, {560, 160}, [&menu] { menu.Play(); },
+        menu_layer::kHeader);
+    menu.playButtonText = &widgets::Text(*menu.playButton, "Text", {0, 4}, 66, "", menu_layer::kHeader + 2, {480, 120});
 
     ChaosInteractionController& interaction = panel.AddComponent<ChaosInteractionController>();
     interaction.chaosMenuController = &menu;
@@ -225,9 +213,7 @@ void ChaosMenuController::SaveChaosDeck() {
     }
 }
 
-bool ChaosMenuController::AllGodsHoldCards() const {
-    return GodsOnCards() == kChaosPlaceCount;
-}
+bool ChaosMenuController::AllGodsHoldCards() const { return GodsOnCards() == kChaosPlaceCount; }
 
 int ChaosMenuController::GodsOnCards() const {
     return static_cast<int>(std::count_if(godSelectionList.begin(), godSelectionList.end(),

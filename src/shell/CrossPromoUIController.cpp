@@ -7,6 +7,8 @@
 #include "platform/Node.h"
 #include "platform/Tween.h"
 #include "shell/CrossPromoGameListItemController.h"
+#include "ui/Button.h"
+#include "ui/ScrollView.h"
 #include "ui/UIUtility.h"
 #include "ui/Widgets.h"
 #include "weekly/InternetUtility.h"
@@ -148,17 +150,31 @@ void CrossPromoUIController::ShowList(const std::string& text) {
     crossPromoGameInfo = std::move(info).value();
     Node& content = *scrollUI->FindChild("content");
     const float room = kListHeight + UIUtility::GetScreenOffset() - (UIUtility::GetScreenRatio() >= 1.9f ? 120 : 0);
-    const auto fits = static_cast<std::size_t>(std::max(0.0f, room / kEntryHeight));
     const auto& games = crossPromoGameInfo.crossPromoGameData;
-    // FIXME: the list does not scroll yet; games beyond the room of the screen are left out.
-    if (games.size() > fits)
-        Log::Error("The cross-promotion list has " + std::to_string(games.size()) + " games; " +
-                   std::to_string(fits) + " fit on this screen and the rest are not shown");
+    // The list scrolls within the room between the head and the links; entries cut by its
+    // edges are not shown, so that none covers the head or the links.
+    ScrollView& view = scrollUI->AddComponent<ScrollView>();
+    view.content = &content;
+    view.viewTop = 0;
+    view.viewBottom = -room;
+    view.viewLeft = -kWidth / 2;
+    view.viewRight = kWidth / 2;
+    view.contentHeight = static_cast<float>(games.size()) * kEntryHeight;
+    view.rowHalfHeight = kEntryHeight / 2;
+    view.wholeRowsOnly = true;
     const int layer = bottomBg->sortingOrder + 15;
-    for (std::size_t i = 0; i < games.size() && i < fits; ++i) {
+    for (std::size_t i = 0; i < games.size(); ++i) {
         const float y = -kEntryHeight / 2 - static_cast<float>(i) * kEntryHeight;
-        CrossPromoGameListItemController::Build(content, {0, y, 0}, kWidth - 160, layer).Setup(games[i]);
+        auto& item = CrossPromoGameListItemController::Build(content, {0, y, 0}, kWidth - 160, layer);
+        item.Setup(games[i]);
+        // A drag of the list that ends on an entry scrolls; only a tap opens the game.
+        Button& button = *item.node().GetComponent<Button>();
+        button.onClick = [&item, &view] {
+            if (!view.PressDragged())
+                item.OpenGame();
+        };
     }
+    view.SetScrollPosition(0);
     emptyNote->SetActive(EntryCount() == 0);
 }
 

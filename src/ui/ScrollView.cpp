@@ -12,6 +12,8 @@ namespace {
 constexpr float kRestSpeed = 5;
 // How much of a new drag speed replaces the one measured before, per frame.
 constexpr float kSpeedSmoothing = 0.5f;
+// How far a whole row may stand over the window's edge and still count as inside (rounding).
+constexpr float kRowSlack = 0.5f;
 } // namespace
 
 float ScrollView::MaxScroll() const {
@@ -41,7 +43,8 @@ void ScrollView::Apply() {
         return;
     for (const auto& row : content->Children()) {
         const float y = content->localPosition.y + row->localPosition.y;
-        row->SetActive(y - rowHalfHeight < viewTop && y + rowHalfHeight > viewBottom);
+        row->SetActive(wholeRowsOnly ? y + rowHalfHeight <= viewTop + kRowSlack && y - rowHalfHeight >= viewBottom - kRowSlack
+                                     : y - rowHalfHeight < viewTop && y + rowHalfHeight > viewBottom);
     }
 }
 
@@ -83,11 +86,13 @@ void ScrollView::Update(float deltaTime) {
     } else if (began && InsideView(at)) {
         tracking_ = true;
         dragging_ = false;
+        pressDragged_ = false;
         velocity_ = 0;
         pressY_ = lastY_ = at.y;
     } else if (held && tracking_) {
         if (!dragging_ && std::abs(at.y - pressY_) > dragThreshold) {
             dragging_ = true;
+            pressDragged_ = true;
             lastY_ = at.y;
         }
         if (dragging_) {

@@ -37,6 +37,9 @@ public:
     // place, and a row wholly outside the window is switched off, so that it is neither drawn
     // nor touched.
     float rowHalfHeight = 0;
+    // With rows: a row cut by the window's edge is switched off too, for lists drawn among
+    // other panel parts that a half row would cover.
+    bool wholeRowsOnly = false;
 
     // How far the content is scrolled down from its top: 0 to MaxScroll().
     float ScrollPosition() const { return scroll_; }
@@ -47,6 +50,9 @@ public:
     bool IsMoving() const { return dragging_ || velocity_ != 0; }
     // The content's speed in world units a second (positive scrolls down the list).
     float Velocity() const { return velocity_; }
+    // The last press became a drag; stays so after the release until the next press, so that
+    // a button on the list can tell a drag that ended on it from a tap.
+    bool PressDragged() const { return pressDragged_; }
     // Stops the list where it is and forgets any press.
     void StopMovement();
 
@@ -60,6 +66,7 @@ private:
     float velocity_ = 0;
     bool tracking_ = false;
     bool dragging_ = false;
+    bool pressDragged_ = false;
     float pressY_ = 0;
     float lastY_ = 0;
     // The content's place at scroll position 0, taken from it the first time.

@@ -32,16 +32,15 @@ Node& Text(Node& parent, const std::string& name, Vec3 position, float fontSize,
     return n;
 }
 
-Node& TermText(Node& parent, const std::string& name, Vec3 position, float fontSize, std::string_view term,
-               int order, Vec2 box) {
+Node& TermText(Node& parent, const std::string& name, Vec3 position, float fontSize, std::string_view term, int order,
+               Vec2 box) {
     Node& n = Text(parent, name, position, fontSize, "", order, box);
     LocalizedText::Show(n, std::string(term));
     return n;
 }
 
-namespace {
-Node& Pressable(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
-                std::function<void()> onClick, int order) {
+Node& SpriteButton(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
+                   std::function<void()> onClick, int order) {
     Node& button = Sprite(parent, name, sprite, position, size, order);
     button.SetTag(UIUtility::kPanelButtonTag);
     button.collider = Collider2D{};
@@ -49,27 +48,24 @@ Node& Pressable(Node& parent, const std::string& name, const std::string& sprite
     button.AddComponent<Button>().onClick = std::move(onClick);
     return button;
 }
-} // namespace
 
 Node& LabelButton(Node& parent, const std::string& name, Vec3 position, std::string_view term,
                   std::function<void()> onClick, int order, const ButtonLook& look) {
-    Node& button = Pressable(parent, name, look.sprite, position, look.size, std::move(onClick), order);
+    Node& button = SpriteButton(parent, name, look.sprite, position, look.size, std::move(onClick), order);
     TermText(button, "Text", {0, 0}, look.fontSize, term, order + 2, {look.size.x - 60, look.size.y - 30});
     return button;
 }
 
 Node& IconButton(Node& parent, const std::string& name, Vec3 position, const std::string& icon,
                  std::function<void()> onClick, int order, float diameter) {
-    Node& button = Pressable(parent, name, "buttonBase", position, {diameter, diameter}, std::move(onClick), order);
+    Node& button = SpriteButton(parent, name, "buttonBase", position, {diameter, diameter}, std::move(onClick), order);
     Sprite(button, "face", "buttonFace", {}, {diameter * 0.86f, diameter * 0.86f}, order + 1).color =
         UIUtility::HexToColor("#5F63CC");
     Sprite(button, "icon", icon, {}, {diameter * 0.5f, diameter * 0.5f}, order + 2);
     return button;
 }
 
-Node& Label(Node& button) {
-    return *button.FindChild("Text");
-}
+Node& Label(Node& button) { return *button.FindChild("Text"); }
 
 Node& Panel(Node& parent, const std::string& name, Vec2 size, int order) {
     Node& panel = parent.CreateChild(name);

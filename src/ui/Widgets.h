@@ -23,8 +23,13 @@ Node& Sprite(Node& parent, const std::string& name, const std::string& sprite, V
 Node& Text(Node& parent, const std::string& name, Vec3 position, float fontSize, const std::string& text, int order,
            Vec2 box = {1000, 120});
 // A text showing `term` in the current language, following every switch.
-Node& TermText(Node& parent, const std::string& name, Vec3 position, float fontSize, std::string_view term,
-               int order, Vec2 box = {1000, 120});
+Node& TermText(Node& parent, const std::string& name, Vec3 position, float fontSize, std::string_view term, int order,
+               Vec2 box = {1000, 120});
+
+// A pressable plate of `sprite`, tagged as a panel's own control, calling `onClick` when a
+// press is released on it.
+Node& SpriteButton(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size,
+                   std::function<void()> onClick, int order);
 
 struct ButtonLook {
     Vec2 size{760, 140};

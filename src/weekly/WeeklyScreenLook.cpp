@@ -3,31 +3,19 @@
 #include "persist/DateTime.h"
 #include "platform/Localization.h"
 #include "ui/Button.h"
+#include "ui/Widgets.h"
 
 namespace tessmoor::weeklylook {
 
 Node& Panel(Node& parent, const std::string& name, Vec3 at, Vec2 size, int layer, const char* sprite) {
-    Node& node = parent.CreateChild(name);
-    node.localPosition = at;
-    node.drawable.kind = DrawKind::Sprite;
-    node.drawable.sprite = sprite;
-    node.drawable.size = size;
-    node.sortingOrder = layer;
-    return node;
+    return widgets::Sprite(parent, name, sprite, at, size, layer);
 }
 
 Node& Text(Node& parent, const std::string& name, Vec3 at, Vec2 size, float fontSize, int layer, TextAlign align,
            Color color) {
-    Node& node = parent.CreateChild(name);
-    node.localPosition = at;
-    node.drawable.kind = DrawKind::Text;
-    node.drawable.size = size;
-    node.drawable.fontSize = fontSize;
+    Node& node = widgets::Text(parent, name, at, fontSize, "", layer, size);
     node.drawable.align = align;
-    node.drawable.wrap = true;
-    node.drawable.shrinkToFit = true;
     node.color = color;
-    node.sortingOrder = layer;
     return node;
 }
 

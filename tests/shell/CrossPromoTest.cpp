@@ -15,6 +15,7 @@
 #include "shell/CrossPromoGameData.h"
 #include "shell/CrossPromoGameListItemController.h"
 #include "support/TempFolder.h"
+#include "ui/ScrollView.h"
 #include "ui/UIUtility.h"
 #include "weekly/InternetUtility.h"
 
@@ -222,6 +223,69 @@ TEST_F(CrossPromoTest, BadRecordsAndBadIconsAreSkippedOneByOne) {
     // A store page that is not a web address is not handed on.
     entries[1]->OpenGame();
     EXPECT_TRUE(Links::Opened().empty());
+}
+
+TEST_F(CrossPromoTest, ALongListScrollsByDragAndShowsOnlyWholeEntriesAndADragOpensNothing) {
+    std::string list = R"({"crossPromoGameData": [)";
+    for (int i = 0; i < 12; ++i)
+        list += std::string(i ? "," : "") + R"({"gameName": "Game )" + std::to_string(i) +
+                R"(", "gameDesc": "d", "storeURLAndroid": "https://games.example.org/g)" + std::to_string(i) + R"("})";
+    list += "]}";
+    Serve({{CrossPromoUIController::kListPath, Answer(200, list)}});
+    CrossPromoUIController& ui = Open();
+    auto entries = Entries(ui);
+    ASSERT_EQ(entries.size(), 12u) << "every game is on the list, not only those that fit";
+    auto* view = ui.scrollUI->GetComponent<ScrollView>();
+    ASSERT_NE(view, nullptr);
+
+    // The shown entries are a run of whole entries inside the list's room.
+    auto shown = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < 12; ++i)
+            if (entries[static_cast<std::size_t>(i)]->node().ActiveSelf())
+                out.push_back(i);
+        return out;
+    };
+    auto insideRoom = [&] {
+        const float top = ui.scrollUI->WorldPosition().y + view->viewTop;
+        const float bottom = ui.scrollUI->WorldPosition().y + view->viewBottom;
+        for (int i : shown()) {
+            const float y = entries[static_cast<std::size_t>(i)]->node().WorldPosition().y;
+            EXPECT_LE(y + CrossPromoUIController::kEntryHeight / 2, top + 1) << "Game " << i;
+            EXPECT_GE(y - CrossPromoUIController::kEntryHeight / 2, bottom - 1) << "Game " << i;
+        }
+    };
+    const std::vector<int> first = shown();
+    ASSERT_GE(first.size(), 3u);
+    ASSERT_LT(first.size(), 12u);
+    EXPECT_EQ(first.front(), 0);
+    EXPECT_EQ(first.back(), static_cast<int>(first.size()) - 1);
+    insideRoom();
+
+    // A drag upwards over the entries, ending on one: the list moves and nothing opens.
+    const Vec2 from = engine.camera().WorldToScreen(entries[1]->node().WorldPosition());
+    engine.input().FeedMouse(from, true);
+    engine.RunFrame();
+    // A short drag: the finger stays on the entry it pressed, which moves along under it.
+    for (int step = 1; step <= 10; ++step) {
+        engine.input().FeedMouse({from.x, from.y - static_cast<float>(step) * 10}, true);
+        engine.RunFrame();
+    }
+    engine.input().FeedMouse({from.x, from.y - 100}, false);
+    engine.RunFrame();
+    engine.RunFor(3.0);
+    EXPECT_TRUE(Links::Opened().empty()) << "a drag that ends on an entry is not a tap";
+    EXPECT_GT(view->ScrollPosition(), 0);
+    view->SetScrollPosition(view->MaxScroll());
+    const std::vector<int> last = shown();
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back(), 11) << "the end of the list is reachable";
+    EXPECT_GT(last.front(), 0);
+    insideRoom();
+
+    // A tap still opens the game under it.
+    Click(entries[11]->node());
+    EXPECT_EQ(Links::Opened(), (std::vector<std::string>{"https://games.example.org/g11"}));
 }
 
 // Holds every request until told to answer it, as a slow network would.
