@@ -62,24 +62,24 @@ std::string_view SignInMenuController::CheckInput(std::string_view name, std::st
 SignInMenuController& SignInMenuController::Open(ServiceCallback<AccountData> done) {
     Node& root = Engine::Get().scenes().SceneRoot();
     const int L = kLayer;
-    Node& panel = widgets::Panel(root, kPanelName, {1240, 1250}, L);
+    Node& panel = widgets::Panel(root, kPanelName, {1240, 1100}, L);
     panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
     SignInMenuController& menu = panel.AddComponent<SignInMenuController>();
     menu.canvas = &panel;
     menu.done_ = std::move(done);
 
-    widgets::TermText(panel, "headline", {0, 510}, 80, "account.headline", L + 3, {900, 120});
-    widgets::IconButton(panel, "closeButton", {500, 510}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
-    widgets::TermText(panel, "nameCaption", {0, 360}, 46, "account.name", L + 3, {1000, 70}).color = widgets::kTextSoft;
+    widgets::TermText(panel, "headline", {0, 440}, 80, "account.headline", L + 3, {900, 120});
+    widgets::IconButton(panel, "closeButton", {500, 440}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
+    widgets::TermText(panel, "nameCaption", {0, 300}, 46, "account.name", L + 3, {1000, 70}).color = widgets::kTextSoft;
     menu.nameInput = &TextInputField::Build(panel, {1000, 120}, L + 3);
     menu.nameInput->node().SetName("nameInput");
-    menu.nameInput->node().localPosition = {0, 270};
+    menu.nameInput->node().localPosition = {0, 210};
     menu.nameInput->maxLength = kMaxNameLength;
-    widgets::TermText(panel, "passwordCaption", {0, 150}, 46, "account.password", L + 3, {1000, 70}).color =
+    widgets::TermText(panel, "passwordCaption", {0, 90}, 46, "account.password", L + 3, {1000, 70}).color =
         widgets::kTextSoft;
     menu.passwordInput = &TextInputField::Build(panel, {1000, 120}, L + 3);
     menu.passwordInput->node().SetName("passwordInput");
-    menu.passwordInput->node().localPosition = {0, 60};
+    menu.passwordInput->node().localPosition = {0, 0};
     menu.passwordInput->masked = true;
     menu.passwordInput->maxLength = kMaxPasswordBytes;
     // One field listens at a time: pressing a field takes the focus from the other.
@@ -88,14 +88,14 @@ SignInMenuController& SignInMenuController::Open(ServiceCallback<AccountData> do
     menu.nameInput->onSubmit = [&menu] { menu.FocusField(*menu.passwordInput); };
     menu.passwordInput->onSubmit = [&menu] { menu.SignIn(); };
 
-    menu.messageText = &widgets::TermText(panel, "messageText", {0, -90}, 40, "account.hint", L + 3, {1080, 150});
+    menu.messageText = &widgets::TermText(panel, "messageText", {0, -150}, 40, "account.hint", L + 3, {1080, 150});
     menu.messageText->color = widgets::kTextSoft;
     widgets::ButtonLook look;
     look.size = {520, 140};
     look.fontSize = 50;
-    widgets::LabelButton(panel, "signInButton", {-280, -300}, "account.signin", [&menu] { menu.SignIn(); }, L + 3, look);
+    widgets::LabelButton(panel, "signInButton", {-280, -360}, "account.signin", [&menu] { menu.SignIn(); }, L + 3, look);
     look.sprite = "menuButtonBlue";
-    widgets::LabelButton(panel, "createAccountButton", {280, -300}, "account.create",
+    widgets::LabelButton(panel, "createAccountButton", {280, -360}, "account.create",
                          [&menu] { menu.CreateAccount(); }, L + 3, look);
     menu.FocusField(*menu.nameInput);
     menu.Start(UIUtility::CoToggleDisplay(panel, true, true));

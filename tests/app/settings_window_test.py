@@ -30,13 +30,14 @@ SIZE = (600, 900)
 
 # World points on a 600 x 900 window (ratio 1.5: no tall-screen moves). A fresh player's main menu
 # has the settings and the cross-promotion buttons side by side under the two big ones. The panels
-# slide to the screen's middle; the settings card is 1555 units tall with four buttons in a window.
+# slide to the screen's middle; the settings card is 1905 units tall with six buttons in a window
+# (energy, full screen, language, tutorial, cloud save, sign-in).
 PLAY = (0, 230)
 PAUSE = (-610, 1052)
 PAUSE_QUIT = (0, -270)
 SETTINGS = (-190, -140)
 CROSS_PROMO = (190, -140)
-SETTINGS_TOP = 1555 / 2
+SETTINGS_TOP = 1905 / 2
 SOUND_SLIDER = (0, SETTINGS_TOP - 420)
 SLIDER_HALF = 320
 FULL_SCREEN = (0, SETTINGS_TOP - 870 - 175)
