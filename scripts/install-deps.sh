@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool openbox python3
   libboost-dev libboost-system-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev
-  libssl-dev postgresql wrk nginx-light sqlite3 curl
+  libssl-dev libsodium-dev postgresql wrk nginx-light sqlite3 curl
   clang libclang-rt-14-dev
 )
 

@@ -98,6 +98,10 @@ std::string Apply(Config& config, const std::string& name, const std::string& va
         if (!ReadInt(value, 1, 1000, number))
             return "--db-pool wants a number of connections from 1 to 1000";
         config.dbPool = static_cast<int>(number);
+    } else if (name == "password-threads") {
+        if (!ReadInt(value, 1, 64, number))
+            return "--password-threads wants a number from 1 to 64";
+        config.passwordThreads = static_cast<int>(number);
     } else {
         return "unknown option --" + name;
     }
@@ -113,6 +117,13 @@ std::string ApplyTestOption(Config& config, const std::string& name, const std::
             return "--clock wants a UTC time YYYY-MM-DDTHH:MM:SS, got \"" + value + "\"";
         return {};
     }
+    if (name == "password-cost") {
+        const auto cost = ParsePasswordCost(value);
+        if (!cost)
+            return "--password-cost wants \"interactive\" or \"test\", got \"" + value + "\"";
+        config.passwordCost = *cost;
+        return {};
+    }
     return Apply(config, name, value);
 }
 
@@ -124,7 +135,8 @@ constexpr const char* settingNames[] = {"listen",          "db",
                                         "upload-rate-limit", "page-rate-limit",
                                         "board-entries",   "board-cache-ms",
                                         "max-connections", "header-timeout",
-                                        "trusted-proxy",   "db-pool"};
+                                        "trusted-proxy",   "db-pool",
+                                        "password-threads"};
 
 std::string EnvironmentName(std::string name) {
     for (char& c : name) {
@@ -220,6 +232,7 @@ std::string UsageText() {
            "                       [--id-rate-limit N] [--upload-rate-limit N] [--page-rate-limit N]\n"
            "                       [--board-entries N] [--board-cache-ms MS] [--max-connections N]\n"
            "                       [--header-timeout SECONDS] [--trusted-proxy ADDR[/BITS],...] [--db-pool N]\n"
+           "                       [--password-threads N]\n"
            "Every option can also be set as TESSMOOR_SERVER_<NAME> (for example TESSMOOR_SERVER_DB);\n"
            "flags win. Defaults: --listen 127.0.0.1:8080, a SQLite file in the data folder\n"
            "($XDG_DATA_HOME/tessmoor-server), --rate-limit 60 id requests, uploads and board pages a minute per\n"
@@ -230,9 +243,13 @@ std::string UsageText() {
            "rebuilt after --board-cache-ms 1000 or a write through this process. --max-connections 10000\n"
            "open at once (fewer when the descriptor limit is lower), --header-timeout 10 seconds,\n"
            "--db-pool 8 PostgreSQL connections. SIGHUP reopens the access log.\n"
+           "Accounts: passwords are hashed with Argon2id (2 passes over 64 MiB) on --password-threads 2\n"
+           "threads of their own; new accounts count as id requests and global scores as uploads for\n"
+           "the rate limits (the score limit is per account).\n"
            "Keep a PostgreSQL password out of the address: libpq reads it from PGPASSWORD or ~/.pgpass.\n"
            "For tests only: --clock YYYY-MM-DDTHH:MM:SS starts the service's clock at that UTC time\n"
-           "(it runs on from there), so that a test can pick the day of the weekly challenge.\n";
+           "(it runs on from there), so that a test can pick the day of the weekly challenge;\n"
+           "--password-cost test hashes passwords at libsodium's least cost (never for real accounts).\n";
 }
 
 } // namespace tessmoor::server

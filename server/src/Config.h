@@ -1,5 +1,7 @@
 #pragma once
 // The service's settings: command-line flags over environment variables over defaults.
+#include "PasswordHash.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -32,6 +34,10 @@ struct Config {
     int headerTimeoutSeconds = 10;
     std::string trustedProxies;
     int dbPool = 8;
+    // Threads that hash passwords, apart from the workers.
+    int passwordThreads = 2;
+    // For tests only: a cheap password hash, so that a test may sign in many times quickly.
+    PasswordCost passwordCost = PasswordCost::Interactive;
     // For tests only: the UTC instant, in seconds since the epoch, that the service's clock
     // shows at start-up; from there it runs on with the system clock.
     std::optional<int64_t> clockStart;

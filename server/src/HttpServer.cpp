@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include "protocol/AccountLimits.h"
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -76,7 +78,8 @@ uint64_t RaiseDescriptorLimit() {
 struct HttpServer::Impl {
     Impl(Service& s, HttpOptions o)
         : service(s), options(std::move(o)), workers(static_cast<std::size_t>(options.workers)),
-          healthWorkers(1), acceptor(ioc) {}
+          healthWorkers(1), passwordWorkers(static_cast<std::size_t>(std::max(1, options.passwordThreads))),
+          acceptor(ioc) {}
 
     Service& service;
     HttpOptions options;
@@ -86,6 +89,10 @@ struct HttpServer::Impl {
     asio::thread_pool workers;
     // The health check waits for the store too, but never behind the other work.
     asio::thread_pool healthWorkers;
+    // Hashing a password takes a core and tens of MiB for a while: a few threads of their own,
+    // so that sign-ins cannot take the workers from every other request.
+    asio::thread_pool passwordWorkers;
+    std::atomic<int> passwordWaiting{0};
     tcp::acceptor acceptor;
     std::atomic<int> inFlight{0};
     std::atomic<int> connections{0};
@@ -139,6 +146,25 @@ struct HttpServer::Impl {
         LogLine(client, "-", "-", static_cast<unsigned>(status), response.body().size(), began);
     }
 
+    // An answer made before the request was read whole; the connection closes after it.
+    asio::awaitable<void> WriteClosing(beast::tcp_stream& stream, const ServiceResponse& answer,
+                                       const std::string& client, std::string_view method, std::string_view target,
+                                       std::chrono::steady_clock::time_point began) {
+        http::response<http::string_body> response{static_cast<http::status>(answer.status), 11};
+        response.set(http::field::server, "tessmoor-server");
+        response.set(http::field::content_type, answer.contentType);
+        for (const auto& [name, value] : answer.headers) {
+            response.set(name, value);
+        }
+        response.body() = answer.Body();
+        response.keep_alive(false);
+        response.prepare_payload();
+        boost::system::error_code ec;
+        stream.expires_after(std::chrono::seconds(5));
+        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
+        LogLine(client, method, target, answer.status, response.body().size(), began);
+    }
+
     // A connection over the cap: told why, and closed.
     asio::awaitable<void> Refuse(tcp::socket socket) {
         boost::system::error_code ec;
@@ -165,6 +191,17 @@ struct HttpServer::Impl {
                 co_return std::move(*ready);
             }
             break;
+        case RouteCost::Password: {
+            if (++passwordWaiting > options.maxPasswordWaiting) {
+                --passwordWaiting;
+                co_return AccountBusy();
+            }
+            ServiceResponse answer = co_await asio::co_spawn(
+                passwordWorkers, [&]() -> asio::awaitable<ServiceResponse> { co_return service.Handle(request); },
+                asio::use_awaitable);
+            --passwordWaiting;
+            co_return answer;
+        }
         }
         co_return co_await asio::co_spawn(
             workers, [&]() -> asio::awaitable<ServiceResponse> { co_return service.Handle(request); },
@@ -182,19 +219,46 @@ struct HttpServer::Impl {
         while (!stopping) {
             http::request_parser<http::string_body> parser;
             parser.header_limit(maxHeaderBytes);
-            parser.body_limit(options.maxBodyBytes);
+            // The largest body any route takes, until the header tells the route.
+            const std::size_t largestBody = std::max(options.maxBodyBytes, protocol::maxSavedGameRequestBytes);
+            parser.body_limit(largestBody);
+            std::size_t bodyLimit = largestBody;
             // The header first, within its time; then the body, within the same time again.
             stream.expires_after(readTimeout);
             co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+            if (!ec || ec == http::error::body_limit) {
+                const auto& header = parser.get();
+                bodyLimit = AccountBodyLimit(std::string(header.method_string()), std::string(header.target()),
+                                             options.maxBodyBytes);
+                if (parser.is_header_done() && parser.content_length() && *parser.content_length() > bodyLimit) {
+                    ec = http::error::body_limit;
+                }
+            }
+            if (!ec && !parser.is_done()) {
+                parser.body_limit(bodyLimit);
+                // A client that waits to be told the body is wanted (curl does for large ones)
+                // is told at once rather than after its own wait.
+                if (beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+                    http::response<http::empty_body> goOn{http::status::continue_, 11};
+                    stream.expires_after(writeTimeout);
+                    co_await http::async_write(stream, goOn, asio::redirect_error(asio::use_awaitable, ec));
+                }
+            }
             if (!ec && !parser.is_done()) {
                 stream.expires_after(readTimeout);
                 co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
             }
             const auto began = std::chrono::steady_clock::now();
+            const std::string readTarget(parser.get().target());
+            if (ec == http::error::body_limit && readTarget.rfind(accountApiPath, 0) == 0) {
+                co_await WriteClosing(stream, AccountBodyTooLarge(bodyLimit), peer,
+                                      std::string(parser.get().method_string()), readTarget, began);
+                break;
+            }
             if (ec == http::error::body_limit) {
                 co_await WriteRefusal(stream, http::status::payload_too_large,
-                                      "the request body is larger than " +
-                                          std::to_string(options.maxBodyBytes) + " bytes, nothing was stored",
+                                      "the request body is larger than " + std::to_string(bodyLimit) +
+                                          " bytes, nothing was stored",
                                       peer, began);
                 break;
             }
@@ -224,7 +288,10 @@ struct HttpServer::Impl {
                 client = options.trustedProxies.ClientOf(
                     peerAddress, forwarded == request.end() ? std::string_view() : std::string_view(forwarded->value().data(), forwarded->value().size()));
             }
-            const ServiceRequest serviceRequest{method, target, std::move(request.body()), client};
+            const auto authorization = request.find(http::field::authorization);
+            const ServiceRequest serviceRequest{
+                method, target, std::move(request.body()), client,
+                authorization == request.end() ? std::string() : std::string(authorization->value())};
             ServiceResponse answer = co_await Answer(serviceRequest);
             // A shared document (a cached board) is written from where it lies, without a copy.
             http::response<http::span_body<const char>> response{static_cast<http::status>(answer.status),
@@ -407,6 +474,7 @@ void HttpServer::Run(bool handleSignals) {
     }
     impl_->workers.join();
     impl_->healthWorkers.join();
+    impl_->passwordWorkers.join();
 }
 
 void HttpServer::Stop() {

@@ -20,7 +20,12 @@ struct HttpOptions {
     int threads = 4;
     // Threads for the service's work (storage calls block them).
     int workers = 32;
+    // The body limit of every request but a saved game's write, which takes its own.
     std::size_t maxBodyBytes = 8 * 1024;
+    // Threads that hash and verify passwords, apart from the workers, and how many such
+    // requests may be in hand at once (hashing or waiting); one more is answered 503 busy at once.
+    int passwordThreads = 2;
+    int maxPasswordWaiting = 256;
     // A client that has not sent a whole request header (or, once it has, the body) within
     // this time is dropped; so is a keep-alive connection idle this long.
     int headerTimeoutSeconds = 10;

@@ -2,31 +2,17 @@
 // name and run with its values as parameters. An upload is one statement that checks the
 // owner's secret and writes. A connection found lost is dropped and a new one is opened for
 // the next call; the call that found it lost fails.
+#include "PostgresPool.h"
 #include "Store.h"
 
-#include <condition_variable>
 #include <libpq-fe.h>
-#include <mutex>
 
 namespace tessmoor::server {
 
 namespace {
 
-struct ResultDeleter {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
-
-struct ConnectionDeleter {
-    void operator()(PGconn* c) const { PQfinish(c); }
-};
-using ConnectionPtr = std::unique_ptr<PGconn, ConnectionDeleter>;
-
-struct Prepared {
-    const char* name;
-    const char* sql;
-    int parameters;
-};
+using ResultPtr = PostgresResult;
+using Prepared = PostgresStatement;
 
 constexpr Prepared addPlayer{"add_player", "INSERT INTO players (userid, secret_hash) VALUES ($1, $2)", 2};
 constexpr Prepared playerHash{"player_hash", "SELECT secret_hash FROM players WHERE userid = $1", 1};
@@ -135,12 +121,14 @@ std::vector<WeeklyEntry> WeeklyRows(const ResultPtr& r, const std::string& date)
 
 class PostgresStore final : public Store {
 public:
-    PostgresStore(std::string uri, int poolSize) : uri_(std::move(uri)), poolSize_(std::max(1, poolSize)) {
-        // The first connection makes the tables and shows at once whether the address works.
-        ConnectionPtr first = Connect(true);
-        idle_.push_back(std::move(first));
-        opened_ = 1;
-    }
+    // The first connection makes the tables and shows at once whether the address works.
+    PostgresStore(const std::string& uri, int poolSize)
+        : pool_(uri, poolSize, [](PGconn* conn, bool first) {
+              if (first) {
+                  RunCommand(conn, schema, "cannot make the tables");
+              }
+              PrepareAll(conn, allStatements);
+          }) {}
 
     std::string Kind() const override { return "postgresql"; }
 
@@ -202,87 +190,11 @@ public:
     void CheckWritable() override { Run(health, {}); }
 
 private:
-    ConnectionPtr Connect(bool makeSchema) {
-        ConnectionPtr conn(PQconnectdb(uri_.c_str()));
-        if (PQstatus(conn.get()) != CONNECTION_OK) {
-            // The message names host and port but never the password.
-            throw StoreError(std::string("postgresql: cannot connect: ") + PQerrorMessage(conn.get()));
-        }
-        // "relation already exists, skipping" and the like are not for the service's output.
-        PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
-        if (makeSchema) {
-            const ResultPtr r(PQexec(conn.get(), schema));
-            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-                throw StoreError(std::string("postgresql: cannot make the tables: ") + PQerrorMessage(conn.get()));
-            }
-        }
-        for (const Prepared& p : allStatements) {
-            const ResultPtr r(PQprepare(conn.get(), p.name, p.sql, p.parameters, nullptr));
-            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-                throw StoreError(std::string("postgresql: cannot prepare a statement: ") +
-                                 PQerrorMessage(conn.get()));
-            }
-        }
-        return conn;
-    }
-
-    // A connection of the pool for one call; opens one while fewer than the pool's size are
-    // open, else waits for one to come back.
-    ConnectionPtr Take() {
-        std::unique_lock lock(poolMutex_);
-        poolReady_.wait(lock, [&] { return !idle_.empty() || opened_ < poolSize_; });
-        if (!idle_.empty()) {
-            ConnectionPtr conn = std::move(idle_.back());
-            idle_.pop_back();
-            return conn;
-        }
-        ++opened_;
-        lock.unlock();
-        try {
-            return Connect(false);
-        } catch (...) {
-            Give(nullptr);
-            throw;
-        }
-    }
-    // Back to the pool; null when the connection was lost.
-    void Give(ConnectionPtr conn) {
-        {
-            std::lock_guard lock(poolMutex_);
-            if (conn) {
-                idle_.push_back(std::move(conn));
-            } else {
-                --opened_;
-            }
-        }
-        poolReady_.notify_one();
-    }
-
     ResultPtr Run(const Prepared& statement, const std::vector<std::string>& values) {
-        ConnectionPtr conn = Take();
-        std::vector<const char*> pointers;
-        for (const std::string& v : values) {
-            pointers.push_back(v.c_str());
-        }
-        ResultPtr r(PQexecPrepared(conn.get(), statement.name, static_cast<int>(values.size()), pointers.data(),
-                                   nullptr, nullptr, 0));
-        const auto status = PQresultStatus(r.get());
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const std::string message = PQerrorMessage(conn.get());
-            // Prepared statements die with the connection: a lost one is not given back.
-            Give(PQstatus(conn.get()) == CONNECTION_OK ? std::move(conn) : nullptr);
-            throw StoreError("postgresql: " + message);
-        }
-        Give(std::move(conn));
-        return r;
+        return pool_.Run(statement, values);
     }
 
-    std::string uri_;
-    int poolSize_;
-    std::mutex poolMutex_;
-    std::condition_variable poolReady_;
-    std::vector<ConnectionPtr> idle_;
-    int opened_ = 0;
+    PostgresPool pool_;
 };
 
 } // namespace

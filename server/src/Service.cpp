@@ -196,6 +196,9 @@ std::string EscapeHtml(const std::string& text) {
 
 RouteCost CostOf(const std::string& method, const std::string& target) {
     const std::string_view path = std::string_view(target).substr(0, target.find('?'));
+    if (path.substr(0, accountApiPath.size()) == accountApiPath) {
+        return HashesPassword(method, std::string(path)) ? RouteCost::Password : RouteCost::Work;
+    }
     if (path.substr(0, std::string_view(promoIconsPath).size()) == promoIconsPath) {
         // A picture read from the disk.
         return RouteCost::Work;
@@ -228,6 +231,24 @@ Service::Service(Store& store, ServiceOptions options)
     }
     options_.boardEntries = std::max<int64_t>(1, options_.boardEntries);
     options_.pageLines = std::max<int64_t>(1, options_.pageLines);
+    if (options_.accountStore != nullptr) {
+        accounts_ = std::make_unique<AccountRoutes>(store_, *options_.accountStore, options_.accounts, options_.clock);
+    }
+}
+
+ServiceResponse Service::AccountAnswer(const ServiceRequest& request) {
+    if (!accounts_) {
+        return AccountsOff();
+    }
+    try {
+        return accounts_->Handle(request);
+    } catch (const StoreError& error) {
+        LogStoreError(error.what());
+        return AccountStoreUnavailable();
+    } catch (const std::exception& error) {
+        LogStoreError(std::string("unexpected failure: ") + error.what());
+        return AccountFailed();
+    }
 }
 
 ServiceResponse Service::Handle(const ServiceRequest& request) {
@@ -237,6 +258,9 @@ ServiceResponse Service::Handle(const ServiceRequest& request) {
         question == std::string::npos ? std::string() : request.target.substr(question + 1);
     if (path.rfind(promoIconsPath, 0) == 0 && (request.method == "GET" || request.method == "HEAD")) {
         return CrossPromoIcon(path.substr(std::string_view(promoIconsPath).size()));
+    }
+    if (path.rfind(accountApiPath, 0) == 0) {
+        return AccountAnswer(request);
     }
     const Route* route = FindRoute(path);
     if (route == nullptr) {

@@ -2,6 +2,7 @@
 // What the web service answers, apart from HTTP itself: routing, the checks of every field,
 // the player ids and secrets, the leaderboard documents and the pages. The HTTP layer hands
 // each request here and writes back what comes out.
+#include "AccountRoutes.h"
 #include "BoardCache.h"
 #include "RateLimiter.h"
 #include "Store.h"
@@ -21,6 +22,12 @@
 namespace tessmoor::server {
 
 struct ServiceRequest {
+    ServiceRequest() = default;
+    ServiceRequest(std::string method_, std::string target_, std::string body_ = {}, std::string peer_ = {},
+                   std::string authorization_ = {})
+        : method(std::move(method_)), target(std::move(target_)), body(std::move(body_)), peer(std::move(peer_)),
+          authorization(std::move(authorization_)) {}
+
     std::string method;
     // Path and query, as sent.
     std::string target;
@@ -28,6 +35,8 @@ struct ServiceRequest {
     // The client's address (behind a trusted proxy the one it forwarded); the key of the rate
     // limits.
     std::string peer;
+    // The Authorization header as sent; empty when there is none.
+    std::string authorization;
 };
 
 struct ServiceResponse {
@@ -63,6 +72,9 @@ struct ServiceOptions {
     std::function<int64_t()> clock;
     // Where store failures are told, one line each; standard error unless set.
     std::function<void(const std::string&)> log;
+    // Accounts, global boards and saved games under /api/; none without a store.
+    AccountStore* accountStore = nullptr;
+    AccountOptions accounts;
 };
 
 // The response header that carries the secret of a new player id, and the extra form field of
@@ -72,8 +84,9 @@ using protocol::userSecretField;
 
 // How a request's answer is made: at once without waiting for anything (the time, fixed
 // pages, refusals of unknown paths), by the health check (which waits for the store, but must
-// not queue behind other work), or as work that may wait for the store.
-enum class RouteCost { Immediate, Health, Work };
+// not queue behind other work), as work that may wait for the store, or as work that hashes a
+// password (slow on purpose: it must not hold up the other work).
+enum class RouteCost { Immediate, Health, Work, Password };
 RouteCost CostOf(const std::string& method, const std::string& target);
 
 class Service {
@@ -106,9 +119,11 @@ private:
     std::shared_ptr<const Board> BoardOf(const std::string& week, bool daily);
     std::shared_ptr<const Board> MakeBoard(const std::string& week, bool daily);
     void LogStoreError(const std::string& cause);
+    ServiceResponse AccountAnswer(const ServiceRequest& request);
 
     Store& store_;
     ServiceOptions options_;
+    std::unique_ptr<AccountRoutes> accounts_;
     RateLimiter idLimiter_;
     RateLimiter uploadLimiter_;
     RateLimiter pageLimiter_;

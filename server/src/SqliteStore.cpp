@@ -1,5 +1,6 @@
 // The SQLite store: one file in WAL mode with synchronous=FULL, so a committed write is on
 // disk before the call returns.
+#include "SqliteStatement.h"
 #include "Store.h"
 
 #include <algorithm>
@@ -16,81 +17,16 @@ namespace tessmoor::server {
 
 namespace {
 
-// Every error names the file, so that an operator knows which one to look at.
+using Statement = SqliteStatement;
+
 std::string Problem(const std::string& path, const std::string& what) {
-    return "sqlite \"" + path + "\": " + what;
+    return SqliteProblem(path, what);
 }
-
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
-            throw StoreError(Problem(path_, std::string("cannot prepare a statement: ") + sqlite3_errmsg(db)));
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // Binds the values from the first parameter on, ready for Step.
-    Statement& Reset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-        next_ = 1;
-        return *this;
-    }
-    Statement& Bind(const std::string& text) {
-        Check(
-            sqlite3_bind_text(stmt_, next_++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& Bind(int64_t value) {
-        Check(sqlite3_bind_int64(stmt_, next_++, value));
-        return *this;
-    }
-    // True while a row is ready.
-    bool Step() {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) {
-            return true;
-        }
-        if (rc != SQLITE_DONE) {
-            const std::string message = sqlite3_errmsg(db_);
-            sqlite3_reset(stmt_);
-            throw StoreError(Problem(path_, message));
-        }
-        return false;
-    }
-    std::string Text(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return text == nullptr ? std::string() : std::string(text, sqlite3_column_bytes(stmt_, column));
-    }
-    int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-private:
-    void Check(int rc) {
-        if (rc != SQLITE_OK) {
-            throw StoreError(Problem(path_, std::string("cannot bind a value: ") + sqlite3_errmsg(db_)));
-        }
-    }
-    sqlite3* db_;
-    const std::string& path_;
-    sqlite3_stmt* stmt_ = nullptr;
-    int next_ = 1;
-};
 
 // One open database file with every statement prepared.
 class Connection {
 public:
-    explicit Connection(const std::string& path) : path_(path) {
-        if (sqlite3_open_v2(path.c_str(), &db_,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK) {
-            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            db_ = nullptr;
-            throw StoreError(Problem(path_, "cannot open: " + message));
-        }
+    explicit Connection(const std::string& path) : path_(path), db_(OpenSqliteFile(path)) {
         try {
             Prepare();
         } catch (const StoreError&) {
@@ -102,14 +38,7 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void Execute(const char* sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-            const std::string message = error ? error : sqlite3_errmsg(db_);
-            sqlite3_free(error);
-            throw StoreError(Problem(path_, message));
-        }
-    }
+    void Execute(const char* sql) { ExecuteSqlite(db_, path_, sql); }
     // Rows changed by the last statement.
     int Changes() const { return sqlite3_changes(db_); }
     // The file's pages and indexes as SQLite's quick check reads them; throws on the first fault.
@@ -442,18 +371,23 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path) {
     return store;
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& address, int postgresPoolSize) {
+StoreAddress ReadStoreAddress(const std::string& address) {
     if (address.rfind("sqlite:", 0) == 0) {
         const std::string path = address.substr(7);
         if (path.empty()) {
             throw StoreError("the database address \"sqlite:\" names no file");
         }
-        return OpenSqliteStore(path);
+        return {true, path};
     }
     if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0) {
-        return OpenPostgresStore(address, postgresPoolSize);
+        return {false, address};
     }
     throw StoreError("the database address must begin with \"sqlite:\" or \"postgresql://\"");
+}
+
+std::unique_ptr<Store> OpenStore(const std::string& address, int postgresPoolSize) {
+    const StoreAddress where = ReadStoreAddress(address);
+    return where.sqlite ? OpenSqliteStore(where.target) : OpenPostgresStore(where.target, postgresPoolSize);
 }
 
 } // namespace tessmoor::server

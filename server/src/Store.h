@@ -81,6 +81,14 @@ public:
     virtual void CheckWritable() = 0;
 };
 
+// What a database address names: a SQLite file by its path, or a PostgreSQL connection URI.
+// Throws StoreError for an address of neither kind.
+struct StoreAddress {
+    bool sqlite = true;
+    std::string target;
+};
+StoreAddress ReadStoreAddress(const std::string& address);
+
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."). The store is checked before it is
 // handed out: a SQLite file must be sound and writable; the error names the file.
 std::unique_ptr<Store> OpenStore(const std::string& address, int postgresPoolSize = 8);

@@ -1,5 +1,6 @@
 // tessmoor-server: the game's web service. Serves until SIGTERM or SIGINT, then lets the
 // requests in progress finish and exits; SIGHUP reopens the access log.
+#include "AccountStore.h"
 #include "Calendar.h"
 #include "Config.h"
 #include "HttpServer.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::unique_ptr<Store> store = OpenStore(config.db, config.dbPool);
+        std::unique_ptr<AccountStore> accountStore = OpenAccountStore(config.db, config.dbPool);
         ServiceOptions serviceOptions;
         serviceOptions.promoFile = config.promoFile;
         serviceOptions.rateLimitPerMinute = config.rateLimitPerMinute;
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
         serviceOptions.pagesPerMinute = config.pageRateLimit;
         serviceOptions.boardEntries = config.boardEntries;
         serviceOptions.boardCacheTime = std::chrono::milliseconds(config.boardCacheMs);
+        serviceOptions.accountStore = accountStore.get();
+        serviceOptions.accounts.passwordCost = config.passwordCost;
+        const auto limitOr = [&](int specific) { return specific >= 0 ? specific : config.rateLimitPerMinute; };
+        serviceOptions.accounts.accountsPerMinute = limitOr(config.idRateLimit);
+        serviceOptions.accounts.scoresPerMinute = limitOr(config.uploadRateLimit);
         if (config.clockStart) {
             // A test's clock: the given instant now, running on with the system clock.
             const auto systemSeconds = [] {
@@ -91,13 +98,15 @@ int main(int argc, char** argv) {
         httpOptions.workers = config.workers;
         httpOptions.maxBodyBytes = config.maxBodyBytes;
         httpOptions.maxConnections = maxConnections;
+        httpOptions.passwordThreads = config.passwordThreads;
         httpOptions.headerTimeoutSeconds = config.headerTimeoutSeconds;
         std::string problem;
         httpOptions.trustedProxies = *TrustedProxies::Parse(config.trustedProxies, problem);
         httpOptions.accessLog = config.accessLog == "off" ? std::string() : config.accessLog;
         HttpServer server(service, httpOptions);
         std::cout << "tessmoor-server listening on " << config.host << ":" << server.Port() << " (store "
-                  << store->Kind() << ")" << (config.clockStart ? " with a test clock" : "") << std::endl;
+                  << store->Kind() << ")" << (config.clockStart ? " with a test clock" : "")
+                  << (config.passwordCost == PasswordCost::Test ? " with the test password cost" : "") << std::endl;
         server.Run(true);
         std::cout << "tessmoor-server stopped" << std::endl;
     } catch (const StoreError& error) {

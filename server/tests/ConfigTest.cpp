@@ -42,6 +42,16 @@ TEST(Config, TheTestClockIsAUtcTimeGivenOnlyAsAFlag) {
     EXPECT_FALSE(fromEnvironment.config.clockStart);
 }
 
+TEST(Config, TheCheapPasswordCostIsGivenOnlyAsAFlag) {
+    EXPECT_EQ(ParseConfig({}, {}).config.passwordCost, PasswordCost::Interactive);
+    EXPECT_EQ(ParseConfig({"--password-cost", "test"}, {}).config.passwordCost, PasswordCost::Test);
+    EXPECT_EQ(ParseConfig({"--password-cost=interactive"}, {}).config.passwordCost, PasswordCost::Interactive);
+    const ConfigParse fromEnvironment = ParseConfig({}, {{"TESSMOOR_SERVER_PASSWORD_COST", "test"}});
+    EXPECT_TRUE(fromEnvironment.error.empty());
+    EXPECT_EQ(fromEnvironment.config.passwordCost, PasswordCost::Interactive);
+    EXPECT_EQ(ParseConfig({}, {{"TESSMOOR_SERVER_PASSWORD_THREADS", "3"}}).config.passwordThreads, 3);
+}
+
 TEST(Config, BadValuesNameTheSetting) {
     struct Case {
         std::vector<std::string> args;
@@ -61,6 +71,8 @@ TEST(Config, BadValuesNameTheSetting) {
         {{"--clock", "2026-02-30T10:00:00"}, {}, "--clock"},
         {{"--clock", "2026-03-04T24:00:00"}, {}, "--clock"},
         {{"--clock", "2026-03-04 10:00:00"}, {}, "--clock"},
+        {{"--password-cost", "cheap"}, {}, "--password-cost"},
+        {{"--password-threads", "0"}, {}, "--password-threads"},
     };
     for (const Case& c : cases) {
         const ConfigParse parsed = ParseConfig(c.args, c.environment);

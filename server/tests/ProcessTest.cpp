@@ -176,6 +176,37 @@ TEST_F(ProcessTest, SigtermStopsCleanlyAndKeepsTheData) {
     EXPECT_EQ(OpenStore(db)->Counts().players, 1);
 }
 
+TEST_F(ProcessTest, AccountsAndSavedGamesOutliveAKill) {
+    std::string token;
+    {
+        ServerProcess server(db, {"--password-cost", "test"});
+        ASSERT_GT(server.Port(), 0);
+        const std::string created = R"({"name": "Keeper", "password": "kept password"})";
+        HttpAnswer answer = HttpPost(server.Url("/api/accounts"), created);
+        ASSERT_EQ(answer.status, 201) << answer.body;
+        token = nlohmann::json::parse(answer.body).at("token");
+        const std::vector<std::string> auth = {"Authorization: Bearer " + token};
+        ASSERT_EQ(HttpPost(server.Url("/api/leaderboards/highscoreBestScore/scores"), R"({"score": 4321})", auth).status,
+                  200);
+        const std::string save =
+            R"({"baseVersion": 0, "description": "d", "progress": 5, "playedTimeMs": 9, "data": "c2F2ZWQ="})";
+        ASSERT_EQ(HttpRequest("PUT", server.Url("/api/savedgames/TessmoorCloudSave"), &save, auth).status, 200);
+        server.Signal(SIGKILL);
+        server.Wait();
+    }
+    // The hash keeps the cost it was made with, so the real cost still checks it.
+    ServerProcess restarted(db);
+    ASSERT_GT(restarted.Port(), 0);
+    const std::vector<std::string> auth = {"Authorization: Bearer " + token};
+    EXPECT_EQ(HttpGet(restarted.Url("/api/account"), auth).status, 200);
+    EXPECT_EQ(HttpPost(restarted.Url("/api/sessions"), R"({"name": "keeper", "password": "kept password"})").status, 200);
+    const HttpAnswer saved = HttpGet(restarted.Url("/api/savedgames/TessmoorCloudSave"), auth);
+    ASSERT_EQ(saved.status, 200);
+    EXPECT_EQ(nlohmann::json::parse(saved.body).at("data"), "c2F2ZWQ=");
+    const HttpAnswer board = HttpGet(restarted.Url("/api/leaderboards/highscoreBestScore"));
+    EXPECT_EQ(nlohmann::json::parse(board.body).at("entries").at(0).at("score"), 4321);
+}
+
 // Runs the server with `args` until it ends (a server that starts serving is ended after
 // 20 s); its exit status and everything it printed.
 std::pair<int, std::string> RunToEnd(const std::vector<std::string>& args) {

@@ -25,10 +25,14 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
-HttpAnswer Perform(const std::string& url, const std::string* body, const std::vector<std::string>& headers) {
+HttpAnswer Perform(const std::string& url, const std::string* body, const std::vector<std::string>& headers,
+                   const char* method = nullptr) {
     HttpAnswer answer;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    if (method != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeader);
@@ -68,6 +72,11 @@ HttpAnswer HttpGet(const std::string& url, const std::vector<std::string>& heade
 HttpAnswer HttpPost(const std::string& url, const std::string& body,
                     const std::vector<std::string>& headers) {
     return Perform(url, &body, headers);
+}
+
+HttpAnswer HttpRequest(const std::string& method, const std::string& url, const std::string* body,
+                       const std::vector<std::string>& headers) {
+    return Perform(url, body, headers, method.c_str());
 }
 
 std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields) {
@@ -123,9 +132,11 @@ TestStore::TestStore(StoreKind kind) {
         address = *url;
     }
     store = OpenStore(address);
+    accounts = OpenAccountStore(address);
 }
 
 TestStore::~TestStore() {
+    accounts.reset();
     store.reset();
     if (!folder.empty())
         std::filesystem::remove_all(folder);

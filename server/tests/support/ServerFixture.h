@@ -1,6 +1,7 @@
 #pragma once
 // A service on a free loopback port inside the test process, over either store, and a
 // plain HTTP client to talk to it.
+#include "AccountStore.h"
 #include "HttpServer.h"
 #include "Service.h"
 #include "Store.h"
@@ -26,6 +27,9 @@ struct HttpAnswer {
 HttpAnswer HttpGet(const std::string& url, const std::vector<std::string>& headers = {});
 HttpAnswer HttpPost(const std::string& url, const std::string& body,
                     const std::vector<std::string>& headers = {});
+// Any method, with a body when `body` is set.
+HttpAnswer HttpRequest(const std::string& method, const std::string& url, const std::string* body,
+                       const std::vector<std::string>& headers = {});
 // Form body in the given order, values escaped.
 std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields);
 
@@ -41,6 +45,8 @@ struct TestStore {
     explicit TestStore(StoreKind kind);
     ~TestStore();
     std::unique_ptr<Store> store;
+    // The accounts, in the same database.
+    std::unique_ptr<AccountStore> accounts;
     std::string address;
     std::string skipReason;
     std::string folder;
