@@ -3,6 +3,7 @@
 #include "platform/Base64.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "protocol/AccountLimits.h"
 #include "weekly/InternetUtility.h"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,7 @@ void SaveStore() {
 // A saved game's or board's name as the service takes it in a path; anything else is refused
 // here rather than sent.
 bool IsPathName(const std::string& name) {
-    if (name.empty() || name.size() > 100)
+    if (name.empty() || name.size() > protocol::maxSavedGameNameLength)
         return false;
     for (const char c : name)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||

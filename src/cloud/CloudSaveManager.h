@@ -9,6 +9,7 @@
 #include "cloud/GamesService.h"
 #include "platform/Co.h"
 #include "platform/Manager.h"
+#include "protocol/AccountLimits.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,7 @@ struct CloudSaveState {
 class CloudSaveManager : public SingleInstance<CloudSaveManager> {
 public:
     static constexpr const char* kSaveName = "TessmoorCloudSave";
+    static_assert(protocol::cloudSaveName == kSaveName);
     static constexpr const char* kDescription = "DunmarrowCloudSave";
     // Where a load from the cloud keeps the device's data it replaced.
     static constexpr const char* kReplacedDataKey = "persistenData.beforeCloudLoad";

@@ -6,6 +6,7 @@
 // player can try again; the dialog answers its caller once, with the account or with the
 // player closing it.
 #include "cloud/GamesService.h"
+#include "protocol/AccountLimits.h"
 #include "shell/MenuPanel.h"
 
 #include <string>
@@ -21,9 +22,9 @@ public:
     static constexpr const char* kPanelName = "SignInMenu";
     // Above the settings and the result screen, below alerts.
     static constexpr int kLayer = 800;
-    static constexpr std::size_t kMaxNameLength = 32;
-    static constexpr std::size_t kMinPasswordBytes = 8;
-    static constexpr std::size_t kMaxPasswordBytes = 256;
+    static constexpr std::size_t kMaxNameLength = protocol::maxAccountNameLength;
+    static constexpr std::size_t kMinPasswordBytes = protocol::minPasswordBytes;
+    static constexpr std::size_t kMaxPasswordBytes = protocol::maxPasswordBytes;
 
     Node* canvas = nullptr;
     Node* messageText = nullptr;
