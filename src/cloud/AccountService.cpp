@@ -100,14 +100,13 @@ std::optional<std::pair<std::string, AccountData>> SessionOf(const json& o) {
     if (token.empty())
         return std::nullopt;
     const json& a = o["account"];
-    return std::make_pair(std::move(token), AccountData{Member<int64_t>(a, "id", 0), Member<std::string>(a, "name", "")});
+    return std::make_pair(std::move(token),
+                          AccountData{Member<int64_t>(a, "id", 0), Member<std::string>(a, "name", "")});
 }
 
 } // namespace
 
-std::string AccountService::Token() const {
-    return Preferences::Get().GetString(kTokenKey);
-}
+std::string AccountService::Token() const { return Preferences::Get().GetString(kTokenKey); }
 
 void AccountService::Forget() {
     account_.reset();
@@ -169,39 +168,53 @@ ServiceError AccountService::ErrorOf(const HttpRequest& answer, Auth auth) {
     return error;
 }
 
+template <class T>
+void AccountService::Call(const std::string& method, const std::string& path, std::string body, Auth auth,
+                          const char* expected, Reader<T> read, ServiceCallback<T> done) {
+    Send(method, path, std::move(body), auth,
+         [this, auth, expected, read = std::move(read), done = std::move(done)](const HttpRequest& answer) {
+             if (!answer.Succeeded())
+                 return done(ErrorOf(answer, auth));
+             const std::optional<json> parsed = ParseJson(answer.response);
+             std::optional<T> value = parsed && parsed->is_object() ? read(*parsed) : std::nullopt;
+             if (!value)
+                 return done(BadAnswer(answer, std::string("no ") + expected));
+             done(std::move(*value));
+         });
+}
+
 void AccountService::SignInSilently(ServiceCallback<AccountData> done) {
     if (Token().empty()) {
         // Answered on the next frame like every other operation.
-        Later([done = std::move(done)] { done(ServiceError{0, "no_session", "no session is kept on this device", 0}); });
+        Later([done = std::move(done)] {
+            done(ServiceError{0, "no_session", "no session is kept on this device", 0});
+        });
         return;
     }
-    Send("GET", "/api/account", "", Auth::Bearer, [this, done = std::move(done)](const HttpRequest& answer) {
-        if (!answer.Succeeded())
-            return done(ErrorOf(answer, Auth::Bearer));
-        const std::optional<json> body = ParseJson(answer.response);
-        if (!body || !body->is_object())
-            return done(BadAnswer(answer, "no account"));
-        account_ = AccountData{Member<int64_t>(*body, "id", 0), Member<std::string>(*body, "name", "")};
-        done(*account_);
-    });
+    Call<AccountData>(
+        "GET", "/api/account", "", Auth::Bearer, "account",
+        [this](const json& o) -> std::optional<AccountData> {
+            account_ = AccountData{Member<int64_t>(o, "id", 0), Member<std::string>(o, "name", "")};
+            return account_;
+        },
+        std::move(done));
 }
 
 void AccountService::SignInWith(const std::string& path, const std::string& name, const std::string& password,
                                 ServiceCallback<AccountData> done) {
     const json body{{"name", name}, {"password", password}};
-    Send("POST", path, body.dump(-1, ' ', false, json::error_handler_t::replace), Auth::None,
-         [this, done = std::move(done)](const HttpRequest& answer) {
-             if (!answer.Succeeded())
-                 return done(ErrorOf(answer, Auth::None));
-             const std::optional<json> parsed = ParseJson(answer.response);
-             auto session = parsed ? SessionOf(*parsed) : std::nullopt;
-             if (!session)
-                 return done(BadAnswer(answer, "no session"));
-             Preferences::Get().SetString(kTokenKey, session->first);
-             SaveStore();
-             account_ = session->second;
-             done(*account_);
-         });
+    Call<AccountData>(
+        "POST", path, body.dump(-1, ' ', false, json::error_handler_t::replace), Auth::None, "session",
+        [this](const json& o) -> std::optional<AccountData> {
+            auto session = SessionOf(o);
+            if (!session)
+                return std::nullopt;
+            Preferences::Get().SetString(kTokenKey, session->first);
+            SaveStore();
+            account_ = session->second;
+            return account_;
+        },
+        std::move(done));
 }
 
 void AccountService::SignIn(const std::string& name, const std::string& password, ServiceCallback<AccountData> done) {
@@ -225,101 +238,86 @@ void AccountService::SignOut(ServiceCallback<Unit> done) {
     });
 }
 
+bool AccountService::RefuseBadName(const std::string& name, const std::function<void(ServiceError)>& refuse) {
+    if (IsPathName(name))
+        return false;
+    Later([refuse, name] { refuse(BadName(name)); });
+    return true;
+}
+
 void AccountService::SubmitScore(const std::string& leaderboardId, int64_t score,
                                  ServiceCallback<SubmittedScoreData> done) {
-    if (!IsPathName(leaderboardId))
-        return Later([done = std::move(done), leaderboardId] { done(BadName(leaderboardId)); });
-    const json body{{"score", score}};
-    Send("POST", "/api/leaderboards/" + leaderboardId + "/scores", body.dump(), Auth::Bearer,
-         [this, done = std::move(done)](const HttpRequest& answer) {
-             if (!answer.Succeeded())
-                 return done(ErrorOf(answer, Auth::Bearer));
-             const std::optional<json> parsed = ParseJson(answer.response);
-             if (!parsed || !parsed->is_object())
-                 return done(BadAnswer(answer, "no score"));
-             done(SubmittedScoreData{Member<int64_t>(*parsed, "best", 0), Member<int32_t>(*parsed, "rank", 0)});
-         });
+    if (RefuseBadName(leaderboardId, done))
+        return;
+    Call<SubmittedScoreData>(
+        "POST", "/api/leaderboards/" + leaderboardId + "/scores", json{{"score", score}}.dump(), Auth::Bearer, "score",
+        [](const json& o) -> std::optional<SubmittedScoreData> {
+            return SubmittedScoreData{Member<int64_t>(o, "best", 0), Member<int32_t>(o, "rank", 0)};
+        },
+        std::move(done));
 }
 
 void AccountService::LoadTopScores(const std::string& leaderboardId, int limit,
                                    ServiceCallback<LeaderboardPageData> done) {
-    if (!IsPathName(leaderboardId))
-        return Later([done = std::move(done), leaderboardId] { done(BadName(leaderboardId)); });
-    Send("GET", "/api/leaderboards/" + leaderboardId + "?limit=" + std::to_string(limit) + "&offset=0", "",
-         Auth::None, [this, done = std::move(done)](const HttpRequest& answer) {
-             if (!answer.Succeeded())
-                 return done(ErrorOf(answer, Auth::None));
-             const std::optional<json> parsed = ParseJson(answer.response);
-             auto page = parsed ? PageOf(*parsed) : std::nullopt;
-             if (!page)
-                 return done(BadAnswer(answer, "no board"));
-             done(std::move(*page));
-         });
+    if (RefuseBadName(leaderboardId, done))
+        return;
+    Call<LeaderboardPageData>("GET",
+                              "/api/leaderboards/" + leaderboardId + "?limit=" + std::to_string(limit) + "&offset=0",
+                              "", Auth::None, "board", PageOf, std::move(done));
 }
 
 void AccountService::LoadScoresAroundMe(const std::string& leaderboardId, int span,
                                         ServiceCallback<LeaderboardPageData> done) {
-    if (!IsPathName(leaderboardId))
-        return Later([done = std::move(done), leaderboardId] { done(BadName(leaderboardId)); });
-    Send("GET", "/api/leaderboards/" + leaderboardId + "/around-me?span=" + std::to_string(span), "", Auth::Bearer,
-         [this, done = std::move(done)](const HttpRequest& answer) {
-             if (!answer.Succeeded())
-                 return done(ErrorOf(answer, Auth::Bearer));
-             const std::optional<json> parsed = ParseJson(answer.response);
-             auto page = parsed ? PageOf(*parsed) : std::nullopt;
-             if (!page)
-                 return done(BadAnswer(answer, "no board"));
-             done(std::move(*page));
-         });
+    if (RefuseBadName(leaderboardId, done))
+        return;
+    Call<LeaderboardPageData>("GET", "/api/leaderboards/" + leaderboardId + "/around-me?span=" + std::to_string(span),
+                              "", Auth::Bearer, "board", PageOf, std::move(done));
 }
 
 void AccountService::ListSavedGames(ServiceCallback<std::vector<SavedGameMetadata>> done) {
-    Send("GET", "/api/savedgames", "", Auth::Bearer, [this, done = std::move(done)](const HttpRequest& answer) {
-        if (!answer.Succeeded())
-            return done(ErrorOf(answer, Auth::Bearer));
-        const std::optional<json> parsed = ParseJson(answer.response);
-        if (!parsed || !parsed->is_object() || !parsed->contains("savedGames") || !(*parsed)["savedGames"].is_array())
-            return done(BadAnswer(answer, "no list of saved games"));
-        std::vector<SavedGameMetadata> list;
-        for (const json& entry : (*parsed)["savedGames"])
-            if (entry.is_object())
-                list.push_back(MetadataOf(entry));
-        done(std::move(list));
-    });
+    Call<std::vector<SavedGameMetadata>>(
+        "GET", "/api/savedgames", "", Auth::Bearer, "list of saved games",
+        [](const json& o) -> std::optional<std::vector<SavedGameMetadata>> {
+            const auto games = o.find("savedGames");
+            if (games == o.end() || !games->is_array())
+                return std::nullopt;
+            std::vector<SavedGameMetadata> list;
+            for (const json& entry : *games)
+                if (entry.is_object())
+                    list.push_back(MetadataOf(entry));
+            return list;
+        },
+        std::move(done));
 }
 
 void AccountService::OpenSavedGame(const std::string& name, bool createIfMissing, ServiceCallback<SavedGameData> done) {
-    if (!IsPathName(name))
-        return Later([done = std::move(done), name] { done(BadName(name)); });
-    Send("GET", "/api/savedgames/" + name, "", Auth::Bearer,
-         [this, name, createIfMissing, done = std::move(done)](const HttpRequest& answer) {
-             if (!answer.Succeeded()) {
-                 ServiceError error = ErrorOf(answer, Auth::Bearer);
-                 if (error.code == "not_found" && createIfMissing) {
-                     SavedGameData fresh;
-                     fresh.metadata.name = name;
-                     return done(std::move(fresh));
-                 }
-                 return done(std::move(error));
-             }
-             const std::optional<json> parsed = ParseJson(answer.response);
-             if (!parsed || !parsed->is_object())
-                 return done(BadAnswer(answer, "no saved game"));
-             SavedGameData game;
-             game.metadata = MetadataOf(*parsed);
-             std::optional<std::string> bytes = base64::Decode(Member<std::string>(*parsed, "data", ""));
-             if (!bytes)
-                 return done(BadAnswer(answer, "its data is not Base64"));
-             game.data = std::move(*bytes);
-             done(std::move(game));
-         });
+    if (RefuseBadName(name, done))
+        return;
+    // A saved game the account does not have yet opens empty when it may be created.
+    auto answer = [name, createIfMissing, done = std::move(done)](ServiceResult<SavedGameData> opened) {
+        if (!opened && opened.error().code == "not_found" && createIfMissing) {
+            SavedGameData fresh;
+            fresh.metadata.name = name;
+            return done(std::move(fresh));
+        }
+        done(std::move(opened));
+    };
+    Call<SavedGameData>(
+        "GET", "/api/savedgames/" + name, "", Auth::Bearer, "saved game with Base64 data",
+        [](const json& o) -> std::optional<SavedGameData> {
+            std::optional<std::string> bytes = base64::Decode(Member<std::string>(o, "data", ""));
+            if (!bytes)
+                return std::nullopt;
+            return SavedGameData{MetadataOf(o), std::move(*bytes)};
+        },
+        std::move(answer));
 }
 
 void AccountService::CommitAndClose(const SavedGameData& opened, std::string bytes, const SavedGameChange& change,
                                     ServiceCallback<SavedGameMetadata> done) {
     const std::string& name = opened.metadata.name;
-    if (!IsPathName(name))
-        return Later([done = std::move(done), name] { done(BadName(name)); });
+    if (RefuseBadName(name, done))
+        return;
     json body{{"baseVersion", opened.metadata.version},
               {"description", change.description},
               {"progress", change.progress},
@@ -327,15 +325,9 @@ void AccountService::CommitAndClose(const SavedGameData& opened, std::string byt
               {"data", base64::Encode(bytes)}};
     if (!change.coverPng.empty())
         body["cover"] = base64::Encode(change.coverPng);
-    Send("PUT", "/api/savedgames/" + name, body.dump(-1, ' ', false, json::error_handler_t::replace), Auth::Bearer,
-         [this, done = std::move(done)](const HttpRequest& answer) {
-             if (!answer.Succeeded())
-                 return done(ErrorOf(answer, Auth::Bearer));
-             const std::optional<json> parsed = ParseJson(answer.response);
-             if (!parsed || !parsed->is_object())
-                 return done(BadAnswer(answer, "no metadata"));
-             done(MetadataOf(*parsed));
-         });
+    Call<SavedGameMetadata>(
+        "PUT", "/api/savedgames/" + name, body.dump(-1, ' ', false, json::error_handler_t::replace), Auth::Bearer,
+        "metadata", [](const json& o) -> std::optional<SavedGameMetadata> { return MetadataOf(o); }, std::move(done));
 }
 
 } // namespace tessmoor

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,15 @@ private:
     void Later(std::function<void()> answer);
     // The error of a failed answer; a refused token also signs the player out here.
     ServiceError ErrorOf(const HttpRequest& answer, Auth auth);
+    template <class T> using Reader = std::function<std::optional<T>(const nlohmann::json& body)>;
+    // Sends a request whose successful answer `read` turns into the value (nothing when it is
+    // not what the service sends, reported as a bad answer naming what was `expected`).
+    template <class T>
+    void Call(const std::string& method, const std::string& path, std::string body, Auth auth, const char* expected,
+              Reader<T> read, ServiceCallback<T> done);
+    // A saved game's or board's name the service would not take is refused here, on the
+    // next Poll, rather than sent; true when it was.
+    bool RefuseBadName(const std::string& name, const std::function<void(ServiceError)>& refuse);
     void SignInWith(const std::string& path, const std::string& name, const std::string& password,
                     ServiceCallback<AccountData> done);
     std::string Token() const;

@@ -21,18 +21,12 @@ constexpr Rgb kFreeTile{0x4A, 0x4F, 0x66};
 
 Rgb KingdomColour(KingdomType kingdom) {
     switch (kingdom) {
-    case KingdomType::Fire:
-        return {0xE0, 0x4A, 0x2E};
-    case KingdomType::Water:
-        return {0x2E, 0x8B, 0xE0};
-    case KingdomType::Stone:
-        return {0x9A, 0x94, 0x8C};
-    case KingdomType::Desert:
-        return {0xE8, 0xC0, 0x5A};
-    case KingdomType::Snow:
-        return {0xF2, 0xF6, 0xFA};
-    case KingdomType::Wood:
-        return {0x4C, 0xB0, 0x4A};
+    case KingdomType::Fire: return {0xE0, 0x4A, 0x2E};
+    case KingdomType::Water: return {0x2E, 0x8B, 0xE0};
+    case KingdomType::Stone: return {0x9A, 0x94, 0x8C};
+    case KingdomType::Desert: return {0xE8, 0xC0, 0x5A};
+    case KingdomType::Snow: return {0xF2, 0xF6, 0xFA};
+    case KingdomType::Wood: return {0x4C, 0xB0, 0x4A};
     }
     return kFreeTile;
 }
@@ -67,8 +61,8 @@ std::string Render(const BoardController& board) {
         const float cx = offsetX + (p.x - minX) * scale;
         const float cy = offsetY + (maxY - p.y) * scale; // the picture's rows run downwards
         const Rgb colour = tile->currentCreature ? KingdomColour(tile->currentCreature->kingdomType) : kFreeTile;
-        for (int y = std::max(0, static_cast<int>(cy - radius)); y < std::min(kHeight, static_cast<int>(cy + radius) + 1);
-             ++y)
+        for (int y = std::max(0, static_cast<int>(cy - radius));
+             y < std::min(kHeight, static_cast<int>(cy + radius) + 1); ++y)
             for (int x = std::max(0, static_cast<int>(cx - radius));
                  x < std::min(kWidth, static_cast<int>(cx + radius) + 1); ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;

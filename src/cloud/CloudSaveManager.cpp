@@ -92,54 +92,56 @@ void CloudSaveManager::OnPlayerConnected() {
     GamesService* service = GamesService::Current();
     if (!service)
         return;
-    service->ListSavedGames([self = Handle<CloudSaveManager>(this)](ServiceResult<std::vector<SavedGameMetadata>> list) {
-        if (!self)
-            return;
-        if (!list) {
-            Log::Write("Load Snapshots Failed: " + list.error().FullMessage());
-            return;
-        }
-        Log::Write("Load Snapshots Succeeded, count: " + std::to_string(list.value().size()));
-        GamesService* service = GamesService::Current();
-        if (!service)
-            return;
-        service->OpenSavedGame(self->iOSCloudSave, false, [self](ServiceResult<SavedGameData> opened) {
+    service->ListSavedGames(
+        [self = Handle<CloudSaveManager>(this)](ServiceResult<std::vector<SavedGameMetadata>> list) {
             if (!self)
                 return;
-            if (!opened) {
-                Log::Write("Open Snapshots Failed: " + opened.error().FullMessage());
-                self->SaveCurrentStateToCloud(false);
+            if (!list) {
+                Log::Write("Load Snapshots Failed: " + list.error().FullMessage());
                 return;
             }
-            if (!self->ReadCloudRecord(opened.value())) {
-                // A record nobody can read is no progress worth keeping over the device's.
-                Log::Write("No Snapshot found error");
-                self->SaveCurrentStateToCloud(false);
+            Log::Write("Load Snapshots Succeeded, count: " + std::to_string(list.value().size()));
+            GamesService* service = GamesService::Current();
+            if (!service)
                 return;
-            }
-            const int64_t local = LocalProgress(), cloud = self->cloudSaveState.progress;
-            if (local < cloud)
-                self->Start(self->CoRequestCloudLoad());
-            else if (cloud < local)
-                self->SaveCurrentStateToCloud(false);
+            service->OpenSavedGame(self->iOSCloudSave, false, [self](ServiceResult<SavedGameData> opened) {
+                if (!self)
+                    return;
+                if (!opened) {
+                    Log::Write("Open Snapshots Failed: " + opened.error().FullMessage());
+                    self->SaveCurrentStateToCloud(false);
+                    return;
+                }
+                if (!self->ReadCloudRecord(opened.value())) {
+                    // A record nobody can read is no progress worth keeping over the device's.
+                    Log::Write("No Snapshot found error");
+                    self->SaveCurrentStateToCloud(false);
+                    return;
+                }
+                const int64_t local = LocalProgress(), cloud = self->cloudSaveState.progress;
+                if (local < cloud)
+                    self->Start(self->CoRequestCloudLoad());
+                else if (cloud < local)
+                    self->SaveCurrentStateToCloud(false);
+            });
         });
-    });
 }
 
 void CloudSaveManager::SaveCurrentSaveWithProgressCheck() {
     GamesService* service = GamesService::Current();
     if (!isInit || !service)
         return;
-    service->OpenSavedGame(iOSCloudSave, false, [self = Handle<CloudSaveManager>(this)](ServiceResult<SavedGameData> opened) {
-        if (!self)
-            return;
-        if (!opened) {
-            Log::Write("Open Snapshots Failed: " + opened.error().message + " " + opened.error().code);
-            return;
-        }
-        if (self->ReadCloudRecord(opened.value()) && self->cloudSaveState.progress < LocalProgress())
-            self->SaveCurrentStateToCloud(false);
-    });
+    service->OpenSavedGame(
+        iOSCloudSave, false, [self = Handle<CloudSaveManager>(this)](ServiceResult<SavedGameData> opened) {
+            if (!self)
+                return;
+            if (!opened) {
+                Log::Write("Open Snapshots Failed: " + opened.error().message + " " + opened.error().code);
+                return;
+            }
+            if (self->ReadCloudRecord(opened.value()) && self->cloudSaveState.progress < LocalProgress())
+                self->SaveCurrentStateToCloud(false);
+        });
 }
 
 void CloudSaveManager::SaveCurrentStateToCloud(bool confirmation) {
@@ -155,8 +157,7 @@ void CloudSaveManager::SaveCurrentStateToCloud(bool confirmation) {
                " Version: " + record.version);
     if (GamesService* service = GamesService::Current()) {
         service->OpenSavedGame(
-            iOSCloudSave, true,
-            [self = Handle<CloudSaveManager>(this), record](ServiceResult<SavedGameData> opened) {
+            iOSCloudSave, true, [self = Handle<CloudSaveManager>(this), record](ServiceResult<SavedGameData> opened) {
                 if (!self)
                     return;
                 if (!opened) {
@@ -173,14 +174,13 @@ void CloudSaveManager::SaveCurrentStateToCloud(bool confirmation) {
                 change.playedTimeMs = record.progress;
                 change.coverPng = self->Screenshot;
                 const std::string title = opened.value().metadata.name;
-                service->CommitAndClose(opened.value(), record.ToJson(), change,
-                                        [title](ServiceResult<SavedGameMetadata> committed) {
-                                            if (committed)
-                                                Log::Write(title + " completed cloud save");
-                                            else
-                                                Log::Write("CommitAndClose Snapshots Failed: " +
-                                                           committed.error().FullMessage());
-                                        });
+                service->CommitAndClose(
+                    opened.value(), record.ToJson(), change, [title](ServiceResult<SavedGameMetadata> committed) {
+                        if (committed)
+                            Log::Write(title + " completed cloud save");
+                        else
+                            Log::Write("CommitAndClose Snapshots Failed: " + committed.error().FullMessage());
+                    });
             });
     } else {
         Log::Write("Open Snapshots Failed: no games service");

@@ -8,16 +8,10 @@ std::unique_ptr<GamesService>& Installed() {
 }
 } // namespace
 
-std::string ServiceError::FullMessage() const {
-    return message + " (" + code + ", " + std::to_string(status) + ")";
-}
+std::string ServiceError::FullMessage() const { return message + " (" + code + ", " + std::to_string(status) + ")"; }
 
-GamesService* GamesService::Current() {
-    return Installed().get();
-}
+GamesService* GamesService::Current() { return Installed().get(); }
 
-void GamesService::Install(std::unique_ptr<GamesService> service) {
-    Installed() = std::move(service);
-}
+void GamesService::Install(std::unique_ptr<GamesService> service) { Installed() = std::move(service); }
 
 } // namespace tessmoor

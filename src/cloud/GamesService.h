@@ -115,7 +115,8 @@ public:
 
     virtual void SubmitScore(const std::string& leaderboardId, int64_t score,
                              ServiceCallback<SubmittedScoreData> done) = 0;
-    virtual void LoadTopScores(const std::string& leaderboardId, int limit, ServiceCallback<LeaderboardPageData> done) = 0;
+    virtual void LoadTopScores(const std::string& leaderboardId, int limit,
+                               ServiceCallback<LeaderboardPageData> done) = 0;
     virtual void LoadScoresAroundMe(const std::string& leaderboardId, int span,
                                     ServiceCallback<LeaderboardPageData> done) = 0;
 

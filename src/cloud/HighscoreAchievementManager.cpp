@@ -34,14 +34,10 @@ std::optional<int64_t> ParseScore(const std::string& text) {
 
 std::string_view ToString(LeaderBoardType type) {
     switch (type) {
-    case LeaderBoardType::highscoreBestScore:
-        return "highscoreBestScore";
-    case LeaderBoardType::highscoreBestGameScore:
-        return "highscoreBestGameScore";
-    case LeaderBoardType::highscoreBestCreatureScore:
-        return "highscoreBestCreatureScore";
-    case LeaderBoardType::highscoreTasksCompleted:
-        return "highscoreTasksCompleted";
+    case LeaderBoardType::highscoreBestScore: return "highscoreBestScore";
+    case LeaderBoardType::highscoreBestGameScore: return "highscoreBestGameScore";
+    case LeaderBoardType::highscoreBestCreatureScore: return "highscoreBestCreatureScore";
+    case LeaderBoardType::highscoreTasksCompleted: return "highscoreTasksCompleted";
     }
     return "unknown";
 }
@@ -69,14 +65,10 @@ void HighscoreAchievementManager::Update(float) {
 
 const std::string& HighscoreAchievementManager::LeaderBoardId(LeaderBoardType type) const {
     switch (type) {
-    case LeaderBoardType::highscoreBestScore:
-        return leaderBoardIDhighscoreBestScore;
-    case LeaderBoardType::highscoreBestGameScore:
-        return leaderBoardIDhighscoreBestGameScore;
-    case LeaderBoardType::highscoreBestCreatureScore:
-        return leaderBoardIDhighscoreBestCreatureScore;
-    case LeaderBoardType::highscoreTasksCompleted:
-        break;
+    case LeaderBoardType::highscoreBestScore: return leaderBoardIDhighscoreBestScore;
+    case LeaderBoardType::highscoreBestGameScore: return leaderBoardIDhighscoreBestGameScore;
+    case LeaderBoardType::highscoreBestCreatureScore: return leaderBoardIDhighscoreBestCreatureScore;
+    case LeaderBoardType::highscoreTasksCompleted: break;
     }
     return leaderBoardIDhighscoreTasksCompleted;
 }
@@ -238,8 +230,9 @@ void HighscoreAchievementManager::SaveSyncData(int64_t score, LeaderBoardType le
     }
     auto& queue = data->generalSaveData.highscoreSynchData;
     HighscoreSynchData entry{std::string(ToString(leaderBoardType)), std::to_string(score)};
-    const auto it = std::find_if(queue.begin(), queue.end(),
-                                 [&](const HighscoreSynchData& e) { return e.leaderBoardType == entry.leaderBoardType; });
+    const auto it = std::find_if(queue.begin(), queue.end(), [&](const HighscoreSynchData& e) {
+        return e.leaderBoardType == entry.leaderBoardType;
+    });
     if (it == queue.end()) {
         queue.push_back(std::move(entry));
     } else {

@@ -18,27 +18,18 @@ constexpr float kListBottom = -700;
 std::string_view ToString(HighscoreMenuController::ErrorType type) {
     using E = HighscoreMenuController::ErrorType;
     switch (type) {
-    case E::loading:
-        return "loading";
-    case E::authFailed:
-        return "authFailed";
-    case E::authFailediOS:
-        return "authFailediOS";
-    case E::highscoreempty:
-        return "highscoreempty";
-    case E::nointernet:
-        return "nointernet";
-    case E::leaderboardLoadFail:
-        return "leaderboardLoadFail";
-    case E::empty:
-        return "empty";
+    case E::loading: return "loading";
+    case E::authFailed: return "authFailed";
+    case E::authFailediOS: return "authFailediOS";
+    case E::highscoreempty: return "highscoreempty";
+    case E::nointernet: return "nointernet";
+    case E::leaderboardLoadFail: return "leaderboardLoadFail";
+    case E::empty: return "empty";
     }
     return "empty";
 }
 
-std::string HighscoreMenuController::RankText(int32_t rank) {
-    return std::to_string(rank) + ".";
-}
+std::string HighscoreMenuController::RankText(int32_t rank) { return std::to_string(rank) + "."; }
 
 HighscoreMenuController& HighscoreMenuController::Build(Node& parent) {
     const int L = kLayer;
@@ -47,7 +38,8 @@ HighscoreMenuController& HighscoreMenuController::Build(Node& parent) {
     HighscoreMenuController& menu = panel.AddComponent<HighscoreMenuController>();
     menu.canvas = &panel;
     menu.headlineText = &widgets::TermText(panel, "headline", {0, 830}, 84, "button.leaderboard", L + 3, {900, 120});
-    widgets::IconButton(panel, "closeButton", {500, 830}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
+    widgets::IconButton(
+        panel, "closeButton", {500, 830}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
 
     widgets::ButtonLook look;
     look.size = {540, 120};
@@ -61,17 +53,31 @@ HighscoreMenuController& HighscoreMenuController::Build(Node& parent) {
         Node** text;
     };
     const TypeButton buttons[] = {
-        {LeaderBoardType::highscoreBestScore, "bestScoreButton", "button.bestscore", {-285, 680}, &menu.bestScoreButtonText},
-        {LeaderBoardType::highscoreBestGameScore, "bestGameButton", "button.bestgame", {285, 680}, &menu.bestGameButtonText},
-        {LeaderBoardType::highscoreBestCreatureScore, "bestCreatureButton", "button.bestgod", {-285, 540},
+        {LeaderBoardType::highscoreBestScore,
+         "bestScoreButton",
+         "button.bestscore",
+         {-285, 680},
+         &menu.bestScoreButtonText},
+        {LeaderBoardType::highscoreBestGameScore,
+         "bestGameButton",
+         "button.bestgame",
+         {285, 680},
+         &menu.bestGameButtonText},
+        {LeaderBoardType::highscoreBestCreatureScore,
+         "bestCreatureButton",
+         "button.bestgod",
+         {-285, 540},
          &menu.bestCreatureButtonText},
-        {LeaderBoardType::highscoreTasksCompleted, "taskCompletedButton", "button.tasksCompleted", {285, 540},
+        {LeaderBoardType::highscoreTasksCompleted,
+         "taskCompletedButton",
+         "button.tasksCompleted",
+         {285, 540},
          &menu.taskCompletedButtonText},
     };
     for (const TypeButton& b : buttons) {
         const std::string typeName(ToString(b.type));
-        Node& button = widgets::LabelButton(panel, b.name, b.at, b.term,
-                                            [&menu, typeName] { menu.RequestHighscore(typeName); }, L + 3, look);
+        Node& button = widgets::LabelButton(
+            panel, b.name, b.at, b.term, [&menu, typeName] { menu.RequestHighscore(typeName); }, L + 3, look);
         *b.text = &widgets::Label(button);
         (*b.text)->color = menu.buttonTextInactive;
     }
@@ -92,14 +98,10 @@ HighscoreMenuController& HighscoreMenuController::Build(Node& parent) {
 
 Node& HighscoreMenuController::TypeButtonText(LeaderBoardType type) const {
     switch (type) {
-    case LeaderBoardType::highscoreBestScore:
-        return *bestScoreButtonText;
-    case LeaderBoardType::highscoreBestGameScore:
-        return *bestGameButtonText;
-    case LeaderBoardType::highscoreBestCreatureScore:
-        return *bestCreatureButtonText;
-    case LeaderBoardType::highscoreTasksCompleted:
-        break;
+    case LeaderBoardType::highscoreBestScore: return *bestScoreButtonText;
+    case LeaderBoardType::highscoreBestGameScore: return *bestGameButtonText;
+    case LeaderBoardType::highscoreBestCreatureScore: return *bestCreatureButtonText;
+    case LeaderBoardType::highscoreTasksCompleted: break;
     }
     return *taskCompletedButtonText;
 }
@@ -158,9 +160,7 @@ void HighscoreMenuController::Init() {
     });
 }
 
-void HighscoreMenuController::SignedIn() {
-    RequestHighscore(ToString(LeaderBoardType::highscoreBestScore));
-}
+void HighscoreMenuController::SignedIn() { RequestHighscore(ToString(LeaderBoardType::highscoreBestScore)); }
 
 void HighscoreMenuController::RequestHighscore(std::string_view leaderBoardTypeString) {
     const std::optional<LeaderBoardType> type = ParseLeaderBoardType(leaderBoardTypeString);
@@ -222,25 +222,24 @@ void HighscoreMenuController::RequestAroundMe(const std::string& id) {
         LocalizedText::Show(*playerRankText, "highscore.signInForRank");
         return;
     }
-    service->LoadScoresAroundMe(id, kAroundMeSpan,
-                                [self = Handle<HighscoreMenuController>(this), id](ServiceResult<LeaderboardPageData> page) {
-                                    if (!self || self->selectedLeaderBoardID != id || !self->canRequestHighscores)
-                                        return;
-                                    if (!page) {
-                                        self->playerRankText->drawable.text.clear();
-                                        return;
-                                    }
-                                    if (!page.value().rank || !page.value().score) {
-                                        LocalizedText::Show(*self->playerRankText, "error.noscore");
-                                        return;
-                                    }
-                                    const int32_t rank = *page.value().rank;
-                                    const int64_t score = *page.value().score;
-                                    LocalizedText::Show(*self->playerRankText, [rank, score] {
-                                        return Localization::Get("highscore.yourRank") + ": " + RankText(rank) + "  " +
-                                               std::to_string(score);
-                                    });
-                                });
+    service->LoadScoresAroundMe(
+        id, kAroundMeSpan, [self = Handle<HighscoreMenuController>(this), id](ServiceResult<LeaderboardPageData> page) {
+            if (!self || self->selectedLeaderBoardID != id || !self->canRequestHighscores)
+                return;
+            if (!page) {
+                self->playerRankText->drawable.text.clear();
+                return;
+            }
+            if (!page.value().rank || !page.value().score) {
+                LocalizedText::Show(*self->playerRankText, "error.noscore");
+                return;
+            }
+            const int32_t rank = *page.value().rank;
+            const int64_t score = *page.value().score;
+            LocalizedText::Show(*self->playerRankText, [rank, score] {
+                return Localization::Get("highscore.yourRank") + ": " + RankText(rank) + "  " + std::to_string(score);
+            });
+        });
 }
 
 void HighscoreMenuController::DisplayErrorText(ErrorType type) {

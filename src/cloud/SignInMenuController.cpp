@@ -69,7 +69,8 @@ SignInMenuController& SignInMenuController::Open(ServiceCallback<AccountData> do
     menu.done_ = std::move(done);
 
     widgets::TermText(panel, "headline", {0, 440}, 80, "account.headline", L + 3, {900, 120});
-    widgets::IconButton(panel, "closeButton", {500, 440}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
+    widgets::IconButton(
+        panel, "closeButton", {500, 440}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
     widgets::TermText(panel, "nameCaption", {0, 300}, 46, "account.name", L + 3, {1000, 70}).color = widgets::kTextSoft;
     menu.nameInput = &TextInputField::Build(panel, {1000, 120}, L + 3);
     menu.nameInput->node().SetName("nameInput");
@@ -93,10 +94,11 @@ SignInMenuController& SignInMenuController::Open(ServiceCallback<AccountData> do
     widgets::ButtonLook look;
     look.size = {520, 140};
     look.fontSize = 50;
-    widgets::LabelButton(panel, "signInButton", {-280, -360}, "account.signin", [&menu] { menu.SignIn(); }, L + 3, look);
+    widgets::LabelButton(
+        panel, "signInButton", {-280, -360}, "account.signin", [&menu] { menu.SignIn(); }, L + 3, look);
     look.sprite = "menuButtonBlue";
-    widgets::LabelButton(panel, "createAccountButton", {280, -360}, "account.create",
-                         [&menu] { menu.CreateAccount(); }, L + 3, look);
+    widgets::LabelButton(
+        panel, "createAccountButton", {280, -360}, "account.create", [&menu] { menu.CreateAccount(); }, L + 3, look);
     menu.FocusField(*menu.nameInput);
     menu.Start(UIUtility::CoToggleDisplay(panel, true, true));
     return menu;
@@ -108,13 +110,9 @@ void SignInMenuController::FocusField(TextInputField& field) {
     field.Focus();
 }
 
-void SignInMenuController::SignIn() {
-    Submit(false);
-}
+void SignInMenuController::SignIn() { Submit(false); }
 
-void SignInMenuController::CreateAccount() {
-    Submit(true);
-}
+void SignInMenuController::CreateAccount() { Submit(true); }
 
 void SignInMenuController::Submit(bool creating) {
     if (busy_ || finished_)
@@ -169,9 +167,7 @@ void SignInMenuController::Finish(ServiceResult<AccountData> result) {
         done(std::move(result));
 }
 
-void SignInMenuController::Close() {
-    Finish(ServiceError{0, "cancelled", "the player closed the sign-in", 0});
-}
+void SignInMenuController::Close() { Finish(ServiceError{0, "cancelled", "the player closed the sign-in", 0}); }
 
 } // namespace tessmoor
 

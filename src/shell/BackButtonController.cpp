@@ -1,17 +1,17 @@
 #include "shell/BackButtonController.h"
 
+#include "cloud/SignInMenuController.h"
 #include "core/SceneNames.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "shell/CrossPromoUIController.h"
-#include "cloud/SignInMenuController.h"
-#include "ui/AlertDialogController.h"
 #include "shell/LanguageMenuController.h"
 #include "shell/MenuPanel.h"
 #include "shell/SettingsMenuController.h"
 #include "chaos/CardsMenuController.h"
+#include "ui/AlertDialogController.h"
 #include "chaos/ChaosMenuController.h"
 
 namespace tessmoor {

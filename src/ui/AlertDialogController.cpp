@@ -29,8 +29,8 @@ AlertDialogController& AlertDialogController::Show(std::string title, std::strin
         const float x = count == 1 ? 0.0f : (i == 0 ? -270.0f : 270.0f);
         widgets::ButtonLook look;
         look.size = {count == 1 ? 600.0f : 480.0f, 140};
-        Node& button = widgets::LabelButton(panel, "alertButton" + std::to_string(i), {x, -240},
-                                            "", [&alert, i] { alert.Press(i); }, L + 3, look);
+        Node& button = widgets::LabelButton(
+            panel, "alertButton" + std::to_string(i), {x, -240}, "", [&alert, i] { alert.Press(i); }, L + 3, look);
         widgets::Label(button).drawable.text = alert.actions_[i].label;
         alert.buttons.push_back(&button);
     }

@@ -15,11 +15,8 @@ the service no longer knows its token.
 import json
 import os
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import urllib.error
 import urllib.request
@@ -33,33 +30,10 @@ NAME = "Ada Vale"
 PASSWORD = "moor-and-crystal"
 
 
-def keep(shot, name):
-    """Copies a screenshot to TESSMOOR_SCREENSHOT_DIR, when set, to be looked at."""
-    folder = os.environ.get("TESSMOOR_SCREENSHOT_DIR")
-    if folder:
-        shutil.copy(shot.path, os.path.join(folder, name + ".png"))
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class AccountRoad(unittest.TestCase):
     def setUp(self):
         self.server_dir = tempfile.mkdtemp(prefix="tessmoor-server-")
-        port = free_port()
-        self.server = subprocess.Popen([SERVER, "--listen", "127.0.0.1:%d" % port, "--data-dir", self.server_dir,
-                                        "--access-log", "off", "--password-cost", "test", "--rate-limit", "0"],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.url = "http://127.0.0.1:%d" % port
-        for _ in range(100):
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
-                break
-            except OSError:
-                time.sleep(0.05)
+        self.server, self.url = tw.start_server(SERVER, self.server_dir, "--password-cost", "test", "--rate-limit", "0")
         self.game = tw.Game(BINARY, size=(600, 900), seed=tw.tutorial_shown(), args=["--server", self.url],
                             speed=3)
 
@@ -108,7 +82,7 @@ class AccountRoad(unittest.TestCase):
         game.type_text(PASSWORD)
         game.pause(0.3)
         typed = game.screenshot()
-        keep(typed, "accounts-signin")
+        tw.keep_screenshot(typed, "accounts-signin")
         self.assertIn(NAME, typed.texts)
         self.assertFalse(any(PASSWORD in t for t in typed.texts), "the password is never drawn")
         self.assertTrue(any(t.startswith("\u2022" * len(PASSWORD)) for t in typed.texts), typed.texts)
@@ -121,7 +95,7 @@ class AccountRoad(unittest.TestCase):
         self.assertEqual(self.api("/api/account", token), (200, {"id": 1, "name": NAME, "weeklyPlayerId": None}))
         game.pause(1.0)
         signed = game.screenshot()
-        keep(signed, "accounts-settings-signed-in")
+        tw.keep_screenshot(signed, "accounts-settings-signed-in")
         self.assertIn("Sign out", signed.texts)
         self.assertIn("Signed in as " + NAME, signed.texts)
         game.key("Escape")
@@ -158,7 +132,7 @@ class AccountRoad(unittest.TestCase):
         game.click_target("bestGameButton")
         game.pause(1.0)
         shown = game.screenshot()
-        keep(shown, "accounts-leaderboard")
+        tw.keep_screenshot(shown, "accounts-leaderboard")
         for text in ("1.", str(score), NAME, "You: 1.  %d" % score):
             self.assertIn(text, shown.texts, game.tail())
         game.key("Escape")

@@ -43,10 +43,10 @@ TEST_F(CloudSaveManagerTest, OnConnectionTheProgressDecidesBetweenWritingOfferin
         int alerts;
     };
     const Case cases[] = {
-        {4, -1, 4, 0},  // first sign-in: the saved game is made with the local progress
-        {12, 5, 12, 0}, // the device is ahead: written
+        {4, -1, 4, 0},   // first sign-in: the saved game is made with the local progress
+        {12, 5, 12, 0},  // the device is ahead: written
         {10, 25, 25, 1}, // the cloud is ahead: offered, not written
-        {7, 7, 7, 0},   // equal: nothing
+        {7, 7, 7, 0},    // equal: nothing
     };
     for (const Case& c : cases) {
         BootWithService();

@@ -55,7 +55,8 @@ public:
             done(*account);
         });
     }
-    void CreateAccount(const std::string& name, const std::string& password, ServiceCallback<AccountData> done) override {
+    void CreateAccount(const std::string& name, const std::string& password,
+                       ServiceCallback<AccountData> done) override {
         Later([this, name, password, done] {
             if (!reachable)
                 return done(Offline());

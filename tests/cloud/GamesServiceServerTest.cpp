@@ -229,7 +229,7 @@ TEST_P(GamesServiceServerTest, TheSignInDialogSaysWhatTheServiceRefused) {
     const Attempt attempts[] = {
         {kName, "not-the-password", false, "account.error.wrongCredentials"},
         {"morwen", "another-password", true, "account.error.nameTaken"}, // names differ only by case
-        {"", kPassword, false, "account.error.name"},                       // refused before sending
+        {"", kPassword, false, "account.error.name"},                    // refused before sending
         {"Newcomer", "short", true, "account.error.password"},
     };
     for (const Attempt& a : attempts) {
@@ -239,7 +239,8 @@ TEST_P(GamesServiceServerTest, TheSignInDialogSaysWhatTheServiceRefused) {
         ASSERT_TRUE(RunUntil([&] {
             const auto* text = dialog.messageText->GetComponent<LocalizedText>();
             return text && text->Term() == a.term;
-        })) << a.name << ": " << LogTail();
+        })) << a.name
+            << ": " << LogTail();
         EXPECT_FALSE(outcome.has_value());
     }
     dialog.nameInput->text = kName;

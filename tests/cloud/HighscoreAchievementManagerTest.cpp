@@ -66,9 +66,8 @@ TEST_F(HighscoreAchievementManagerTest, StartUpSignsInSilentlyReplaysTheQueueAnd
     BootWithService([this](FakeGamesService& fake) {
         fake.keepsSession = true;
         Preferences::Get().SetBool(prefs::authBefore, true);
-        Data().generalSaveData.highscoreSynchData = {{"highscoreBestGameScore", "410"},
-                                                     {"highscoreBestCreatureScore", "33"},
-                                                     {"highscoreBestScore", "57"}};
+        Data().generalSaveData.highscoreSynchData = {
+            {"highscoreBestGameScore", "410"}, {"highscoreBestCreatureScore", "33"}, {"highscoreBestScore", "57"}};
         Data().Save();
     });
     EXPECT_TRUE(service->account.has_value());
