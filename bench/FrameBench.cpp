@@ -12,6 +12,7 @@
 #include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/GameDataManager.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/ManaGemController.h"
 #include "core/ManaGemItemController.h"
@@ -57,7 +58,7 @@ struct BusyScene {
             &engine.scenes().PersistentRoot().CreateChild("GameData").AddComponent<GameDataManager>();
         engine.RunUntil([&] { return data->dataIsLoaded; }, 100);
         Node& root = engine.scenes().SceneRoot();
-        ObjectPool& pool = engine.scenes().Pool(kGamePool);
+        ObjectPool& pool = GamePool();
         RegisterCardTemplates(pool);
         RegisterHexTileTemplates(pool);
         RegisterFeedbackTemplates(pool);
@@ -103,7 +104,7 @@ struct BusyScene {
 
     // Keeps trails and floaters flying between the board and the crystals.
     void TopUpEffects() {
-        ObjectPool& pool = engine.scenes().Pool(kGamePool);
+        ObjectPool& pool = GamePool();
         const auto& tiles = board->gridHexTiles;
         while (pool.TakenCount(kTrailTemplate) < kEffectsInFlight / 2) {
             const Vec3 from =

@@ -79,8 +79,7 @@ void BM_SerialiseOnly(benchmark::State& state) {
     for (auto _ : state) {
         data.generalSaveData.gameState =
             WriteGameState(GameSaveManager::CaptureGameState(*GameController::Instance()));
-        data.persistentData.generalSaveDataData = WriteGeneralSaveData(data.generalSaveData);
-        game.Store().SetString("persistenData", WritePersistentData(data.persistentData));
+        data.WriteToStore();
         benchmark::DoNotOptimize(game.Store().Serialise());
     }
 }

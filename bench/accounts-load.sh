@@ -105,9 +105,9 @@ LUA
 failed=0
 # One wrk run and a line of the summary; a run with errors or non-2xx answers fails the script.
 run_wrk() {
-    local label=$1; shift
-    local out=$work/run.txt
-    wrk -t $threads -c $connections -d "${seconds}s" --timeout 60s --latency "$@" >"$out"
+    local label=$1 conns=${conns:-$connections}; shift
+    local out=$work/run-$RANDOM.txt
+    wrk -t $threads -c "$conns" -d "${seconds}s" --timeout 60s --latency "$@" >"$out"
     local rps p50 p99 errors non2xx
     rps=$(awk '/Requests\/sec/ {print $2}' "$out")
     p50=$(awk '$1=="50%" {print $2}' "$out")
@@ -126,6 +126,21 @@ measure() {
         -d '{"name": "Load1", "password": "load password"}')
     echo "  one sign-in alone: ${one}s"
     run_wrk "sign-in ($1)" -s "$work/signin.lua" "$base" -- "$work/names-$1"
+    # Hashing has threads of its own: board reads beside a full sign-in load. The sign-ins the
+    # last run left waiting are dropped first (their clients are gone).
+    sleep 2
+    wrk -t 2 -c $connections -d "$((seconds + 2))s" --timeout 60s -s "$work/signin.lua" "$base" -- "$work/names-$1" \
+        >"$work/signin-beside.txt" &
+    local beside=$!
+    sleep 1
+    conns=64 run_wrk "top-board read, 64 conns, beside sign-ins" "$base/api/leaderboards/highscoreBestScore?limit=30"
+    wait "$beside"
+    sleep 2
+    local beside_non2xx
+    beside_non2xx=$(awk '/Non-2xx/ {print $5}' "$work/signin-beside.txt")
+    printf '  %-40s %10s req/s  non-2xx %s\n' "sign-ins meanwhile (256 conns)" \
+        "$(awk '/Requests\/sec/ {print $2}' "$work/signin-beside.txt")" "${beside_non2xx:-0}"
+    if [[ ${beside_non2xx:-0} != 0 ]]; then failed=1; fi
     run_wrk "score submission ($1)" -s "$work/score.lua" "$base" -- "$work/tokens-$1"
     run_wrk "top-board read, 30 lines ($1)" "$base/api/leaderboards/highscoreBestScore?limit=30"
     run_wrk "around-me read, span 5 ($1)" -s "$work/around.lua" "$base" -- "$work/tokens-$1"

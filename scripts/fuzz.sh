@@ -15,11 +15,12 @@ scripts/install-deps.sh
 out=build/fuzz
 mkdir -p "$out/corpus"
 sources=(server/src/BoardCache.cpp server/src/Calendar.cpp server/src/ClientAddress.cpp server/src/Form.cpp
-         server/src/RateLimiter.cpp server/src/Secrets.cpp server/src/Service.cpp)
+         server/src/RateLimiter.cpp server/src/Secrets.cpp server/src/Service.cpp server/src/AccountRoutes.cpp
+         server/src/PasswordHash.cpp server/src/SignInGuard.cpp server/src/PngCheck.cpp)
 echo "== build: $out/request-fuzz"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -Iserver/src -Isrc -isystem /usr/include/postgresql \
-    server/tests/fuzz/RequestFuzz.cpp "${sources[@]}" -lcrypto -o "$out/request-fuzz"
+    server/tests/fuzz/RequestFuzz.cpp "${sources[@]}" -lcrypto -lsodium -o "$out/request-fuzz"
 
 # A few requests as the game sends them, to start from.
 seed() { printf '%b' "$2" >"$out/corpus/seed-$1"; }
@@ -30,6 +31,11 @@ seed weekly 'POST /Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeLeaderboardWith
 seed page 'GET /Tessmoor/WeeklyChallenge/?date=2024-1-8&page=2 HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 198.51.100.7, [2001:db8::1]\r\n\r\n'
 seed id 'GET /id/getID.php HTTP/1.0\r\n\r\n'
 seed head 'HEAD /time.php HTTP/1.1\r\nHost: x\r\n\r\n'
+token=$(printf '0%.0s' $(seq 64))
+seed signin 'POST /api/sessions HTTP/1.1\r\nHost: x\r\nContent-Length: 42\r\n\r\n{"name": "Fuzz", "password": "pass word1"}'
+seed score "POST /api/leaderboards/highscoreBestScore/scores HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer $token\r\nContent-Length: 13\r\n\r\n{\"score\": 12}"
+seed around "GET /api/leaderboards/highscoreBestScore/around-me?span=2 HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer $token\r\n\r\n"
+seed save "PUT /api/savedgames/TessmoorCloudSave HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer $token\r\nContent-Length: 88\r\n\r\n{\"baseVersion\": 0, \"description\": \"d\", \"progress\": 1, \"playedTimeMs\": 2, \"data\": \"aGk=\"}"
 
 echo "== fuzz for ${seconds}s"
 ASAN_OPTIONS=detect_leaks=0 "$out/request-fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \

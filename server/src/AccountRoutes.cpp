@@ -672,16 +672,21 @@ ServiceResponse AccountRoutes::AroundMe(const std::string& query, const AccountD
                               {"score", nullptr},
                               {"entries", json::array()}});
     }
+    // Counting the scores above is the costly part (it reads the index above the score): once
+    // for the own score, and once more only when the first line holds a higher one.
+    const int64_t rank = store_.ScoresAbove(board, own->score) + 1;
     std::vector<BoardStandingData> lines = store_.LinesBefore(board, *own, *span);
-    const int64_t firstPosition = store_.Before(board, *own) + 1 - static_cast<int64_t>(lines.size());
+    const int64_t firstPosition =
+        rank + store_.TiedBefore(board, *own) - static_cast<int64_t>(lines.size());
     lines.push_back(*own);
     for (auto& after : store_.LinesAfter(board, *own, *span)) {
         lines.push_back(std::move(after));
     }
-    const int64_t firstRank = store_.ScoresAbove(board, lines.front().score) + 1;
+    const int64_t firstRank =
+        lines.front().score == own->score ? rank : store_.ScoresAbove(board, lines.front().score) + 1;
     return Json(200, json{{"board", board},
                           {"total", total},
-                          {"rank", store_.ScoresAbove(board, own->score) + 1},
+                          {"rank", rank},
                           {"score", own->score},
                           {"entries", RankedLines(lines, firstPosition, firstRank)}});
 }

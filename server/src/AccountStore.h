@@ -83,8 +83,8 @@ public:
     virtual std::optional<BoardStandingData> Standing(const std::string& board, int64_t accountId) = 0;
     // How many accounts hold a score above `score`.
     virtual int64_t ScoresAbove(const std::string& board, int64_t score) = 0;
-    // How many stand before `standing` in board order (score high to low, then `seq`).
-    virtual int64_t Before(const std::string& board, const BoardStandingData& standing) = 0;
+    // How many with the same score as `standing` stand before it (reached the score earlier).
+    virtual int64_t TiedBefore(const std::string& board, const BoardStandingData& standing) = 0;
     // `limit` lines in board order from `offset`.
     virtual std::vector<BoardStandingData> Lines(const std::string& board, int64_t offset, int64_t limit) = 0;
     // Up to `count` lines just before `standing`, in board order.

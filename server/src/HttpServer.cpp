@@ -12,6 +12,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -178,7 +179,13 @@ struct HttpServer::Impl {
         --refusals;
     }
 
-    asio::awaitable<ServiceResponse> Answer(const ServiceRequest& request) {
+    // Whether the client has closed its side of the connection (a request it gave up on).
+    static bool PeerClosed(tcp::socket& socket) {
+        char byte = 0;
+        return ::recv(socket.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+
+    asio::awaitable<ServiceResponse> Answer(const ServiceRequest& request, tcp::socket& socket) {
         switch (CostOf(request.method, request.target)) {
         case RouteCost::Immediate:
             co_return service.Handle(request);
@@ -196,8 +203,12 @@ struct HttpServer::Impl {
                 --passwordWaiting;
                 co_return AccountBusy();
             }
+            // A client that left while its request waited costs no hash.
             ServiceResponse answer = co_await asio::co_spawn(
-                passwordWorkers, [&]() -> asio::awaitable<ServiceResponse> { co_return service.Handle(request); },
+                passwordWorkers,
+                [&]() -> asio::awaitable<ServiceResponse> {
+                    co_return PeerClosed(socket) ? AccountBusy() : service.Handle(request);
+                },
                 asio::use_awaitable);
             --passwordWaiting;
             co_return answer;
@@ -292,7 +303,7 @@ struct HttpServer::Impl {
             const ServiceRequest serviceRequest{
                 method, target, std::move(request.body()), client,
                 authorization == request.end() ? std::string() : std::string(authorization->value())};
-            ServiceResponse answer = co_await Answer(serviceRequest);
+            ServiceResponse answer = co_await Answer(serviceRequest, stream.socket());
             // A shared document (a cached board) is written from where it lies, without a copy.
             http::response<http::span_body<const char>> response{static_cast<http::status>(answer.status),
                                                                  request.version()};

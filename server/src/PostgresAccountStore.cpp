@@ -76,11 +76,10 @@ constexpr PostgresStatement countHolder{"acc_count_holder",
 constexpr PostgresStatement total{"acc_total", "SELECT holders FROM board_totals WHERE board = $1", 1};
 constexpr PostgresStatement above{"acc_above",
                                   "SELECT count(*) FROM board_scores WHERE board = $1 AND score > $2::bigint", 2};
-constexpr PostgresStatement before{"acc_before",
-                                   "SELECT (SELECT count(*) FROM board_scores WHERE board = $1 AND score > $2::bigint) "
-                                   "+ (SELECT count(*) FROM board_scores WHERE board = $1 AND score = $2::bigint "
-                                   "AND seq < $3::bigint)",
-                                   3};
+constexpr PostgresStatement tiedBefore{"acc_tied_before_count",
+                                       "SELECT count(*) FROM board_scores WHERE board = $1 AND score = $2::bigint "
+                                       "AND seq < $3::bigint",
+                                       3};
 constexpr PostgresStatement lines{"acc_lines",
                                   "SELECT " LINE_COLUMNS LINE_SOURCE
                                   "WHERE b.board = $1 ORDER BY b.score DESC, b.seq LIMIT $2::bigint OFFSET $3::bigint",
@@ -147,7 +146,7 @@ constexpr PostgresStatement currentMeta{
 
 const std::vector<PostgresStatement> allStatements = {
     createAccount, accountByName, dropExpired,  addSession,     sessionAccount, endSession,  linkWeekly,
-    standing,      putScore,      countHolder,  total,          above,          before,      lines,
+    standing,      putScore,      countHolder,  total,          above,          tiedBefore,      lines,
     tiedLinesBefore, higherLines, tiedLinesAfter, lowerLines,   savedGames,     readSaved,   readCover,
     lockCurrent,   keepPrevious,  addCurrent,   replaceCurrent, currentMeta};
 
@@ -273,8 +272,8 @@ public:
     int64_t ScoresAbove(const std::string& board, int64_t score) override {
         return Number(pool_.Run(above, {board, std::to_string(score)}).get(), 0, 0);
     }
-    int64_t Before(const std::string& board, const BoardStandingData& line) override {
-        return Number(pool_.Run(before, {board, std::to_string(line.score), std::to_string(line.seq)}).get(), 0, 0);
+    int64_t TiedBefore(const std::string& board, const BoardStandingData& line) override {
+        return Number(pool_.Run(tiedBefore, {board, std::to_string(line.score), std::to_string(line.seq)}).get(), 0, 0);
     }
     std::vector<BoardStandingData> Lines(const std::string& board, int64_t offset, int64_t limit) override {
         return ReadLines(pool_.Run(lines, {board, std::to_string(limit), std::to_string(offset)}).get());

@@ -4,6 +4,7 @@
 #include "ClientAddress.h"
 #include "Form.h"
 #include "Secrets.h"
+#include "protocol/LeaderboardPaths.h"
 
 #include <algorithm>
 #include <array>
@@ -18,14 +19,12 @@ namespace tessmoor::server {
 
 namespace {
 
-constexpr const char* weeklyPath = "/Tessmoor/WeeklyChallenge/";
+using protocol::dailyDownloadPath;
+using protocol::dailyUploadPath;
+using protocol::weeklyDownloadPath;
+using protocol::weeklyUploadPath;
+constexpr const char* weeklyPath = protocol::weeklyChallengePath;
 constexpr const char* promoIconsPath = "/CrossPromo/icons/";
-constexpr const char* dailyUploadPath =
-    "/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php";
-constexpr const char* weeklyUploadPath =
-    "/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeLeaderboardWithCallback.php";
-constexpr const char* dailyDownloadPath = "/Tessmoor/WeeklyChallenge/GetWeeklyChallengeDailyLeaderboard.php";
-constexpr const char* weeklyDownloadPath = "/Tessmoor/WeeklyChallenge/GetWeeklyChallengeLeaderboard.php";
 
 ServiceResponse Text(unsigned status, std::string body) {
     ServiceResponse response;

@@ -227,11 +227,9 @@ public:
     int64_t ScoresAbove(const std::string& board, int64_t score) override {
         return Read<int64_t>([&](Database& db) { return Count(db.Get(above).Bind(board).Bind(score)); });
     }
-    int64_t Before(const std::string& board, const BoardStandingData& line) override {
-        return Read<int64_t>([&](Database& db) {
-            return Count(db.Get(above).Bind(board).Bind(line.score)) +
-                   Count(db.Get(tiedBefore).Bind(board).Bind(line.score).Bind(line.seq));
-        });
+    int64_t TiedBefore(const std::string& board, const BoardStandingData& line) override {
+        return Read<int64_t>(
+            [&](Database& db) { return Count(db.Get(tiedBefore).Bind(board).Bind(line.score).Bind(line.seq)); });
     }
     std::vector<BoardStandingData> Lines(const std::string& board, int64_t offset, int64_t limit) override {
         return Read<std::vector<BoardStandingData>>(
@@ -434,7 +432,7 @@ private:
         readersReady_.notify_one();
     }
 
-    static constexpr int maxReaders = 4;
+    static constexpr int maxReaders = 8;
     std::string path_;
     std::mutex writeMutex_;
     Database writer_;

@@ -3,6 +3,7 @@
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
+#include "core/GamePool.h"
 #include "core/DraftQueries.h"
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr float kSummonGrowSeconds = 0.5f;
 // Where a card that only carries a god's ability through the trigger step is parked.
 constexpr Vec3 kOffScreen{5555, 5555, 0};
-
-ObjectPool& GamePool() { return Engine::Get().scenes().Pool("Game"); }
 
 } // namespace
 
@@ -196,16 +195,7 @@ Co CardAbilityController::CoSummonCreature(SummonCreatureData creatureData, HexT
     if (!canTriggerAbility)
         co_return;
     Node* parkParent = GC->gameAnchor ? GC->gameAnchor : &node();
-    Node& cardNode = pool.Take(Card::kTemplateName, *parkParent);
-    cardNode.localPosition = kOffScreen;
-    Card& carrier = *cardNode.GetComponent<Card>();
-    Handle<Card> card(&carrier);
-    Node& riderNode = pool.Take(HexTile::kTemplateName, carrier.GodAnchor());
-    riderNode.localPosition = {};
-    HexTile& rider = *riderNode.GetComponent<HexTile>();
-    carrier.currentHexTile = &rider;
-    rider.cardData = god->cardData;
-    carrier.Setup(god->cardData);
+    Handle<Card> card(&TakeCardWithGod(pool, *parkParent, kOffScreen, god->cardData));
 
     co_await GC->CoTriggerAbility(god.Get(), boardHex.Get(), card.Get(), false);
     if (card && pool.IsTaken(card->node()))

@@ -9,6 +9,7 @@
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
+#include "core/GamePool.h"
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
 #include "core/GameDataManager.h"
@@ -42,8 +43,6 @@ constexpr int32_t kDeckSizeForMissingCards = 11;
 constexpr int32_t kMissingCardsWithoutSlot = 12;
 constexpr float kChangeColorSeconds = 0.5f;
 
-ObjectPool& GamePool() { return Engine::Get().scenes().Pool(Card::kPoolName); }
-
 std::string CardLine(const Card& card) {
     return std::string(ToString(card.cardName)) + " - " + std::to_string(card.cardID);
 }
@@ -76,19 +75,10 @@ void Gain(HexTile& god, int32_t amount) {
 // its ability, and takes source's current value, kingdom and look.
 void PutLockedCopyIntoSlot(DraftController& draft, const HexTile& source, int slotIndex) {
     DraftSlotController& slot = *draft.draftSlots[static_cast<size_t>(slotIndex)];
-    ObjectPool& pool = GamePool();
-    Node& cardNode = pool.Take(Card::kTemplateName, slot.node());
-    cardNode.localPosition = {};
-    Card& card = *cardNode.GetComponent<Card>();
-    Node& godNode = pool.Take(HexTile::kTemplateName, card.GodAnchor());
-    godNode.localPosition = {};
-    HexTile& god = *godNode.GetComponent<HexTile>();
-
-    card.currentHexTile = &god;
-    god.cardData = source.cardData;
     // A pooled god keeps the slot of its last use; the copy belongs to this slot.
-    god.slotIndex = slotIndex;
-    card.Setup(source.cardData);
+    Card& card = TakeCardWithGod(GamePool(), slot.node(), {}, source.cardData, slotIndex);
+    Node& cardNode = card.node();
+    HexTile& god = *card.currentHexTile;
     god.hextileValue = source.hextileValue;
     god.kingdomType = source.kingdomType;
     god.godName = source.godName;

@@ -1,6 +1,7 @@
 #include "chaos/CardScreen.h"
 
 #include "core/Card.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/SceneNames.h"
 #include "core/view/CardUI.h"
@@ -39,7 +40,7 @@ Node& MakePlate(Node& panel, const std::string& name, float top, float bottom, i
 } // namespace
 
 ObjectPool& CardPool() {
-    ObjectPool& pool = Engine::Get().scenes().Pool(Card::kPoolName);
+    ObjectPool& pool = GamePool();
     if (!pool.HasTemplate(Card::kTemplateName))
         RegisterCardTemplates(pool);
     if (!pool.HasTemplate(HexTile::kTemplateName))

@@ -2,6 +2,7 @@
 
 #include "core/BoardController.h"
 #include "core/GameController.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/SceneNames.h"
 #include "core/view/CardUI.h"
@@ -14,12 +15,12 @@ namespace tessmoor {
 
 namespace {
 
-// Gives a god back to the pool "Game" if it is still out of it.
+// Gives a god back to the game's pool if it is still out of it.
 void ReturnToGamePool(Node& godNode) {
     if (!Engine::Exists()) {
         return;
     }
-    ObjectPool& pool = Engine::Get().scenes().Pool(Card::kPoolName);
+    ObjectPool& pool = GamePool();
     if (pool.IsTaken(godNode)) {
         pool.Return(godNode);
     }
@@ -88,6 +89,22 @@ void Card::OnReturnedToPool() {
         ReturnToGamePool(riding->node());
     }
     ReturnGodToPool();
+}
+
+Card& TakeCardWithGod(ObjectPool& pool, Node& parent, Vec3 localPosition, const CardRef& record,
+                      std::optional<int32_t> slot) {
+    Node& cardNode = pool.Take(Card::kTemplateName, parent);
+    cardNode.localPosition = localPosition;
+    Card& card = *cardNode.GetComponent<Card>();
+    Node& godNode = pool.Take(HexTile::kTemplateName, card.GodAnchor());
+    godNode.localPosition = {};
+    HexTile& god = *godNode.GetComponent<HexTile>();
+    card.currentHexTile = &god;
+    god.cardData = record;
+    if (slot)
+        god.slotIndex = *slot;
+    card.Setup(record);
+    return card;
 }
 
 void RegisterCardTemplates(ObjectPool& pool) {

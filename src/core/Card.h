@@ -1,13 +1,14 @@
 #pragma once
 // A card of the draft: a face-up card in a draft slot, carrying the god that will stand on the
 // board when it is played, or a face-down card of a slot's pile. Cards are pooled under the
-// template "Card" of the pool "Game" and set up afresh each time they are dealt.
+// template "Card" of the game's pool (GamePool.h) and set up afresh each time they are dealt.
 //
 // The card copies the fields of its record when it is set up; abilities may later change its
 // ability, and its god's value, kingdom and look, without touching the record.
 #include "core/CardData.h"
 #include "core/GameTypes.h"
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
 
 #include <cstdint>
@@ -25,7 +26,6 @@ class ObjectPool;
 class Card : public Component {
 public:
     static constexpr const char* kTemplateName = "Card";
-    static constexpr const char* kPoolName = "Game";
     static constexpr const char* kTag = "card";
 
     // The card's look, on the same node; owned with the node.
@@ -73,5 +73,11 @@ public:
 // Registers the template "Card": a node tagged "card" with a box collider of the card's size,
 // its look (CardUI and its parts) and the Card component wired to it.
 void RegisterCardTemplates(ObjectPool& pool);
+
+// A card from pool under parent at localPosition carrying a god from pool: the god has record
+// (and slot, when given) and the card is set up from the record (see Card::Setup). The caller
+// gives the god what differs from the record, such as a value or a look.
+Card& TakeCardWithGod(ObjectPool& pool, Node& parent, Vec3 localPosition, const CardRef& record,
+                      std::optional<int32_t> slot = std::nullopt);
 
 } // namespace tessmoor

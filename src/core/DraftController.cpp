@@ -6,6 +6,7 @@
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
 #include "core/GameDataManager.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/Shuffle.h"
 #include "core/view/CardUI.h"
@@ -76,10 +77,6 @@ const CardList* Catalogue() {
         return nullptr;
     }
     return &data->cardDatabase;
-}
-
-ObjectPool& GamePool() {
-    return Engine::Get().scenes().Pool(Card::kPoolName);
 }
 
 } // namespace
@@ -388,24 +385,12 @@ Co DraftController::CoCreateDraft() {
 
 Co DraftController::CoDisplayCardInDraftSlot(int draftSlotIndex) {
     DraftSlotController& slot = *draftSlots[static_cast<size_t>(draftSlotIndex)];
-    ObjectPool& pool = GamePool();
-    Node& cardNode = pool.Take(Card::kTemplateName, slot.node());
-    Card& card = *cardNode.GetComponent<Card>();
-    cardNode.localPosition = {0, dealStartHeight};
-    Node& godNode = pool.Take(HexTile::kTemplateName, card.GodAnchor());
-    godNode.localPosition = {};
-    HexTile& god = *godNode.GetComponent<HexTile>();
-
     CardRef cD = GetCardFromDecks();
     if (!cD) {
-        // The god is still on the card and goes back with it.
-        pool.Return(cardNode);
         co_return;
     }
-    card.currentHexTile = &god;
-    god.cardData = cD;
-    god.slotIndex = draftSlotIndex;
-    card.Setup(cD);
+    Card& card = TakeCardWithGod(GamePool(), slot.node(), {0, dealStartHeight}, cD, draftSlotIndex);
+    Node& cardNode = card.node();
     card.cardUI->HideBack();
     slot.currentDraftCard = &card;
     card.draftSlotIndex = draftSlotIndex;

@@ -1,5 +1,6 @@
 #include "core/Feedback.h"
 
+#include "core/GamePool.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
@@ -22,7 +23,7 @@ void PoolAfterSeconds::Arm() {
 
 Co PoolAfterSeconds::CoReturnToPool() {
     co_await Wait(time);
-    ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
+    ObjectPool& pool = GamePool();
     if (pool.IsTaken(node())) {
         // Returning ends this sequence; nothing may follow.
         pool.Return(node());
@@ -38,7 +39,7 @@ void RegisterFeedbackTemplates(ObjectPool& pool) {
 }
 
 Node& SpawnParticle(const std::string& particleName, Vec3 worldPosition, Node& parent, int sortingOrder) {
-    ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
+    ObjectPool& pool = GamePool();
     if (!pool.HasTemplate(kParticleTemplate)) {
         RegisterFeedbackTemplates(pool);
     }

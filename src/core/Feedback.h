@@ -18,7 +18,6 @@ namespace tessmoor {
 class Node;
 class ObjectPool;
 
-inline constexpr const char* kGamePool = "Game";
 inline constexpr const char* kParticleTemplate = "Particle";
 inline constexpr const char* kPlaceParticle = "PlaceParticle";
 inline constexpr float kParticleLifetime = 1.0f;

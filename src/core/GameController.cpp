@@ -12,6 +12,7 @@
 #include "core/DraftSlotController.h"
 #include "core/Feedback.h"
 #include "core/GameDataManager.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/KingdomUIController.h"
 #include "ui/LayerManager.h"
@@ -244,7 +245,7 @@ Co GameController::CoTriggerAbility(HexTile* godIn, HexTile* boardTileIn, Card* 
         co_await NextFrame();
     }
 
-    ObjectPool& pool = Engine::Get().scenes().Pool("Game");
+    ObjectPool& pool = GamePool();
     if (card && cardName != CardName::WaterCreature5 && IsInDraft(*draftController, card.Get())) {
         co_await draftController->CoRemoveCardFromDraft(card.Get());
     } else if (card && pool.IsTaken(card->node())) {
@@ -510,7 +511,7 @@ Co GameController::CoRestart() {
     if (GameSaveManager* saves = GameSaveManager::Instance())
         saves->ClearSavedGame();
     canTap = false;
-    ObjectPool& pool = Engine::Get().scenes().Pool("Game");
+    ObjectPool& pool = GamePool();
     for (const Handle<HexTile>& god : boardController->gameHexTiles)
         if (god)
             pool.Return(god->node());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/CardData.h"
+#include "core/DestroyedCreature.h"
 #include "core/GameTypes.h"
 #include "platform/Manager.h"
 #include "platform/Math.h"
@@ -29,14 +30,6 @@ class ManaGemController;
 class Node;
 class TutorialController;
 class UIController;
-
-// A god destroyed by an ability, kept so that later abilities can bring it back.
-struct DestroyedCreature {
-    KingdomType kingdomType = KingdomType::Fire;
-    int32_t value = 0;
-    CardRef cardData;
-    GodName godName = GodName::Fire0;
-};
 
 class GameController : public SingleInstance<GameController, InstanceScope::Scene> {
 public:

@@ -6,6 +6,7 @@
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/GameController.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/ManaGemController.h"
 #include "core/ManaGemItemController.h"
@@ -24,9 +25,6 @@
 #include "ui/UIUtility.h"
 
 namespace tessmoor {
-namespace {
-constexpr const char* kPool = "Game";
-} // namespace
 
 void InteractionController::Update(float deltaTime) {
     if (!GC || !GC->canTap)
@@ -277,18 +275,12 @@ void InteractionController::DisplayTooltip(const CardRef& cardData) {
     if (!cardData)
         return;
     Log::Write("Add Tooltip");
-    ObjectPool& pool = Engine::Get().scenes().Pool(kPool);
     HexTile* anchorTile = GC->boardController->TileAt(1, 2);
-    Node& cardNode = pool.Take("Card", node());
-    Card* card = cardNode.GetComponent<Card>();
+    Card* card = &TakeCardWithGod(GamePool(), node(), {}, cardData);
+    Node& cardNode = card->node();
     if (anchorTile)
         cardNode.SetWorldPosition(anchorTile->node().WorldPosition());
     card->cardUI->SetHighlight(true, 0.2f);
-    Node& godNode = pool.Take("HexTile", card->GodAnchor());
-    HexTile* god = godNode.GetComponent<HexTile>();
-    card->currentHexTile = god;
-    god->cardData = cardData;
-    card->Setup(cardData);
     const int order = GC->layerManager ? GC->layerManager->GetNextHeighestSortingOrder() : 500;
     card->cardUI->MoveToLayer(order, true);
     cardNode.collider->enabled = false;
@@ -297,7 +289,7 @@ void InteractionController::DisplayTooltip(const CardRef& cardData) {
 
 void InteractionController::RemoveTooltip() {
     if (Card* card = tooltipCard.Get())
-        Engine::Get().scenes().Pool(kPool).Return(card->node());
+        GamePool().Return(card->node());
     tooltipCard = nullptr;
 }
 

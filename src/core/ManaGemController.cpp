@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "core/Feedback.h"
 #include "core/GameController.h"
+#include "core/GamePool.h"
 #include "core/SeededRandom.h"
 #include "core/Shuffle.h"
 #include "platform/Engine.h"
@@ -28,10 +29,6 @@ constexpr float kPayBoardShakeStrength = 3;
 constexpr float kPayBoardShakeSeconds = 0.2f;
 constexpr float kDestroyBoardShakeStrength = 6;
 constexpr float kDestroyBoardShakeSeconds = 0.3f;
-
-ObjectPool& GamePool() {
-    return Engine::Get().scenes().Pool(kGamePool);
-}
 
 // The board shake belongs to the turn engine; without one (tests, tools) there is no board.
 void ShakeBoard(float strength, float duration) {

@@ -3,6 +3,7 @@
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
+#include "core/GamePool.h"
 #include "core/DraftQueries.h"
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
@@ -43,10 +44,6 @@ bool ValueInRange(int64_t value) { return value >= -kMaxRecordValue && value <= 
 bool ValueInRange(float value) {
     return std::isfinite(value) && value >= -static_cast<float>(kMaxRecordValue) &&
            value <= static_cast<float>(kMaxRecordValue);
-}
-
-ObjectPool& GamePool() {
-    return Engine::Get().scenes().Pool(Card::kPoolName);
 }
 
 CardRef CopyOf(const CardRef& card) {
@@ -334,17 +331,10 @@ Co GameSaveManager::CoRestoreGameState() {
         const DraftCardData& entry = s.currentDraftCards[i];
         const int slot = entry.draftSlotIndex.value_or(static_cast<int32_t>(i));
         DraftSlotController& slotController = *draft.draftSlots[static_cast<std::size_t>(slot)];
-        Node& cardNode = pool.Take(Card::kTemplateName, slotController.node());
-        cardNode.localPosition = {};
-        Card& card = *cardNode.GetComponent<Card>();
-        Node& godNode = pool.Take(HexTile::kTemplateName, card.GodAnchor());
-        godNode.localPosition = {};
-        HexTile& god = *godNode.GetComponent<HexTile>();
         const CardRef record = SharedRecord(entry.cardData, generated);
-        card.currentHexTile = &god;
-        god.cardData = record;
-        god.slotIndex = slot;
-        card.Setup(record);
+        Card& card = TakeCardWithGod(pool, slotController.node(), {}, record, slot);
+        Node& cardNode = card.node();
+        HexTile& god = *card.currentHexTile;
         card.cardUI->HideBack();
         god.hextileValue = entry.hexTileValue;
         god.kingdomType = entry.hexTileKingdomType;

@@ -2,10 +2,12 @@
 
 #include "core/GameDataManager.h"
 #include "persist/PreferenceKeys.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tessmoor {
 namespace {
@@ -102,16 +104,49 @@ void PersistentDataManager::Load() {
 }
 
 bool PersistentDataManager::Save() {
-    persistentData.highscoresData = WriteHighscores(highscores);
-    persistentData.generalSaveDataData = WriteGeneralSaveData(generalSaveData);
-    persistentData.weeklyChallengelDataData = WriteWeeklyChallengeData(weeklyChallengeData);
-    PreferenceStore& store = Preferences::Get();
-    store.SetString(prefs::persistenData, WritePersistentData(persistentData));
-    if (const Result<void> saved = store.Save(); !saved) {
+    WriteToStore();
+    if (const Result<void> saved = Preferences::Get().Save(); !saved) {
         Log::Error("The player's data could not be saved: " + saved.error());
         return false;
     }
     return true;
+}
+
+void PersistentDataManager::WriteToStore() {
+    persistentData.highscoresData = WriteHighscores(highscores);
+    persistentData.generalSaveDataData = WriteGeneralSaveData(generalSaveData);
+    if (!writtenWeekly_ || !SameWeeklyChallengeData(writtenWeekly_->data, weeklyChallengeData)) {
+        WrittenWeekly written{weeklyChallengeData, WriteWeeklyChallengeData(weeklyChallengeData), {}, {}};
+        // A copy that shares no card with the live record, which the game may change in place.
+        if (written.data.cardPools)
+            for (CardList& pool : *written.data.cardPools)
+                pool = Clone(pool);
+        AppendEscaped(written.quoted, written.text);
+        AppendEscapedContent(written.quotedInStore, written.quoted);
+        writtenWeekly_ = std::move(written);
+    }
+    persistentData.weeklyChallengelDataData = writtenWeekly_->text;
+    std::string highscoresQuoted, generalQuoted;
+    AppendEscaped(highscoresQuoted, persistentData.highscoresData);
+    AppendEscaped(generalQuoted, persistentData.generalSaveDataData);
+    const std::string_view weekly = writtenWeekly_->quoted;
+    std::string envelope = WritePersistentDataQuoted(highscoresQuoted, generalQuoted, weekly);
+    PreferenceStore& store = Preferences::Get();
+    // The envelope ends with the weekly record and its closing brace: in the store's text the
+    // part before is escaped now, and the weekly part was escaped when it was written.
+    const std::string_view text = envelope;
+    if (!store.WritesText() || text.size() < weekly.size() + 1 ||
+        text.substr(text.size() - weekly.size() - 1) != std::string(weekly) + "}") {
+        store.SetString(prefs::persistenData, envelope);
+        return;
+    }
+    std::string quoted;
+    quoted.reserve(text.size() + text.size() / 2 + writtenWeekly_->quotedInStore.size());
+    quoted += '"';
+    AppendEscapedContent(quoted, text.substr(0, text.size() - weekly.size() - 1));
+    quoted += writtenWeekly_->quotedInStore;
+    quoted += "}\"";
+    store.SetString(prefs::persistenData, envelope, std::move(quoted));
 }
 
 void PersistentDataManager::AddHighscore(int32_t score, GameMode gameMode) {

@@ -30,6 +30,9 @@ public:
     // Writes every record into the envelope and the envelope into the store, and saves the
     // store. False, and a log line, when the store could not be saved.
     bool Save();
+    // Everything Save does but saving the store: the records into the envelope and the
+    // envelope into the store.
+    void WriteToStore();
     // Puts score first among its mode's scores, keeps the six newest, moves the mode's scores to
     // the end of the list, and saves.
     void AddHighscore(int32_t score, GameMode gameMode);
@@ -42,6 +45,17 @@ protected:
 private:
     // Keeps text that could not be read under a key of its own, never over an earlier one.
     void KeepUnreadable(const std::string& member, const std::string& text);
+
+    // The weekly record as last written, its text, that text as a JSON string, and that
+    // string escaped once more as it stands inside the store's text: the weekly record (the
+    // week's card pools) is the largest and rarely changes between saves.
+    struct WrittenWeekly {
+        WeeklyChallengeData data;
+        std::string text;
+        std::string quoted;
+        std::string quotedInStore;
+    };
+    std::optional<WrittenWeekly> writtenWeekly_;
 };
 
 } // namespace tessmoor

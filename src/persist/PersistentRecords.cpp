@@ -3,6 +3,8 @@
 #include "platform/JsonText.h"
 #include "state/RecordJson.h"
 
+#include <algorithm>
+
 namespace tessmoor {
 namespace {
 
@@ -315,14 +317,38 @@ void ReadWeeklyChallengeData(std::string_view text, WeeklyChallengeData& w, Faul
     }
 }
 
-std::string WritePersistentData(const PersistentData& p) {
+std::string WritePersistentDataQuoted(std::string_view highscores, std::string_view general,
+                                      std::string_view weekly) {
     JsonWriter out;
     out.BeginObject();
-    out.Key("highscoresData").String(p.highscoresData);
-    out.Key("generalSaveDataData").String(p.generalSaveDataData);
-    out.Key("weeklyChallengelDataData").String(p.weeklyChallengelDataData);
+    out.Key("highscoresData").RawValue(highscores);
+    out.Key("generalSaveDataData").RawValue(general);
+    out.Key("weeklyChallengelDataData").RawValue(weekly);
     out.EndObject();
     return out.Take();
+}
+
+std::string WritePersistentData(const PersistentData& p) {
+    std::string highscores, general, weekly;
+    AppendEscaped(highscores, p.highscoresData);
+    AppendEscaped(general, p.generalSaveDataData);
+    AppendEscaped(weekly, p.weeklyChallengelDataData);
+    return WritePersistentDataQuoted(highscores, general, weekly);
+}
+
+bool SameWeeklyChallengeData(const WeeklyChallengeData& a, const WeeklyChallengeData& b) {
+    if (a.wasGenerated != b.wasGenerated || a.currentMonday != b.currentMonday || a.weekdayIndex != b.weekdayIndex ||
+        a.cardPools.has_value() != b.cardPools.has_value())
+        return false;
+    if (!a.cardPools)
+        return true;
+    const std::vector<CardList>& pa = *a.cardPools;
+    const std::vector<CardList>& pb = *b.cardPools;
+    return std::equal(pa.begin(), pa.end(), pb.begin(), pb.end(), [](const CardList& x, const CardList& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const CardRef& p, const CardRef& q) {
+            return p == q || (p && q && *p == *q);
+        });
+    });
 }
 
 void ReadPersistentData(std::string_view text, PersistentData& p, Faults& faults) {

@@ -124,6 +124,12 @@ std::string WriteHighscores(const Highscores& value);
 std::string WriteGeneralSaveData(const GeneralSaveData& value);
 std::string WriteWeeklyChallengeData(const WeeklyChallengeData& value);
 std::string WritePersistentData(const PersistentData& value);
+// The same envelope from its members already written as JSON strings (see AppendEscaped), so
+// that a member that has not changed since the last save is not escaped again.
+std::string WritePersistentDataQuoted(std::string_view highscores, std::string_view general,
+                                      std::string_view weekly);
+// Whether two weekly records hold the same values, card for card.
+bool SameWeeklyChallengeData(const WeeklyChallengeData& a, const WeeklyChallengeData& b);
 
 // Each reads into `out`, which holds the defaults on entry.
 void ReadHighscores(std::string_view text, Highscores& out, std::vector<std::string>& faults);

@@ -10,7 +10,10 @@
 //
 // Time is real in the window. Headless, it is virtual: when nothing needs the next frame
 // the clock jumps straight to the next wake-up or tween end, so a whole game with all its
-// waits runs in milliseconds and in the same order every time.
+// waits runs in milliseconds and in the same order every time. A tween that only moves a
+// field of its node (no callbacks, nobody waiting for it) sets no moment of its own: nothing
+// but the field tells that it ran, and the frame after its end leaves the field at its end
+// value.
 #include <cstdint>
 #include <functional>
 #include <optional>

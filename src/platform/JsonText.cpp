@@ -1,8 +1,10 @@
 #include "platform/JsonText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace tessmoor {
 namespace {
@@ -48,76 +50,84 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
     return length;
 }
 
+// How each byte is written inside a JSON string: kPlain as itself, kShort as a backslash and
+// the letter in kShortLetter, kOther as \u00XX (control characters) or, from 0x80 on, as part
+// of a UTF-8 sequence or as U+FFFD.
+constexpr std::uint8_t kPlain = 0, kShort = 1, kOther = 2;
+constexpr std::array<std::uint8_t, 256> kEscapeClass = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = kOther;
+    for (const char c : {'\b', '\t', '\n', '\f', '\r', '"', '\\'})
+        table[static_cast<unsigned char>(c)] = kShort;
+    for (int c = 0x80; c < 0x100; ++c)
+        table[c] = kOther;
+    return table;
+}();
+constexpr std::array<char, 256> kShortLetter = [] {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 0x100; ++c)
+        table[c] = static_cast<char>(c); // a plain byte, and the quote and backslash after their backslash
+    table['\b'] = 'b';
+    table['\t'] = 't';
+    table['\n'] = 'n';
+    table['\f'] = 'f';
+    table['\r'] = 'r';
+    return table;
+}();
+
 } // namespace
 
 void AppendEscaped(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() + text.size() / 4 + 2);
+    out += '"';
+    AppendEscapedContent(out, text);
+    out += '"';
+}
+
+void AppendEscapedContent(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
+    // The text goes through a buffer on the stack a piece at a time: a byte takes at most six.
+    constexpr std::size_t kPiece = 2048;
+    char buffer[6 * kPiece + 8];
+    const std::size_t n = text.size();
+    // A run that needs no escaping (most short texts, such as member names) goes in at once.
     std::size_t i = 0;
-    while (i < text.size()) {
-        // Runs that need no escaping go in at once.
-        std::size_t run = i;
-        while (run < text.size()) {
-            const auto r = static_cast<unsigned char>(text[run]);
-            if (r < 0x20 || r >= 0x80 || r == '"' || r == '\\')
-                break;
-            ++run;
-        }
-        if (run > i) {
-            out.append(text.data() + i, run - i);
-            i = run;
-            continue;
-        }
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            // Text that is not valid UTF-8 is kept readable: each bad byte becomes U+FFFD.
-            const std::size_t length = Utf8Length(text, i);
-            if (length == 0) {
-                out += "\\ufffd";
-                i += 1;
-            } else {
-                out.append(text.substr(i, length));
+    while (i < n && kEscapeClass[static_cast<unsigned char>(text[i])] == kPlain)
+        ++i;
+    out.append(text.data(), i);
+    while (i < n) {
+        char* w = buffer;
+        // A UTF-8 sequence may run past the piece's end by up to three bytes.
+        const std::size_t pieceEnd = std::min(n, i + kPiece);
+        while (i < pieceEnd) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const std::uint8_t kind = kEscapeClass[c];
+            if (kind != kOther) [[likely]] {
+                // Plain: the letter overwrites the backslash. Short: backslash and letter.
+                w[0] = '\\';
+                w[kind] = kShortLetter[c];
+                w += kind + 1;
+                ++i;
+            } else if (c < 0x80) {
+                const char code[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                std::memcpy(w, code, sizeof code);
+                w += sizeof code;
+                ++i;
+            } else if (const std::size_t length = Utf8Length(text, i); length != 0) {
+                // Valid UTF-8 is kept as it is.
+                std::memcpy(w, text.data() + i, length);
+                w += length;
                 i += length;
+            } else {
+                // Text that is not valid UTF-8 is kept readable: each bad byte becomes U+FFFD.
+                std::memcpy(w, "\\ufffd", 6);
+                w += 6;
+                ++i;
             }
-            continue;
         }
-        // A short escape where JSON has one, else \u00XX.
-        char shortForm = 0;
-        switch (c) {
-        case '"':
-            shortForm = '"';
-            break;
-        case '\\':
-            shortForm = '\\';
-            break;
-        case '\n':
-            shortForm = 'n';
-            break;
-        case '\r':
-            shortForm = 'r';
-            break;
-        case '\t':
-            shortForm = 't';
-            break;
-        case '\b':
-            shortForm = 'b';
-            break;
-        case '\f':
-            shortForm = 'f';
-            break;
-        default:
-            break;
-        }
-        out.push_back('\\');
-        if (shortForm != 0) {
-            out.push_back(shortForm);
-        } else {
-            const char code[5] = {'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-            out.append(code, sizeof code);
-        }
-        i += 1;
+        out.append(buffer, static_cast<std::size_t>(w - buffer));
     }
-    out += '"';
 }
 
 std::string FloatText(float value) {
@@ -199,6 +209,12 @@ JsonWriter& JsonWriter::Double(double value) {
 JsonWriter& JsonWriter::Null() {
     BeforeValue();
     text_ += "null";
+    return *this;
+}
+
+JsonWriter& JsonWriter::RawValue(std::string_view json) {
+    BeforeValue();
+    text_ += json;
     return *this;
 }
 

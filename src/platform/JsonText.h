@@ -20,11 +20,17 @@ std::string DoubleText(double value);
 // Appends text as a JSON string: quoted, with quotes, backslashes and control characters
 // escaped; UTF-8 is kept as it is, and bytes that are not valid UTF-8 become U+FFFD.
 void AppendEscaped(std::string& out, std::string_view text);
+// The same without the quotes around it: the escaped form of a piece of a longer string.
+void AppendEscapedContent(std::string& out, std::string_view text);
 
 // Writes one compact JSON text (no spaces, no line breaks) piece by piece; the caller keeps
 // the nesting right. Members come out in the order they are written.
 class JsonWriter {
 public:
+    JsonWriter() = default;
+    // Writes into buffer, emptied first: a writer used again and again keeps its memory.
+    explicit JsonWriter(std::string buffer) : text_(std::move(buffer)) { text_.clear(); }
+
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
     JsonWriter& BeginArray();
@@ -37,6 +43,8 @@ public:
     JsonWriter& Float(float value);
     JsonWriter& Double(double value);
     JsonWriter& Null();
+    // A value that is already JSON text, written as it stands.
+    JsonWriter& RawValue(std::string_view json);
 
     const std::string& Text() const { return text_; }
     std::string Take() { return std::move(text_); }

@@ -42,6 +42,9 @@ struct Affine2 {
     float c = 0, d = 1, ty = 0;
 
     static Affine2 Compose(Vec3 position, float rotationDegrees, Vec3 scale) {
+        // Most nodes are not turned: the same matrix without the sine and cosine.
+        if (rotationDegrees == 0)
+            return {scale.x, -0.0f * scale.y, position.x, 0.0f * scale.x, scale.y, position.y};
         const float r = rotationDegrees * 3.14159265358979f / 180.0f;
         const float cs = std::cos(r), sn = std::sin(r);
         return {cs * scale.x, -sn * scale.y, position.x, sn * scale.x, cs * scale.y, position.y};

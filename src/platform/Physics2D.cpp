@@ -10,19 +10,33 @@ struct Best {
     int order = 0;
 };
 
-// `parentWorld` is the world matrix of the node's parent, so that every node's matrix is
-// composed once per cast.
-void Visit(Node& node, const Affine2& parentWorld, Vec2 point, Best& best) {
+// The world matrix of a node on the path of the visit, composed only when a collider below
+// needs it and then once per cast: most nodes only draw.
+struct WorldOf {
+    const Node& node;
+    WorldOf* parent;
+    bool known = false;
+    Affine2 world;
+
+    const Affine2& Get() {
+        if (!known) {
+            world = (parent ? parent->Get() : Affine2{}) * node.LocalMatrix();
+            known = true;
+        }
+        return world;
+    }
+};
+
+void Visit(Node& node, WorldOf* parentWorld, Vec2 point, Best& best) {
     if (!node.ActiveSelf())
         return;
     const bool hittable = node.collider && node.collider->enabled;
-    // Most nodes are leaves that only draw: their matrix is never needed.
     if (!hittable && node.Children().empty())
         return;
-    const Affine2 world = parentWorld * node.LocalMatrix();
+    WorldOf world{node, parentWorld, false, {}};
     if (hittable) {
         Affine2 inverse;
-        if (world.Invert(inverse) && node.collider->Contains(inverse.Apply(point))) {
+        if (world.Get().Invert(inverse) && node.collider->Contains(inverse.Apply(point))) {
             // Later in drawing order wins a tie, as it is drawn on top.
             if (!best.node || node.sortingOrder >= best.order) {
                 best.node = &node;
@@ -31,7 +45,7 @@ void Visit(Node& node, const Affine2& parentWorld, Vec2 point, Best& best) {
         }
     }
     for (const auto& child : node.Children())
-        Visit(*child, world, point, best);
+        Visit(*child, &world, point, best);
 }
 } // namespace
 
@@ -39,8 +53,8 @@ std::optional<RaycastHit> Physics2D::Raycast(Vec3 worldPoint) {
     Best best;
     SceneManager& scenes = Engine::Get().scenes();
     const Vec2 p{worldPoint.x, worldPoint.y};
-    Visit(scenes.PersistentRoot(), Affine2{}, p, best);
-    Visit(scenes.SceneRoot(), Affine2{}, p, best);
+    Visit(scenes.PersistentRoot(), nullptr, p, best);
+    Visit(scenes.SceneRoot(), nullptr, p, best);
     if (!best.node)
         return std::nullopt;
     return RaycastHit{best.node, best.node->Tag()};

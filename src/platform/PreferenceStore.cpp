@@ -89,18 +89,34 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    if (const auto it = quoted_.find(key); it != quoted_.end())
+        quoted_.erase(it);
     values_.insert_or_assign(std::string(key), Value{std::string(value)});
 }
+void PreferenceStore::SetString(std::string_view key, std::string_view value, std::string quoted) {
+    SetString(key, value);
+    quoted_.insert_or_assign(std::string(key), std::move(quoted));
+}
 void PreferenceStore::SetBool(std::string_view key, bool value) {
+    if (const auto it = quoted_.find(key); it != quoted_.end())
+        quoted_.erase(it);
     values_.insert_or_assign(std::string(key), Value{value});
 }
 void PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (const auto it = quoted_.find(key); it != quoted_.end())
+        quoted_.erase(it);
     values_.insert_or_assign(std::string(key), Value{value});
+}
+const std::string* PreferenceStore::QuotedForm(std::string_view key) const {
+    const auto it = quoted_.find(key);
+    return it == quoted_.end() ? nullptr : &it->second;
 }
 bool PreferenceStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 void PreferenceStore::DeleteKey(std::string_view key) {
+    if (const auto it = quoted_.find(key); it != quoted_.end())
+        quoted_.erase(it);
     if (const auto it = values_.find(key); it != values_.end())
         values_.erase(it);
 }
@@ -186,11 +202,17 @@ void FilePreferenceStore::LoadFile() {
 }
 
 std::string FilePreferenceStore::Serialise() const {
-    JsonWriter out;
+    return SerialiseInto({});
+}
+
+std::string FilePreferenceStore::SerialiseInto(std::string buffer) const {
+    JsonWriter out(std::move(buffer));
     out.BeginObject();
     for (const auto& [key, value] : values_) {
         out.Key(key);
-        if (const auto* text = std::get_if<std::string>(&value))
+        if (const std::string* quoted = QuotedForm(key))
+            out.RawValue(*quoted);
+        else if (const auto* text = std::get_if<std::string>(&value))
             out.String(*text);
         else if (const auto* flag = std::get_if<bool>(&value))
             out.Bool(*flag);
@@ -202,7 +224,8 @@ std::string FilePreferenceStore::Serialise() const {
 }
 
 Result<void> FilePreferenceStore::Save() {
-    return WriteFileAtomically(path_, Serialise());
+    written_ = SerialiseInto(std::move(written_));
+    return WriteFileAtomically(path_, written_);
 }
 
 Result<void> WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -26,6 +26,12 @@ public:
     bool GetBool(std::string_view key, bool fallback = false) const;
     float GetFloat(std::string_view key, float fallback = 0) const;
     void SetString(std::string_view key, std::string_view value);
+    // SetString with the value also given as the JSON string it reads as (see AppendEscaped),
+    // from a caller that had most of that form at hand: a store that writes its values as text
+    // writes this form as it stands instead of escaping the value again.
+    void SetString(std::string_view key, std::string_view value, std::string quoted);
+    // Whether the store writes its values out as text, and so has a use for quoted forms.
+    virtual bool WritesText() const { return false; }
     void SetBool(std::string_view key, bool value);
     void SetFloat(std::string_view key, float value);
     bool HasKey(std::string_view key) const;
@@ -37,7 +43,13 @@ public:
     const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
 
 protected:
+    // The JSON string form given for a string value, until the value changes.
+    const std::string* QuotedForm(std::string_view key) const;
+
     std::map<std::string, Value, std::less<>> values_;
+
+private:
+    std::map<std::string, std::string, std::less<>> quoted_;
 };
 
 // The store of a test or a tool that keeps nothing.
@@ -61,6 +73,7 @@ public:
     static Result<std::unique_ptr<FilePreferenceStore>> Open(const std::string& folder);
 
     Result<void> Save() override;
+    bool WritesText() const override { return true; }
 
     const std::string& Path() const { return path_; }
     // The serialised form of the values, as Save writes it.
@@ -68,8 +81,11 @@ public:
 
 private:
     explicit FilePreferenceStore(std::string path) : path_(std::move(path)) {}
+    std::string SerialiseInto(std::string buffer) const;
     void LoadFile();
     std::string path_;
+    // The last text written, kept for its memory.
+    std::string written_;
 };
 
 // Writes bytes to path so that path holds either its old content or all of bytes, even across a

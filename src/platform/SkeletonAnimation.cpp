@@ -39,7 +39,8 @@ void SkeletonAnimation::Publish() {
         trackTime = std::fmod(trackTime, duration_);
     else if (!loop_ && trackTime > duration_)
         trackTime = duration_;
-    node().drawable.animation = animation_;
+    if (node().drawable.animation != animation_)
+        node().drawable.animation = animation_;
     node().drawable.animationTime = trackTime;
 }
 

@@ -34,6 +34,8 @@ void Tween::Kill() {
 }
 WaitUntilTrue Tween::WaitForCompletion() const {
     auto s = state_;
+    if (s)
+        s->awaited = true;
     return WaitUntil([s] { return !s || s->Ended(); });
 }
 
@@ -72,10 +74,18 @@ void TweenManager::Update(float deltaTime) {
             s->started = true;
             if (s->begin)
                 s->begin();
+            else if (s->readField)
+                if (Object* target = s->target.Get())
+                    s->readField(static_cast<Node&>(*target), s->fieldFrom);
         }
         const float progress = s->duration <= 0 ? 1.0f : std::min(1.0f, (s->elapsed - s->delay) / s->duration);
-        if (s->apply)
+        if (s->apply) {
             s->apply(s->applyLinear ? progress : Evaluate(s->ease, progress));
+        } else if (s->writeField) {
+            if (Object* target = s->target.Get())
+                s->writeField(static_cast<Node&>(*target), s->fieldFrom, s->fieldTo,
+                              s->applyLinear ? progress : Evaluate(s->ease, progress));
+        }
         if (s->onUpdate && !s->killed)
             s->onUpdate();
         if (progress >= 1 && !s->killed) {
@@ -118,7 +128,7 @@ bool TweenManager::NextCompletionIn(float& seconds) const {
     float best = 0;
     for (auto* list : {&tweens_, &added_})
         for (auto& s : *list) {
-            if (s->Ended())
+            if (s->Ended() || s->Silent())
                 continue;
             const float left = std::max(0.0f, s->delay + s->duration - s->elapsed);
             if (!any || left < best)
@@ -138,21 +148,43 @@ std::shared_ptr<TweenState> NodeTween(Node& node, float duration) {
     return s;
 }
 
-// A field tween of a node: `read` gives the field's start value, `write` sets a value.
-template <class T, class Read, class Write> Tween FieldTween(Node& node, T to, float duration, Read read, Write write) {
+using FieldValue = TweenState::FieldValue;
+FieldValue Pack(float v) { return {v, 0, 0, 0}; }
+FieldValue Pack(Vec3 v) { return {v.x, v.y, v.z, 0}; }
+FieldValue Pack(Color c) { return {c.r, c.g, c.b, c.a}; }
+template <class T> T Unpack(const FieldValue& p);
+template <> float Unpack<float>(const FieldValue& p) { return p[0]; }
+template <> Vec3 Unpack<Vec3>(const FieldValue& p) { return {p[0], p[1], p[2]}; }
+template <> Color Unpack<Color>(const FieldValue& p) { return {p[0], p[1], p[2], p[3]}; }
+
+// A field tween of a node (its target): `Read` gives the field's start value, `Write` sets
+// a value.
+template <class T, T (*Read)(Node&), void (*Write)(Node&, T)> Tween FieldTween(Node& node, T to, float duration) {
     auto s = NodeTween(node, duration);
-    auto from = std::make_shared<T>();
-    Handle<Node> h(&node);
-    s->begin = [h, from, read] {
-        if (Node* n = h.Get())
-            *from = read(*n);
-    };
-    s->apply = [h, from, to, write](float t) {
-        if (Node* n = h.Get())
-            write(*n, Lerp(*from, to, t));
+    s->fieldTo = Pack(to);
+    s->readField = [](Node& n, TweenState::FieldValue& from) { from = Pack(Read(n)); };
+    s->writeField = [](Node& n, const TweenState::FieldValue& from, const TweenState::FieldValue& to, float t) {
+        Write(n, Lerp(Unpack<T>(from), Unpack<T>(to), t));
     };
     return Engine::Get().tweens().Add(std::move(s));
 }
+
+Vec3 ReadLocalPosition(Node& n) { return n.localPosition; }
+void WriteLocalPosition(Node& n, Vec3 v) { n.localPosition = v; }
+Vec3 ReadWorldPosition(Node& n) { return n.WorldPosition(); }
+void WriteWorldPosition(Node& n, Vec3 v) { n.SetWorldPosition(v); }
+Vec3 ReadLocalScale(Node& n) { return n.localScale; }
+void WriteLocalScale(Node& n, Vec3 v) { n.localScale = v; }
+float ReadLocalRotation(Node& n) { return n.localRotation; }
+void WriteLocalRotation(Node& n, float v) { n.localRotation = v; }
+Color ReadColor(Node& n) { return n.color; }
+void WriteColorKeepingAlpha(Node& n, Color c) {
+    const float a = n.color.a;
+    n.color = c;
+    n.color.a = a;
+}
+float ReadAlpha(Node& n) { return n.color.a; }
+void WriteAlpha(Node& n, float a) { n.color.a = a; }
 
 // Offsets of a shake: `vibrato` random points whose size falls to zero, then back home.
 template <class Write, class Read>
@@ -188,42 +220,29 @@ Tween ShakeTween(Node& node, float duration, float strength, int vibrato, Read r
 } // namespace
 
 Tween DoLocalMove(Node& node, Vec3 to, float duration) {
-    return FieldTween(
-        node, to, duration, [](Node& n) { return n.localPosition; }, [](Node& n, Vec3 v) { n.localPosition = v; });
+    return FieldTween<Vec3, ReadLocalPosition, WriteLocalPosition>(node, to, duration);
 }
 
 Tween DoMove(Node& node, Vec3 worldTo, float duration) {
-    return FieldTween(
-        node, worldTo, duration, [](Node& n) { return n.WorldPosition(); },
-        [](Node& n, Vec3 v) { n.SetWorldPosition(v); });
+    return FieldTween<Vec3, ReadWorldPosition, WriteWorldPosition>(node, worldTo, duration);
 }
 
 Tween DoScale(Node& node, Vec3 to, float duration) {
-    return FieldTween(
-        node, to, duration, [](Node& n) { return n.localScale; }, [](Node& n, Vec3 v) { n.localScale = v; });
+    return FieldTween<Vec3, ReadLocalScale, WriteLocalScale>(node, to, duration);
 }
 
 Tween DoScale(Node& node, float to, float duration) { return DoScale(node, Vec3{to, to, to}, duration); }
 
 Tween DoLocalRotate(Node& node, float degrees, float duration) {
-    return FieldTween(
-        node, degrees, duration, [](Node& n) { return n.localRotation; },
-        [](Node& n, float v) { n.localRotation = v; });
+    return FieldTween<float, ReadLocalRotation, WriteLocalRotation>(node, degrees, duration);
 }
 
 Tween DoColor(Node& node, Color to, float duration) {
-    return FieldTween(
-        node, to, duration, [](Node& n) { return n.color; },
-        [](Node& n, Color c) {
-            const float a = n.color.a;
-            n.color = c;
-            n.color.a = a;
-        });
+    return FieldTween<Color, ReadColor, WriteColorKeepingAlpha>(node, to, duration);
 }
 
 Tween DoFade(Node& node, float alpha, float duration) {
-    return FieldTween(
-        node, alpha, duration, [](Node& n) { return n.color.a; }, [](Node& n, float a) { n.color.a = a; });
+    return FieldTween<float, ReadAlpha, WriteAlpha>(node, alpha, duration);
 }
 
 Tween DoValue(Object* target, float from, float to, float duration, std::function<void(float)> setter) {

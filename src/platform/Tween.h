@@ -2,6 +2,7 @@
 // Tweens on position, scale, rotation, colour, alpha and plain values, with eases, delay,
 // shake, update and completion callbacks. A tween names a target object; it stops by
 // itself when the target dies or goes back to the pool, and can be killed by target.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,7 +33,21 @@ struct TweenState {
     bool applyLinear = false;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
+    // A tween of a field of its target node holds the values it runs between here, up to four
+    // numbers, with plain functions that read the field's start and write a value between:
+    // the most common tweens then need no memory beyond their state.
+    using FieldValue = std::array<float, 4>;
+    FieldValue fieldFrom{};
+    FieldValue fieldTo{};
+    void (*readField)(Node&, FieldValue& from) = nullptr;
+    void (*writeField)(Node&, const FieldValue& from, const FieldValue& to, float t) = nullptr;
 
+    // A sequence waits for its end.
+    bool awaited = false;
+
+    // Only moves a field of its node: nothing but the field's value tells that it ran, and
+    // nothing happens when it ends.
+    bool Silent() const { return writeField && !onUpdate && !onComplete && !awaited; }
     // Completed, killed, or its target is gone.
     bool Ended() const { return done || killed || (hasTarget && !target.Get()); }
 };
@@ -65,7 +80,7 @@ public:
     int KillByTarget(const Object& target);
     void KillAll();
     std::size_t ActiveCount() const;
-    // Time until the next running tween ends, if any runs.
+    // Time until the next running tween ends whose end is a moment of its own (not Silent).
     bool NextCompletionIn(float& seconds) const;
 
 private:

@@ -12,6 +12,7 @@
 #include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/GameDataManager.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/InteractionController.h"
 #include "core/ManaGemController.h"
@@ -196,7 +197,7 @@ void BuildGameScene(Node& root) {
         Fail(layout.error());
         return;
     }
-    ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
+    ObjectPool& pool = GamePool();
     RegisterCardTemplates(pool);
     RegisterHexTileTemplates(pool);
     RegisterManaGemTemplates(pool);

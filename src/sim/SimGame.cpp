@@ -8,6 +8,7 @@
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
 #include "core/GameDataManager.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/KingdomUIController.h"
 #include "core/ManaGemController.h"
@@ -413,7 +414,7 @@ std::optional<std::string> SimGame::CheckInvariants() const {
                        std::to_string(gem->slotPosition);
         }
 
-    ObjectPool& pool = Engine::Get().scenes().Pool("Game");
+    ObjectPool& pool = GamePool();
     std::size_t cards = 0, ridingGods = 0;
     for (int i = 0; i < DraftController::kSlotCount; ++i) {
         cards += gc.draftController->SlotDeck(i).size();

@@ -9,7 +9,7 @@
 // saved one stood; readers that do not know them ignore them, and a record without them is
 // restored as such older records always were.
 #include "core/CardData.h"
-#include "core/GameController.h"
+#include "core/DestroyedCreature.h"
 #include "core/GameTypes.h"
 #include "platform/Result.h"
 

@@ -1,6 +1,7 @@
 #include "tutorial/TutorialArrowController.h"
 
 #include "core/Feedback.h"
+#include "core/GamePool.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
@@ -66,7 +67,7 @@ Co TutorialArrowController::CoRemove() {
     DoFade(*arrowIcon, 0, 1.0f).SetEase(Ease::OutSine);
     DoFade(*arrowLight, 0, 1.0f).SetEase(Ease::OutSine);
     co_await Wait(1.0f);
-    Engine::Get().scenes().Pool(kGamePool).Return(node());
+    GamePool().Return(node());
 }
 
 } // namespace tessmoor

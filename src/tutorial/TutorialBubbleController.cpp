@@ -1,6 +1,7 @@
 #include "tutorial/TutorialBubbleController.h"
 
 #include "core/Feedback.h"
+#include "core/GamePool.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
@@ -115,7 +116,7 @@ Co TutorialBubbleController::CoRemove() {
         DoFade(*part, 0, 0.8f);
     }
     co_await Wait(0.8f);
-    Engine::Get().scenes().Pool(kGamePool).Return(node());
+    GamePool().Return(node());
 }
 
 } // namespace tessmoor

@@ -7,6 +7,7 @@
 #include "core/DraftSlotController.h"
 #include "core/Feedback.h"
 #include "core/GameController.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/InteractionController.h"
 #include "core/KingdomUIController.h"
@@ -42,8 +43,9 @@ constexpr std::array<const char*, kTutorialTypeCount> kTypeNames{
     "intro", "powercrystals", "cards", "manabar", "crystalscore", "locking", "refresh", "gameend"};
 constexpr std::array<int, kTutorialTypeCount> kStepCounts{3, 5, 8, 11, 9, 6, 5, 4};
 
-ObjectPool& GamePool() {
-    ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
+// The game's pool, with the tutorial's templates (a scene built without them gets them now).
+ObjectPool& TutorialPool() {
+    ObjectPool& pool = GamePool();
     if (!pool.HasTemplate(kTutorialBubbleTemplate))
         RegisterTutorialTemplates(pool);
     return pool;
@@ -95,7 +97,7 @@ bool TutorialController::IsInHandOver() const {
 
 void TutorialController::DisplayTutorialBubble(const std::string& text, Vec3 position, Node* parent) {
     Node& anchor = parent ? *parent : *GC->gameAnchor;
-    Node& n = GamePool().Take(kTutorialBubbleTemplate, anchor);
+    Node& n = TutorialPool().Take(kTutorialBubbleTemplate, anchor);
     AudioManager::PlaySoundEvent(SoundEvent::MenuTutorial);
     if (parent)
         n.localPosition = position;
@@ -124,7 +126,7 @@ void TutorialController::RemoveTutorialBubbles() {
 void TutorialController::DisplayTutorialArrow(Vec3 position, Node* parent, TutorialArrowDirection direction,
                                               Node* target) {
     Node& anchor = parent ? *parent : *GC->gameAnchor;
-    Node& n = GamePool().Take(kTutorialArrowTemplate, anchor);
+    Node& n = TutorialPool().Take(kTutorialArrowTemplate, anchor);
     n.localRotation = 0;
     n.localScale = {1, 1, 1};
     switch (direction) {

@@ -1,6 +1,7 @@
 #include "ui/UIUtility.h"
 
 #include "platform/Device.h"
+#include "platform/HexColor.h"
 #include "platform/Engine.h"
 #include "platform/EngineRandom.h"
 #include "platform/Log.h"
@@ -16,21 +17,7 @@ namespace tessmoor {
 namespace {
 bool canShake = true;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
 
-float Pair(const std::string& s, std::size_t at) {
-    if (at + 1 >= s.size())
-        return 0;
-    return static_cast<float>(HexDigit(s[at]) * 16 + HexDigit(s[at + 1])) / 255.0f;
-}
 
 void Toggle(Node& node, bool active, std::string_view tag) {
     if (node.Tag() == tag && node.collider)
@@ -41,16 +28,12 @@ void Toggle(Node& node, bool active, std::string_view tag) {
 } // namespace
 
 Color UIUtility::HexToColor(std::string_view hex) {
-    std::string s(hex);
-    for (const char* strip : {"0x", "#"}) {
-        std::size_t at;
-        while ((at = s.find(strip)) != std::string::npos)
-            s.erase(at, std::string(strip).size());
-    }
-    Color c{Pair(s, 0), Pair(s, 2), Pair(s, 4), 1};
-    if (s.size() == 8)
-        c.a = Pair(s, 6);
-    return c;
+    const auto channels = ParseHexColor(hex);
+    // A colour that cannot be read shows as magenta, where it is easy to see.
+    if (!channels)
+        return {1, 0, 1, 1};
+    const auto c = [&](std::size_t i) { return static_cast<float>((*channels)[i]) / 255.0f; };
+    return {c(0), c(1), c(2), c(3)};
 }
 
 Co UIUtility::CoToggleDisplay(Node& menu, bool isActive, bool enableButtons) {

@@ -5,6 +5,7 @@
 #include "persist/PersistentDataManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "protocol/LeaderboardPaths.h"
 #include "shell/LoadManager.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
@@ -16,12 +17,10 @@ namespace tessmoor {
 
 namespace {
 
-constexpr const char* dailyUploadPath =
-    "/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php";
-constexpr const char* weeklyUploadPath =
-    "/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeLeaderboardWithCallback.php";
-constexpr const char* dailyDownloadPath = "/Tessmoor/WeeklyChallenge/GetWeeklyChallengeDailyLeaderboard.php";
-constexpr const char* weeklyDownloadPath = "/Tessmoor/WeeklyChallenge/GetWeeklyChallengeLeaderboard.php";
+using protocol::dailyDownloadPath;
+using protocol::dailyUploadPath;
+using protocol::weeklyDownloadPath;
+using protocol::weeklyUploadPath;
 
 // The fields of an upload in the order the service lists them, the secret last.
 HttpForm UploadForm(const PlayerIdentity& player, std::string score,

@@ -2,6 +2,7 @@
 
 #include "core/BoardLayout.h"
 #include "core/Feedback.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/KingdomUIController.h"
 #include "core/SceneNames.h"
@@ -72,7 +73,7 @@ protected:
         RegisterHexTileTemplates(Pool());
     }
 
-    ObjectPool& Pool() { return engine.scenes().Pool(kGamePool); }
+    ObjectPool& Pool() { return GamePool(); }
 
     BoardController& Build(const BoardLayoutData& layout) {
         board = &BuildBoard(engine.scenes().SceneRoot(), layout);

@@ -11,7 +11,7 @@ namespace {
 class CardTest : public DraftSceneFixture {
 protected:
     // A card taken from the pool with a god attached, as the draft deals it.
-    Card& TakeCardWithGod(Node& parent) {
+    Card& TakeCardAndGod(Node& parent) {
         Card& card = *Pool().Take(Card::kTemplateName, parent).GetComponent<Card>();
         HexTile& god =
             *Pool().Take(HexTile::kTemplateName, engine.scenes().SceneRoot()).GetComponent<HexTile>();
@@ -38,7 +38,7 @@ TEST_F(CardTest, TemplateIsATouchableCardWithItsLook) {
 TEST_F(CardTest, SetupCopiesTheRecordAndPutsTheGodOnTheCard) {
     CardRef record = Record(CardName::SnowCreature6);
     record->godName = GodName::Snow3;
-    Card& card = TakeCardWithGod(engine.scenes().SceneRoot());
+    Card& card = TakeCardAndGod(engine.scenes().SceneRoot());
     HexTile& god = *card.currentHexTile;
     god.isBoardHex = true;
     card.isLocked = true;
@@ -70,9 +70,32 @@ TEST_F(CardTest, SetupCopiesTheRecordAndPutsTheGodOnTheCard) {
     EXPECT_EQ(record->cardAbility, CardAblilty::OnlyOneCardNextTurnItGains5);
 }
 
+TEST_F(CardTest, TakingACardWithItsGodWiresThemAndSetsTheCardUp) {
+    Node& slot = engine.scenes().SceneRoot().CreateChild("slot");
+    const CardRef record = Record(CardName::WaterCreature2);
+    Card& card = tessmoor::TakeCardWithGod(Pool(), slot, {3, 4, 0}, record, 2);
+    EXPECT_EQ(card.node().Parent(), &slot);
+    EXPECT_EQ(card.node().localPosition, (Vec3{3, 4, 0}));
+    EXPECT_EQ(card.cardData, record);
+    HexTile* god = card.currentHexTile.Get();
+    ASSERT_NE(god, nullptr);
+    EXPECT_EQ(god->node().Parent(), &card.GodAnchor());
+    EXPECT_EQ(god->cardData, record);
+    EXPECT_EQ(god->slotIndex, 2);
+    EXPECT_EQ(god->hextileValue, record->cardValue);
+    EXPECT_EQ(Pool().TakenCount(Card::kTemplateName), 1u);
+    EXPECT_EQ(Pool().TakenCount(HexTile::kTemplateName), 1u);
+    // Without a slot the god keeps the one it had.
+    god->slotIndex = 1;
+    Pool().Return(card.node());
+    Card& again = tessmoor::TakeCardWithGod(Pool(), slot, {}, record);
+    EXPECT_EQ(again.currentHexTile->slotIndex, 1);
+    EXPECT_EQ(Pool().TakenCount(HexTile::kTemplateName), 1u);
+}
+
 TEST_F(CardTest, CardNumbersComeFromTheBoardInTheGameSceneOnly) {
-    Card& first = TakeCardWithGod(engine.scenes().SceneRoot());
-    Card& second = TakeCardWithGod(engine.scenes().SceneRoot());
+    Card& first = TakeCardAndGod(engine.scenes().SceneRoot());
+    Card& second = TakeCardAndGod(engine.scenes().SceneRoot());
     first.Setup(Record(CardName::FireCreature3));
     second.Setup(Record(CardName::WaterCreature2));
     EXPECT_EQ(first.cardID, 1);
@@ -82,7 +105,7 @@ TEST_F(CardTest, CardNumbersComeFromTheBoardInTheGameSceneOnly) {
 
     // Elsewhere (the card library, for one) a card keeps the number it has.
     LoadScene(kMainScene);
-    Card& shown = TakeCardWithGod(engine.scenes().SceneRoot());
+    Card& shown = TakeCardAndGod(engine.scenes().SceneRoot());
     shown.cardID = 7;
     shown.Setup(Record(CardName::StoneCreature4));
     EXPECT_EQ(shown.cardID, 7);
@@ -91,7 +114,7 @@ TEST_F(CardTest, CardNumbersComeFromTheBoardInTheGameSceneOnly) {
 }
 
 TEST_F(CardTest, AReusedCardShowsNothingOfItsLastUse) {
-    Card& card = TakeCardWithGod(engine.scenes().SceneRoot());
+    Card& card = TakeCardAndGod(engine.scenes().SceneRoot());
     card.Setup(Record(CardName::FireCreature3));
     card.isLocked = true;
     card.cardUI->ShowLock(true, true);
@@ -103,7 +126,7 @@ TEST_F(CardTest, AReusedCardShowsNothingOfItsLastUse) {
     EXPECT_FLOAT_EQ(card.node().color.a, 0);
     Pool().Return(card.node());
 
-    Card& again = TakeCardWithGod(engine.scenes().SceneRoot());
+    Card& again = TakeCardAndGod(engine.scenes().SceneRoot());
     ASSERT_EQ(&again, &card);
     again.Setup(Record(CardName::WoodCreature2));
     engine.RunFor(0.5);
@@ -118,7 +141,7 @@ TEST_F(CardTest, AReusedCardShowsNothingOfItsLastUse) {
 }
 
 TEST_F(CardTest, TheLockOverlayFadesInAndOutOverItsTime) {
-    Card& card = TakeCardWithGod(engine.scenes().SceneRoot());
+    Card& card = TakeCardAndGod(engine.scenes().SceneRoot());
     card.Setup(Record(CardName::FireCreature3));
     card.cardUI->ShowLock(true, false);
     // Half of the fade's time after it began.
@@ -141,7 +164,7 @@ TEST_F(CardTest, ReturningACardReturnsTheGodItCarries) {
     // it is dragged: both go back with their card.
     for (const bool godHasLeftTheCard : {false, true}) {
         SCOPED_TRACE(godHasLeftTheCard);
-        Card& card = TakeCardWithGod(engine.scenes().SceneRoot());
+        Card& card = TakeCardAndGod(engine.scenes().SceneRoot());
         card.Setup(Record(CardName::DesertCreature1));
         HexTile* god = card.currentHexTile.Get();
         if (godHasLeftTheCard) {
@@ -156,7 +179,7 @@ TEST_F(CardTest, ReturningACardReturnsTheGodItCarries) {
 }
 
 TEST_F(CardTest, ACardWhoseGodWasPlayedReturnsAlone) {
-    Card& card = TakeCardWithGod(engine.scenes().SceneRoot());
+    Card& card = TakeCardAndGod(engine.scenes().SceneRoot());
     card.Setup(Record(CardName::DesertCreature1));
     HexTile* god = card.currentHexTile.Get();
     // Played: the god stands on the board and the card no longer carries it.

@@ -11,6 +11,7 @@
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
 #include "core/GameDataManager.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/ManaGemController.h"
 #include "core/SceneNames.h"
@@ -77,7 +78,7 @@ protected:
         // Without a HUD the turn engine does not start a game of its own; the tests deal by hand.
     }
 
-    ObjectPool& Pool() { return engine.scenes().Pool("Game"); }
+    ObjectPool& Pool() { return GamePool(); }
 
     // Runs a sequence of the draft, and every one it starts, to its end.
     void Run(Co sequence) {

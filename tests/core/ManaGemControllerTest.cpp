@@ -1,3 +1,4 @@
+#include "core/GamePool.h"
 #include "core/ManaGemController.h"
 
 #include "core/GameController.h"
@@ -48,7 +49,7 @@ protected:
         Log::SetEnabled(false);
     }
 
-    ObjectPool& Pool() { return engine.scenes().Pool("Game"); }
+    ObjectPool& Pool() { return GamePool(); }
     std::size_t GemsTaken() { return Pool().TakenCount(ManaGemItemController::kTemplateName); }
 
     // Runs a sequence of the controller to its end.

@@ -116,6 +116,40 @@ TEST_F(PersistentDataTest, TheSavedGameComesBackThroughThreeLevelsOfQuotingAndPy
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+TEST_F(PersistentDataTest, EverySaveWritesTheWeeklyPoolsAsTheyStandAlsoWhenACardChangesInPlace) {
+    TempFolder folder;
+    const auto reopen = [&] {
+        auto store = FilePreferenceStore::Open(folder.Path());
+        ASSERT_TRUE(store.ok());
+        Preferences::Use(std::move(store).value());
+    };
+    reopen();
+    manager->Load();
+    CardData card;
+    card.cardName = CardName::WaterCreature3;
+    card.cardValue = 4;
+    manager->weeklyChallengeData.wasGenerated = true;
+    manager->weeklyChallengeData.cardPools = std::vector<CardList>{{Clone(card)}, {}};
+    ASSERT_TRUE(manager->Save());
+    // The game changes a record of the pools in place, then the game state; both are saved.
+    manager->weeklyChallengeData.cardPools->at(0).at(0)->cardValue = 9;
+    manager->generalSaveData.gameState = R"({"score":"\"7\""})";
+    ASSERT_TRUE(manager->Save());
+    const std::string envelope = Preferences::Get().GetString(prefs::persistenData);
+    reopen();
+    EXPECT_EQ(Preferences::Get().GetString(prefs::persistenData), envelope) << "the file holds the envelope";
+    Reload();
+    ASSERT_TRUE(manager->weeklyChallengeData.cardPools.has_value());
+    ASSERT_EQ(manager->weeklyChallengeData.cardPools->size(), 2u);
+    EXPECT_EQ(manager->weeklyChallengeData.cardPools->at(0).at(0)->cardValue, 9);
+    EXPECT_EQ(manager->generalSaveData.gameState, R"({"score":"\"7\""})");
+    manager->weeklyChallengeData.cardPools.reset();
+    ASSERT_TRUE(manager->Save());
+    reopen();
+    Reload();
+    EXPECT_FALSE(manager->weeklyChallengeData.cardPools.has_value());
+}
+
 TEST_F(PersistentDataTest, UnreadableStoredTextIsKeptAsideAndWhatCanBeReadIsUsed) {
     GeneralSaveData general;
     general.hasResetHighscore = true;

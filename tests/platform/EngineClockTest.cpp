@@ -59,6 +59,35 @@ TEST_F(EngineClockTest, WithATweenRunningTheClockJumpsToItsEnd) {
     EXPECT_EQ(engine.tweens().ActiveCount(), 0u);
 }
 
+TEST_F(EngineClockTest, ATweenThatOnlyMovesAFieldDoesNotStopTheClockAndEndsAtItsValue) {
+    Probe& owner = StartedProbe("owner");
+    Node& moved = Spawn("moved");
+    owner.Start([]() -> Co { co_await Wait(5); }());
+    const double start = engine.time().time;
+    (void)DoLocalMove(moved, {10, 20, 0}, 1).SetEase(Ease::Linear);
+    (void)DoFade(moved, 0.25f, 2);
+    // Nothing runs when they end, so the clock goes on to the timer.
+    EXPECT_FLOAT_EQ(engine.NextDeltaTime(), 5);
+    engine.RunFrame();
+    EXPECT_DOUBLE_EQ(engine.time().time, start + 5);
+    EXPECT_FLOAT_EQ(moved.localPosition.x, 10);
+    EXPECT_FLOAT_EQ(moved.localPosition.y, 20);
+    EXPECT_FLOAT_EQ(moved.color.a, 0.25f);
+    EXPECT_EQ(engine.tweens().ActiveCount(), 0u);
+    // A completion, an update or a sequence waiting for it make its end a moment of its own.
+    bool completed = false;
+    (void)DoLocalMove(moved, {0, 0, 0}, 1).OnComplete([&] { completed = true; });
+    EXPECT_FLOAT_EQ(engine.NextDeltaTime(), 1);
+    (void)DoScale(moved, 2.0f, 0.5f).OnUpdate([] {});
+    EXPECT_FLOAT_EQ(engine.NextDeltaTime(), 0.5f);
+    Tween awaited = DoLocalRotate(moved, 90, 0.25f);
+    owner.Start([](Tween t) -> Co { co_await t.WaitForCompletion(); }(awaited));
+    EXPECT_FLOAT_EQ(engine.NextDeltaTime(), kStep) << "a poll is asked every frame";
+    engine.RunUntil([&] { return completed; }, 200);
+    EXPECT_TRUE(completed);
+    EXPECT_FLOAT_EQ(moved.localRotation, 90);
+}
+
 Co CoWaitThenTween(Component& owner, float& value, double& completedAt) {
     co_await Wait(1);
     (void)DoValue(&owner, 0, 1, 2, [&value](float v) { value = v; }).OnComplete([&completedAt] {

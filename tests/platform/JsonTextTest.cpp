@@ -39,6 +39,35 @@ TEST(JsonTextTest, StringsReadBackAsWrittenAndBadUtf8BecomesAReplacementCharacte
     }
 }
 
+TEST(JsonTextTest, EscapedTextHasTheStandardFormAtEveryLength) {
+    const std::vector<std::pair<std::string, std::string>> forms{
+        {"a\"b", R"("a\"b")"},          {"a\\b", R"("a\\b")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"}, {std::string("\x01\x1f\0", 3), R"("\u0001\u001f\u0000")"},
+        {"del \x7f /", "\"del \x7f /\""}, {"lone \x80", R"("lone \ufffd")"},
+        {"", R"("")"}};
+    for (const auto& [text, form] : forms) {
+        std::string out = "x";
+        AppendEscaped(out, text);
+        EXPECT_EQ(out, "x" + form);
+    }
+    // Long texts go through in pieces: a quote, a control character or a UTF-8 sequence may
+    // stand at any place, also across the end of a piece.
+    const std::string unit = "ab\"c\\\n\x02Zo\xc3\xab\xe6\xbc\xa2\xf0\x9f\x90\x89";
+    std::string text;
+    while (text.size() < 9000)
+        text += unit;
+    for (const std::size_t length : {2040u, 2046u, 2047u, 2048u, 2049u, 2050u, 4096u, 4099u, 8999u}) {
+        // Cut only between whole characters.
+        std::size_t cut = length;
+        while ((static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u)
+            --cut;
+        const std::string piece = text.substr(0, cut);
+        std::string out;
+        AppendEscaped(out, piece);
+        EXPECT_EQ(out, nlohmann::json(piece).dump()) << length;
+    }
+}
+
 TEST(JsonTextTest, TheBoundedReaderRejectsWhatIsTooLongOrTooDeep) {
     EXPECT_TRUE(ParseJson(R"({"a":[1,{"b":2}]})", {100, 3}).ok());
     EXPECT_FALSE(ParseJson(R"({"a":[1,{"b":[2]}]})", {100, 3}).ok());

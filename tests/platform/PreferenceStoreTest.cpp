@@ -1,5 +1,6 @@
 #include "platform/PreferenceStore.h"
 
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "support/TempFolder.h"
 
@@ -73,6 +74,33 @@ TEST_F(PreferenceStoreTest, SavedValuesComeBackExactlyAfterReopening) {
     EXPECT_EQ(again->GetFloat("soundVolume"), 1e-7f);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"preferences.json"});
     EXPECT_NE(folder.Read("preferences.json").find("\"musicVolume\":0.1"), std::string::npos);
+}
+
+TEST_F(PreferenceStoreTest, AGivenQuotedFormIsWrittenOnlyUntilTheValueChanges) {
+    const std::string first = R"({"a":"say \"hi\""})";
+    std::string quoted;
+    AppendEscaped(quoted, first);
+    {
+        auto store = Open();
+        store->SetString("persistenData", first, quoted);
+        ASSERT_TRUE(store->Save().ok());
+    }
+    EXPECT_EQ(Open()->GetString("persistenData"), first);
+    // A later value of any kind, or none, replaces the given form.
+    {
+        auto store = Open();
+        store->SetString("persistenData", first, quoted);
+        store->SetString("persistenData", "second");
+        store->SetString("flag", "x", "\"x\"");
+        store->SetBool("flag", true);
+        store->SetString("gone", "x", "\"x\"");
+        store->DeleteKey("gone");
+        ASSERT_TRUE(store->Save().ok());
+    }
+    auto again = Open();
+    EXPECT_EQ(again->GetString("persistenData"), "second");
+    EXPECT_TRUE(again->GetBool("flag"));
+    EXPECT_FALSE(again->HasKey("gone"));
 }
 
 struct UnreadableCase {

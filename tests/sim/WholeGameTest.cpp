@@ -1,5 +1,6 @@
 // Whole games and the turn engine's rules, played through touches on a real game scene:
 // price and payment, refresh costs, unlocking by drag, and both ways a game ends.
+#include "core/GamePool.h"
 #include "core/KingdomUIController.h"
 #include "core/ManaGemController.h"
 #include "core/ManaGemItemController.h"
@@ -142,7 +143,7 @@ TEST_F(WholeGameTest, WhenNoGemLeftCanPayForAnyFreeTileTheGameEndsWithBoardFail)
     ASSERT_NE(last, nullptr);
     for (int place = 0; place < 3; ++place)
         if (auto& waiting = mana.manaGems[static_cast<std::size_t>(place)]) {
-            game_->engine().scenes().Pool("Game").Return(waiting->node());
+            GamePool().Return(waiting->node());
             waiting = nullptr;
         }
 

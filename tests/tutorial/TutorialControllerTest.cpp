@@ -4,6 +4,7 @@
 #include "core/Card.h"
 #include "core/DraftController.h"
 #include "core/GameController.h"
+#include "core/GamePool.h"
 #include "core/HexTile.h"
 #include "core/KingdomUIController.h"
 #include "core/view/HexTileUI.h"
@@ -125,7 +126,7 @@ TEST_F(TutorialTest, RunsEveryStepInOrderAndEndsInANewNormalGameWithTheFlagStore
         EXPECT_TRUE(hud->ActiveInHierarchy()) << hud->Name();
     // Removed bubbles and arrows go back to the pool once they have faded.
     engine().RunFor(2.0);
-    ObjectPool& pool = engine().scenes().Pool("Game");
+    ObjectPool& pool = GamePool();
     EXPECT_EQ(pool.TakenCount("TutorialBubble"), 0u);
     EXPECT_EQ(pool.TakenCount("TutorialArrow"), 0u);
 }

@@ -5,9 +5,11 @@
 #include "Calendar.h"
 #include "ClientAddress.h"
 #include "Form.h"
+#include "Secrets.h"
 #include "Service.h"
 
 #include <boost/asio/buffer.hpp>
+#include <nlohmann/json.hpp>
 #include <boost/beast/http.hpp>
 #include <cstdint>
 #include <algorithm>
@@ -139,8 +141,183 @@ private:
     int64_t next_ = 0;
 };
 
+// Accounts kept in memory, bounded; one session (the token of 64 zeros) is signed in from the
+// start, so that the requests of an account are reached too.
+class MemoryAccountStore final : public AccountStore {
+public:
+    MemoryAccountStore() {
+        accounts_["fuzz"] = {1, "Fuzz", "none", std::nullopt};
+        sessions_[Sha256Hex(std::string(64, '0'))] = {1, INT64_MAX};
+    }
+    std::optional<int64_t> CreateAccount(const std::string& name, const std::string& key, const std::string& hash,
+                                         int64_t) override {
+        std::lock_guard lock(mutex_);
+        if (accounts_.count(key) != 0 || accounts_.size() > 100) {
+            return std::nullopt;
+        }
+        const int64_t id = static_cast<int64_t>(accounts_.size()) + 1;
+        accounts_[key] = {id, name, hash, std::nullopt};
+        return id;
+    }
+    std::optional<AccountData> AccountByNameKey(const std::string& key) override {
+        std::lock_guard lock(mutex_);
+        const auto it = accounts_.find(key);
+        return it == accounts_.end() ? std::nullopt : std::optional(it->second);
+    }
+    void AddSession(const std::string& hash, int64_t id, int64_t expires, int64_t) override {
+        std::lock_guard lock(mutex_);
+        if (sessions_.size() < 100) {
+            sessions_[hash] = {id, expires};
+        }
+    }
+    std::optional<AccountData> SessionAccount(const std::string& hash, int64_t now) override {
+        std::lock_guard lock(mutex_);
+        const auto it = sessions_.find(hash);
+        if (it == sessions_.end() || it->second.second <= now) {
+            return std::nullopt;
+        }
+        for (const auto& [key, account] : accounts_) {
+            if (account.id == it->second.first) {
+                return account;
+            }
+        }
+        return std::nullopt;
+    }
+    void EndSession(const std::string& hash) override {
+        std::lock_guard lock(mutex_);
+        if (hash != Sha256Hex(std::string(64, '0'))) {
+            sessions_.erase(hash);
+        }
+    }
+    void LinkWeeklyPlayer(int64_t, const std::string&) override {}
+    BoardStandingData SubmitScore(const std::string& board, int64_t id, int64_t score) override {
+        std::lock_guard lock(mutex_);
+        auto& line = scores_[{board, id}];
+        if (line.seq == 0 || score > line.score) {
+            line = {id, "Fuzz", score, ++seq_};
+        }
+        return line;
+    }
+    int64_t BoardTotal(const std::string& board) override { return static_cast<int64_t>(Board(board).size()); }
+    std::optional<BoardStandingData> Standing(const std::string& board, int64_t id) override {
+        std::lock_guard lock(mutex_);
+        const auto it = scores_.find({board, id});
+        return it == scores_.end() ? std::nullopt : std::optional(it->second);
+    }
+    int64_t ScoresAbove(const std::string& board, int64_t score) override {
+        const auto lines = Board(board);
+        return std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.score > score; });
+    }
+    int64_t TiedBefore(const std::string& board, const BoardStandingData& at) override {
+        const auto lines = Board(board);
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const auto& l) { return l.score == at.score && l.seq < at.seq; });
+    }
+    std::vector<BoardStandingData> Lines(const std::string& board, int64_t offset, int64_t limit) override {
+        const auto lines = Board(board);
+        const auto from = std::min<std::size_t>(lines.size(), static_cast<std::size_t>(offset));
+        const auto to = std::min<std::size_t>(lines.size(), from + static_cast<std::size_t>(limit));
+        return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to)};
+    }
+    std::vector<BoardStandingData> LinesBefore(const std::string& board, const BoardStandingData& at,
+                                               int64_t count) override {
+        const auto lines = Board(board);
+        const std::size_t place = Place(lines, at);
+        const std::size_t from = place > static_cast<std::size_t>(count) ? place - static_cast<std::size_t>(count) : 0;
+        return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(place)};
+    }
+    std::vector<BoardStandingData> LinesAfter(const std::string& board, const BoardStandingData& at,
+                                              int64_t count) override {
+        const auto lines = Board(board);
+        const std::size_t from = std::min(lines.size(), Place(lines, at) + 1);
+        const std::size_t to = std::min(lines.size(), from + static_cast<std::size_t>(count));
+        return {lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(to)};
+    }
+    std::vector<SavedGameMetaData> SavedGames(int64_t id) override {
+        std::lock_guard lock(mutex_);
+        std::vector<SavedGameMetaData> found;
+        for (const auto& [key, game] : saved_) {
+            if (key.first == id) {
+                found.push_back(game.current.meta);
+            }
+        }
+        return found;
+    }
+    std::optional<SavedGameMetaData> ReadSavedGame(int64_t id, const std::string& name, bool previous,
+                                                   std::string& data) override {
+        std::lock_guard lock(mutex_);
+        const auto it = saved_.find({id, name});
+        if (it == saved_.end() || (previous && !it->second.previous)) {
+            return std::nullopt;
+        }
+        const Version& version = previous ? *it->second.previous : it->second.current;
+        data = version.data;
+        return version.meta;
+    }
+    std::optional<std::string> SavedGameCover(int64_t id, const std::string& name) override {
+        std::lock_guard lock(mutex_);
+        const auto it = saved_.find({id, name});
+        if (it == saved_.end() || it->second.current.cover.empty()) {
+            return std::nullopt;
+        }
+        return it->second.current.cover;
+    }
+    SavedGameWriteOutcome WriteSavedGame(int64_t id, const SavedGameWriteData& w) override {
+        std::lock_guard lock(mutex_);
+        const auto it = saved_.find({id, w.name});
+        const int64_t stored = it == saved_.end() ? 0 : it->second.current.meta.version;
+        if (stored != w.baseVersion || (it == saved_.end() && saved_.size() > 20)) {
+            return {false, it == saved_.end() ? std::nullopt : std::optional(it->second.current.meta)};
+        }
+        Version next{{w.name, stored + 1, w.description, w.progress, w.playedTimeMs, w.modified,
+                      static_cast<int64_t>(w.data.size()), !w.cover.empty()},
+                     w.data, w.cover};
+        Game& game = saved_[{id, w.name}];
+        if (stored > 0) {
+            game.previous = game.current;
+        }
+        game.current = next;
+        return {true, next.meta};
+    }
+
+private:
+    struct Version {
+        SavedGameMetaData meta;
+        std::string data, cover;
+    };
+    struct Game {
+        Version current;
+        std::optional<Version> previous;
+    };
+    std::vector<BoardStandingData> Board(const std::string& board) {
+        std::lock_guard lock(mutex_);
+        std::vector<BoardStandingData> lines;
+        for (const auto& [key, line] : scores_) {
+            if (key.first == board) {
+                lines.push_back(line);
+            }
+        }
+        std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+            return a.score != b.score ? a.score > b.score : a.seq < b.seq;
+        });
+        return lines;
+    }
+    static std::size_t Place(const std::vector<BoardStandingData>& lines, const BoardStandingData& at) {
+        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
+            return l.score > at.score || (l.score == at.score && l.seq < at.seq);
+        }));
+    }
+    std::mutex mutex_;
+    std::map<std::string, AccountData> accounts_;
+    std::map<std::string, std::pair<int64_t, int64_t>> sessions_;
+    std::map<std::pair<std::string, int64_t>, BoardStandingData> scores_;
+    int64_t seq_ = 0;
+    std::map<std::pair<int64_t, std::string>, Game> saved_;
+};
+
 Service& TheService() {
     static MemoryStore store;
+    static MemoryAccountStore accounts;
     static Service service(store, [] {
         ServiceOptions options;
         options.rateLimitPerMinute = 0;
@@ -149,6 +326,10 @@ Service& TheService() {
         options.boardCacheTime = std::chrono::milliseconds(0);
         options.clock = [] { return int64_t{1704715200}; };
         options.log = [](const std::string&) {};
+        options.accountStore = &accounts;
+        options.accounts.passwordCost = PasswordCost::Test;
+        options.accounts.accountsPerMinute = 0;
+        options.accounts.scoresPerMinute = 0;
         return options;
     }());
     return service;
@@ -221,14 +402,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string target(request.target());
     CheckFields(request.body());
     CheckFields(target.substr(target.find('?') == std::string::npos ? target.size() : target.find('?') + 1));
-    const ServiceResponse response =
-        TheService().Handle({std::string(request.method_string()), target, request.body(), client});
-    // Every answer is a status the service means to give, and a refusal says why.
+    const auto authorization = request.find(http::field::authorization);
+    const ServiceResponse response = TheService().Handle(
+        {std::string(request.method_string()), target, request.body(), client,
+         authorization == request.end() ? std::string() : std::string(authorization->value())});
+    // Every answer is a status the service means to give, and a refusal says why: the account
+    // requests in JSON, the others in a line of text.
     if (response.status < 200 || response.status > 599) {
         __builtin_trap();
     }
-    if (response.status >= 400 && response.Body().rfind("ERROR: ", 0) != 0) {
-        __builtin_trap();
+    if (response.status >= 400) {
+        if (target.rfind(accountApiPath, 0) == 0) {
+            const auto refusal = nlohmann::json::parse(response.Body(), nullptr, false);
+            if (!refusal.is_object() || !refusal.contains("error") || !refusal.contains("message")) {
+                __builtin_trap();
+            }
+        } else if (response.Body().rfind("ERROR: ", 0) != 0) {
+            __builtin_trap();
+        }
     }
     return 0;
 }

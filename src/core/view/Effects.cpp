@@ -1,6 +1,7 @@
 #include "core/view/Effects.h"
 
 #include "core/Feedback.h"
+#include "core/GamePool.h"
 #include "core/view/Palette.h"
 #include "platform/Engine.h"
 #include "platform/EngineRandom.h"
@@ -17,8 +18,9 @@ namespace {
 constexpr int kTrailGhosts = 10;
 constexpr float kTrailGhostStep = 0.03f;
 
-ObjectPool& GamePool() {
-    ObjectPool& pool = Engine::Get().scenes().Pool(kGamePool);
+// The game's pool, with the effects' templates (a scene built without them gets them now).
+ObjectPool& EffectPool() {
+    ObjectPool& pool = GamePool();
     if (!pool.HasTemplate(kFloaterTemplate))
         RegisterEffectTemplates(pool);
     return pool;
@@ -57,7 +59,7 @@ Co FloaterController::CoDisplay(std::string label, std::string colorBg, Vec3 pos
     DoLocalMove(node(), node().localPosition + Vec3{0, 140, 0}, 1.1f);
     DoFade(*text, 0, 0.8f);
     co_await Wait(0.8f);
-    Engine::Get().scenes().Pool(kGamePool).Return(node());
+    GamePool().Return(node());
 }
 
 Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
@@ -69,7 +71,7 @@ Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
 
 Co PathTrailController::CoMovePathBetweenPositons(Vec3 start, Vec3 end, KingdomType godType, bool isManaGem) {
     if (start == end) {
-        Engine::Get().scenes().Pool(kGamePool).Return(node());
+        GamePool().Return(node());
         co_return;
     }
     node().SetWorldPosition(start);
@@ -117,7 +119,7 @@ Co PathTrailController::CoMovePathBetweenPositons(Vec3 start, Vec3 end, KingdomT
     if (fading)
         DoFade(*fading, 0, 1.0f - flight);
     co_await Wait(1.0f);
-    Engine::Get().scenes().Pool(kGamePool).Return(node());
+    GamePool().Return(node());
 }
 
 void RegisterEffectTemplates(ObjectPool& pool) {
@@ -155,13 +157,13 @@ void RegisterEffectTemplates(ObjectPool& pool) {
 }
 
 void SpawnFloater(const std::string& text, Vec3 worldPosition, Node& parent) {
-    Node& n = GamePool().Take(kFloaterTemplate, parent);
+    Node& n = EffectPool().Take(kFloaterTemplate, parent);
     auto* f = n.GetComponent<FloaterController>();
     f->Start(f->CoDisplay(text, "red", worldPosition));
 }
 
 void SpawnTrail(Vec3 from, Vec3 to, KingdomType kingdom, Node& parent) {
-    Node& n = GamePool().Take(kTrailTemplate, parent);
+    Node& n = EffectPool().Take(kTrailTemplate, parent);
     auto* t = n.GetComponent<PathTrailController>();
     t->Start(t->CoMovePathBetweenPositons(from, to, kingdom, false));
 }

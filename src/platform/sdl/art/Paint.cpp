@@ -1,34 +1,17 @@
 #include "platform/sdl/art/Paint.h"
 
+#include "platform/HexColor.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tessmoor::art {
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
 
 Rgb Hex(std::string_view hex) {
-    if (!hex.empty() && hex.front() == '#')
-        hex.remove_prefix(1);
-    if (hex.size() < 6)
+    const auto channels = ParseHexColor(hex);
+    if (!channels)
         return {1, 0, 1};
-    double channels[3];
-    for (int i = 0; i < 3; ++i) {
-        const int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return {1, 0, 1};
-        channels[i] = (hi * 16 + lo) / 255.0;
-    }
-    return {channels[0], channels[1], channels[2]};
+    return {(*channels)[0] / 255.0, (*channels)[1] / 255.0, (*channels)[2] / 255.0};
 }
 
 Rgb Mix(Rgb a, Rgb b, double t) {
