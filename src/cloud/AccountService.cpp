@@ -238,6 +238,17 @@ void AccountService::SignOut(ServiceCallback<Unit> done) {
     });
 }
 
+void AccountService::LinkWeeklyPlayer(const std::string& playerId, const std::string& userSecret,
+                                      ServiceCallback<Unit> done) {
+    const json body{{"playerId", playerId}, {"usersecret", userSecret}};
+    Send("PUT", "/api/account/weekly-player", body.dump(-1, ' ', false, json::error_handler_t::replace), Auth::Bearer,
+         [this, done = std::move(done)](const HttpRequest& answer) {
+             if (!answer.Succeeded())
+                 return done(ErrorOf(answer, Auth::Bearer));
+             done(Unit{});
+         });
+}
+
 bool AccountService::RefuseBadName(const std::string& name, const std::function<void(ServiceError)>& refuse) {
     if (IsPathName(name))
         return false;

@@ -27,6 +27,8 @@ public:
     void CreateAccount(const std::string& name, const std::string& password,
                        ServiceCallback<AccountData> done) override;
     void SignOut(ServiceCallback<Unit> done) override;
+    void LinkWeeklyPlayer(const std::string& playerId, const std::string& userSecret,
+                          ServiceCallback<Unit> done) override;
 
     void SubmitScore(const std::string& leaderboardId, int64_t score,
                      ServiceCallback<SubmittedScoreData> done) override;

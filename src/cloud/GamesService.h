@@ -112,6 +112,10 @@ public:
     virtual void CreateAccount(const std::string& name, const std::string& password,
                                ServiceCallback<AccountData> done) = 0;
     virtual void SignOut(ServiceCallback<Unit> done) = 0;
+    // Links the weekly challenge's player id to the signed-in account once the service has
+    // checked its secret; the weekly boards keep using the id.
+    virtual void LinkWeeklyPlayer(const std::string& playerId, const std::string& userSecret,
+                                  ServiceCallback<Unit> done) = 0;
 
     virtual void SubmitScore(const std::string& leaderboardId, int64_t score,
                              ServiceCallback<SubmittedScoreData> done) = 0;

@@ -10,6 +10,7 @@
 #include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
 #include "shell/LoadManager.h"
+#include "weekly/PlayerIdentity.h"
 
 #include <charconv>
 
@@ -88,8 +89,23 @@ void HighscoreAchievementManager::RememberSignIn(bool byPlayer) {
 
 void HighscoreAchievementManager::PlayerSignedIn() {
     SynchHighscores();
+    LinkWeeklyPlayer();
     if (CloudSaveManager* cloud = CloudSaveManager::Instance())
         cloud->OnPlayerConnected();
+}
+
+void HighscoreAchievementManager::LinkWeeklyPlayer() {
+    GamesService* service = GamesService::Current();
+    const PlayerIdentity& player = PlayerIdentity::Current();
+    if (!service || player.userID().empty() || player.userSecret().empty())
+        return;
+    const std::string id = player.userID();
+    service->LinkWeeklyPlayer(id, player.userSecret(), [id](ServiceResult<Unit> linked) {
+        if (linked)
+            Log::Write("Weekly player " + id + " linked to the account");
+        else
+            Log::Write("Weekly player not linked: " + linked.error().FullMessage());
+    });
 }
 
 Co HighscoreAchievementManager::CoStartUp() {

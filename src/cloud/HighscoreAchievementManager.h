@@ -50,7 +50,8 @@ public:
     // leaderboard menu): "authBefore" on, "autoConnectDisabled" off.
     static void RememberSignIn(bool byPlayer);
 
-    // After every successful sign-in: the queue's replay, then the cloud save's check.
+    // After every successful sign-in: the queue's replay, the weekly player's link to the
+    // account (when the player has a weekly id), then the cloud save's check.
     void PlayerSignedIn();
 
     const std::string& LeaderBoardId(LeaderBoardType type) const;
@@ -65,6 +66,7 @@ protected:
 private:
     Co CoStartUp();
     Co CoOpenSignIn(ServiceCallback<AccountData> answer);
+    void LinkWeeklyPlayer();
     std::vector<ServiceCallback<AccountData>> waitingSignIn_;
 };
 

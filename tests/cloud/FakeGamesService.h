@@ -74,6 +74,16 @@ public:
         });
     }
 
+    void LinkWeeklyPlayer(const std::string& playerId, const std::string&, ServiceCallback<Unit> done) override {
+        Later([this, playerId, done] {
+            if (!account)
+                return done(ServiceError{401, "unauthorized", "not signed in", 0});
+            linkedPlayer = playerId;
+            done(Unit{});
+        });
+    }
+    std::string linkedPlayer;
+
     void SubmitScore(const std::string& id, int64_t score, ServiceCallback<SubmittedScoreData> done) override {
         ++submissions;
         Later([this, id, score, done] {

@@ -14,6 +14,9 @@
 #include "ui/LocalizedText.h"
 #include "ui/TextInputField.h"
 #include "weekly/InternetUtility.h"
+#include "weekly/PlayerIdentity.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tessmoor::test {
 namespace {
@@ -250,6 +253,28 @@ TEST_P(GamesServiceServerTest, TheSignInDialogSaysWhatTheServiceRefused) {
     ASSERT_TRUE(outcome->ok());
     EXPECT_EQ(outcome->value().name, kName);
     EXPECT_EQ(Store().GetString(AccountService::kTokenKey).size(), 64u);
+}
+
+TEST_P(GamesServiceServerTest, SigningInLinksTheWeeklyPlayerToTheAccount) {
+    TempFolder device;
+    StartOn(device);
+    const server::test::PlayerKey weekly = server::test::NewPlayer(*service);
+    PlayerIdentity::Install(nullptr);
+    PlayerIdentity::Current().SetUserID(weekly.userid);
+    PlayerIdentity::Current().SetUserSecret(weekly.secret);
+    SignIn(true);
+    ASSERT_TRUE(RunUntil([&] { return LogHas("Weekly player " + weekly.userid + " linked to the account"); }))
+        << LogTail();
+    const auto account = Http::Get(InternetUtility::BaseAddress() + "/api/account",
+                                   {"Authorization: Bearer " + Store().GetString(AccountService::kTokenKey)});
+    ASSERT_TRUE(RunUntil([&] {
+        Http::AdvanceFrame();
+        return account->done;
+    }));
+    EXPECT_EQ(nlohmann::json::parse(account->response, nullptr, false).value("weeklyPlayerId", ""), weekly.userid);
+    // The weekly id stays the player's own.
+    EXPECT_EQ(PlayerIdentity::Current().userID(), weekly.userid);
+    PlayerIdentity::Install(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, GamesServiceServerTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
