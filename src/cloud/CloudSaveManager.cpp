@@ -1,6 +1,7 @@
 #include "cloud/CloudSaveManager.h"
 
 #include "cloud/BoardCover.h"
+#include "cloud/HighscoreAchievementManager.h"
 #include "core/GameController.h"
 #include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
@@ -12,6 +13,7 @@
 #include "shell/LoadManager.h"
 #include "ui/AlertDialogController.h"
 
+#include <charconv>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -213,8 +215,23 @@ void CloudSaveManager::LoadCloudSave() {
     store.SetString(kReplacedDataKey, store.GetString(prefs::persistenData));
     store.SetString(prefs::persistenData, cloudSaveState.persistenDataJSON);
     SaveStore();
-    if (PersistentDataManager* data = PersistentDataManager::Instance())
+    if (PersistentDataManager* data = PersistentDataManager::Instance()) {
+        // Scores of this device still waiting for the leaderboards are not the cloud copy's
+        // to drop: they wait on in the loaded data (the better one per board) and go now.
+        const std::vector<HighscoreSynchData> waiting = data->generalSaveData.highscoreSynchData;
         data->Load();
+        if (HighscoreAchievementManager* games = HighscoreAchievementManager::Instance()) {
+            for (const HighscoreSynchData& entry : waiting) {
+                const std::optional<LeaderBoardType> type = ParseLeaderBoardType(entry.leaderBoardType);
+                int64_t score = 0;
+                const auto [end, fault] =
+                    std::from_chars(entry.score.data(), entry.score.data() + entry.score.size(), score);
+                if (type && fault == std::errc() && end == entry.score.data() + entry.score.size())
+                    games->SaveSyncData(score, *type);
+            }
+            games->SynchHighscores();
+        }
+    }
     if (LoadManager* loads = LoadManager::Instance())
         loads->LoadScene(kMainScene, LoadManager::kLayer);
     else

@@ -87,7 +87,10 @@ TEST_F(CloudSaveManagerTest, TheOfferComesOnceARunAndYesReplacesTheLocalDataAndR
     EXPECT_EQ(service->commits, 0);
     EXPECT_EQ(Data().highscores.bestGameHighscore, 0);
 
-    // In a new run the offer comes again; yes loads the copy.
+    // In a new run the offer comes again; yes loads the copy. A score of this device that
+    // still waits for the boards (the service refuses it now) is kept through the load.
+    service->refusedBoards = {"highscoreBestGameScore"};
+    games->SaveSyncData(333, LeaderBoardType::highscoreBestGameScore);
     cloud->canRequestCloudLoad = true;
     cloud->OnPlayerConnected();
     Settle();
@@ -96,10 +99,10 @@ TEST_F(CloudSaveManagerTest, TheOfferComesOnceARunAndYesReplacesTheLocalDataAndR
     ASSERT_TRUE(RunUntilScene(kMainScene));
     EXPECT_EQ(Data().generalSaveData.totalGamesPlayed, 25);
     EXPECT_EQ(Data().highscores.bestGameHighscore, 777);
-    EXPECT_EQ(Store().GetString(prefs::persistenData), cloudEnvelope);
     // The device's own data is kept aside, not lost.
     EXPECT_FALSE(Store().GetString(CloudSaveManager::kReplacedDataKey).empty());
     EXPECT_TRUE(cloud->canRequestCloudLoad);
+    EXPECT_EQ(Queued(LeaderBoardType::highscoreBestGameScore), "333");
 }
 
 TEST_F(CloudSaveManagerTest, AfterAGameOnlyADeviceAheadIsWrittenAndNothingHappensBeforeASignIn) {
