@@ -15,6 +15,7 @@
 #include "ui/TextInputField.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
+#include "weekly/WeeklyChallengeManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +64,11 @@ protected:
             prepare(Store());
         ASSERT_TRUE(Store().Save().ok());
         Boot();
+        // As in the window app, the weekly manager has a utility of its own, which outlives
+        // the main scene's reloads.
+        if (WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance())
+            weekly->internetUtility =
+                &engine().scenes().PersistentRoot().CreateChild("InternetUtility").AddComponent<InternetUtility>();
         GamesService::Install(std::make_unique<AccountService>());
         Node& root = engine().scenes().PersistentRoot();
         cloud = &root.CreateChild("CloudSaveManager").AddComponent<CloudSaveManager>();
