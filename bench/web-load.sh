@@ -10,7 +10,10 @@
 #    connections.
 # 2. Uploads/s into the SQLite and the PostgreSQL store (256 connections), each committed to disk
 #    before its answer, beside a bare insert loop of the same durability: single-row commits
-#    into SQLite (WAL, synchronous=FULL) and pgbench inserting with 32 clients.
+#    into SQLite (WAL, synchronous=FULL) and pgbench inserting with 32 clients. These are older
+#    clients' unchecked uploads (the service runs with --allow-unchecked-scores on); beside them
+#    the checked uploads of real bot games on day tickets (SQLite), each played again by the
+#    service before its answer, posted once each by 32 connections.
 # 3. /time.php latency with 4 connections while 64 connections hammer the board page and 64 the
 #    board downloads.
 # 4. The service's peak resident memory (VmHWM) over all of it.
@@ -72,7 +75,7 @@ SQL
 
 port=$(free_port)
 "$server_bin" --listen "127.0.0.1:$port" --db "sqlite:$db" --threads $threads --rate-limit 0 \
-    --access-log "$work/tessmoor-access.log" >"$work/server.log" 2>&1 &
+    --allow-unchecked-scores on --access-log "$work/tessmoor-access.log" >"$work/server.log" 2>&1 &
 server_pid=$!
 pids+=($server_pid)
 wait_listening "$work/server.log"
@@ -180,7 +183,7 @@ server/tests/postgres.sh start "$work/pg" durable >/dev/null
 pg_url=$(cat "$work/pg/url")
 pg_port=$(free_port)
 "$server_bin" --listen "127.0.0.1:$pg_port" --db "$pg_url" --threads $threads --rate-limit 0 --db-pool 32 \
-    --access-log "$work/tessmoor-pg-access.log" >"$work/server-pg.log" 2>&1 &
+    --allow-unchecked-scores on --access-log "$work/tessmoor-pg-access.log" >"$work/server-pg.log" 2>&1 &
 pg_server_pid=$!
 pids+=($pg_server_pid)
 wait_listening "$work/server-pg.log"
@@ -192,6 +195,40 @@ echo "INSERT INTO daily_entries (week, weekday, userid, username, score) VALUES 
 pgbench -n -c 32 -j 4 -T "$seconds" -f "$work/insert.sql" "$pg_url" >"$work/pgbench.txt" 2>&1
 awk '/^tps/ {print $3}' "$work/pgbench.txt" | head -1 >"$work/bare-pg.rps"
 printf '  %-44s %10s req/s\n' "bare pgbench insert, 32 clients" "$(cat "$work/bare-pg.rps")"
+
+# Checked uploads: the bots play the service's Wednesday on tickets of their own, and their uploads
+# are kept (not sent); then 32 connections post each once.
+checked_games=${CHECKED_GAMES:-300}
+checked_port=$(free_port)
+"$server_bin" --listen "127.0.0.1:$checked_port" --db "sqlite:$work/checked.sqlite3" --threads $threads \
+    --rate-limit 0 --access-log off --clock 2024-01-10T12:00:00 >"$work/server-checked.log" 2>&1 &
+checked_pid=$!
+pids+=($checked_pid)
+wait_listening "$work/server-checked.log"
+TZ=UTC0 "$build/tessmoor-sim" play --mode weekly --games "$checked_games" --seed 1 \
+    --server "http://127.0.0.1:$checked_port" --upload-file "$work/checked-uploads.txt" >/dev/null
+python3 - "http://127.0.0.1:$checked_port/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php" \
+    "$work/checked-uploads.txt" >"$work/checked.txt" <<'PY'
+import concurrent.futures, sys, time, urllib.request
+url, bodies = sys.argv[1], [l.strip() for l in open(sys.argv[2]) if l.strip()]
+def post(body):
+    request = urllib.request.Request(url, data=body.encode(), method="POST",
+                                     headers={"Content-Type": "application/x-www-form-urlencoded"})
+    try:
+        with urllib.request.urlopen(request, timeout=60) as answer:
+            return answer.status == 200 and b"RESULT_OK" in answer.read()
+    except Exception:
+        return False
+start = time.monotonic()
+with concurrent.futures.ThreadPoolExecutor(32) as pool:
+    taken = sum(pool.map(post, bodies))
+elapsed = time.monotonic() - start
+print(f"{len(bodies) / elapsed:.2f} {taken} {len(bodies)}")
+PY
+read -r checked_rps checked_taken checked_sent <"$work/checked.txt"
+echo "$checked_rps" >"$work/checked.rps"
+printf '  %-44s %10s req/s  (%s of %s taken)\n' "checked upload tessmoor-server sqlite" "$checked_rps" \
+    "$checked_taken" "$checked_sent"
 
 echo "3. /time.php while 64 connections load the board page and 64 the board downloads"
 wrk -t 2 -c 64 -d "$((seconds + 2))s" "$base/Tessmoor/WeeklyChallenge/?date=$week" >"$work/page-load.txt" &
@@ -223,6 +260,8 @@ for c in (64, 256):
     print(f"  download c{c}: rate {r:.2f}x nginx (>= 0.8: {verdict(r >= 0.8)}), p99 {p:.2f}x nginx (<= 2: {verdict(p <= 2)})")
 u = num("upload tessmoor-server postgresql (pool 32).rps") / num("upload tessmoor-server sqlite.rps")
 print(f"  postgresql uploads {u:.2f}x the sqlite store's (>= 0.5: {verdict(u >= 0.5)})")
+c = num("checked.rps")
+print(f"  checked uploads {c:.1f}/s, {c / num('upload tessmoor-server sqlite.rps'):.3f}x the unchecked ones (no target)")
 t = ms("time.php under load.p99")
 print(f"  /time.php p99 under load {t:.2f} ms (< 20: {verdict(t < 20)})")
 hwm = int([l for l in open(f"/proc/{pid}/status") if l.startswith("VmHWM")][0].split()[1]) / 1024

@@ -94,6 +94,13 @@ std::string Apply(Config& config, const std::string& name, const std::string& va
         if (!TrustedProxies::Parse(value, problem))
             return "--trusted-proxy wants ADDRESS[/BITS],...: " + problem;
         config.trustedProxies = value;
+    } else if (name == "allow-unchecked-scores") {
+        if (value == "on" || value == "yes" || value == "true" || value == "1")
+            config.allowUncheckedScores = true;
+        else if (value == "off" || value == "no" || value == "false" || value == "0")
+            config.allowUncheckedScores = false;
+        else
+            return "--allow-unchecked-scores wants on or off, got \"" + value + "\"";
     } else if (name == "db-pool") {
         if (!ReadInt(value, 1, 1000, number))
             return "--db-pool wants a number of connections from 1 to 1000";
@@ -136,7 +143,8 @@ constexpr const char* settingNames[] = {"listen",          "db",
                                         "board-entries",   "board-cache-ms",
                                         "max-connections", "header-timeout",
                                         "trusted-proxy",   "db-pool",
-                                        "password-threads"};
+                                        "password-threads",
+                                        "allow-unchecked-scores"};
 
 std::string EnvironmentName(std::string name) {
     for (char& c : name) {
@@ -233,6 +241,7 @@ std::string UsageText() {
            "                       [--board-entries N] [--board-cache-ms MS] [--max-connections N]\n"
            "                       [--header-timeout SECONDS] [--trusted-proxy ADDR[/BITS],...] [--db-pool N]\n"
            "                       [--password-threads N]\n"
+           "                       [--allow-unchecked-scores on|off]\n"
            "Every option can also be set as TESSMOOR_SERVER_<NAME> (for example TESSMOOR_SERVER_DB);\n"
            "flags win. Defaults: --listen 127.0.0.1:8080, a SQLite file in the data folder\n"
            "($XDG_DATA_HOME/tessmoor-server), --rate-limit 60 id requests, uploads and board pages a minute per\n"
@@ -246,6 +255,9 @@ std::string UsageText() {
            "Accounts: passwords are hashed with Argon2id (2 passes over 64 MiB) on --password-threads 2\n"
            "threads of their own; new accounts count as id requests and global scores as uploads for\n"
            "the rate limits (the score limit is per account).\n"
+           "A daily score counts when the service has played the game again from its moves on the player's\n"
+           "day ticket; --allow-unchecked-scores on (default off) also takes uploads without them, for older\n"
+           "clients, marked unchecked, and the boards then show unchecked entries too.\n"
            "Keep a PostgreSQL password out of the address: libpq reads it from PGPASSWORD or ~/.pgpass.\n"
            "For tests only: --clock YYYY-MM-DDTHH:MM:SS starts the service's clock at that UTC time\n"
            "(it runs on from there), so that a test can pick the day of the weekly challenge;\n"

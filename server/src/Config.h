@@ -38,6 +38,9 @@ struct Config {
     int passwordThreads = 2;
     // For tests only: a cheap password hash, so that a test may sign in many times quickly.
     PasswordCost passwordCost = PasswordCost::Interactive;
+    // Daily uploads without a day ticket and moves are taken, marked unchecked, and the boards
+    // show unchecked entries.
+    bool allowUncheckedScores = false;
     // For tests only: the UTC instant, in seconds since the epoch, that the service's clock
     // shows at start-up; from there it runs on with the system clock.
     std::optional<int64_t> clockStart;

@@ -2,6 +2,7 @@
 // every statement prepared. A call of more than one statement is one transaction on one
 // connection; a write that meets another at once is decided by the database's locks.
 #include "AccountStore.h"
+#include "BoardRankCounts.h"
 #include "PostgresPool.h"
 #include "protocol/AccountLimits.h"
 
@@ -11,7 +12,8 @@ namespace tessmoor::server {
 
 namespace {
 
-// Every process that opens the store runs this; the lock keeps two starting at once apart.
+// Every process that opens the store runs this, then fills the rank counts of an older database,
+// then commits; the lock keeps two starting at once apart.
 constexpr const char* schema =
     "BEGIN;"
     "SELECT pg_advisory_xact_lock(7446534);"
@@ -25,6 +27,9 @@ constexpr const char* schema =
     "score BIGINT NOT NULL, seq BIGINT NOT NULL, PRIMARY KEY (board, account_id));"
     "CREATE INDEX IF NOT EXISTS board_scores_by_rank ON board_scores (board, score DESC, seq);"
     "CREATE SEQUENCE IF NOT EXISTS board_seq;"
+    // How many hold each score and each range of scores (see BoardRankCounts.h).
+    "CREATE TABLE IF NOT EXISTS board_rank_counts (board TEXT NOT NULL, level INTEGER NOT NULL, "
+    "bucket BIGINT NOT NULL, holders BIGINT NOT NULL, PRIMARY KEY (board, level, bucket));"
     "CREATE TABLE IF NOT EXISTS board_totals (board TEXT PRIMARY KEY, holders BIGINT NOT NULL);"
     "INSERT INTO board_totals (board, holders) VALUES ('highscoreBestScore', 0), ('highscoreBestGameScore', 0), "
     "('highscoreBestCreatureScore', 0), ('highscoreTasksCompleted', 0) ON CONFLICT DO NOTHING;"
@@ -32,8 +37,7 @@ constexpr const char* schema =
     "CREATE TABLE IF NOT EXISTS saved_games (account_id BIGINT NOT NULL, name TEXT NOT NULL, "
     "slot INTEGER NOT NULL, version BIGINT NOT NULL, description TEXT NOT NULL, progress BIGINT NOT NULL, "
     "played_ms BIGINT NOT NULL, modified BIGINT NOT NULL, size BIGINT NOT NULL, data BYTEA NOT NULL, "
-    "cover BYTEA, PRIMARY KEY (account_id, name, slot));"
-    "COMMIT;";
+    "cover BYTEA, PRIMARY KEY (account_id, name, slot));";
 
 static_assert(protocol::leaderBoardNames.size() == 4, "the schema names every board");
 
@@ -64,18 +68,32 @@ constexpr PostgresStatement linkWeekly{"acc_link_weekly",
 
 constexpr PostgresStatement standing{
     "acc_standing", "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = $1 AND b.account_id = $2::bigint", 2};
-// A better score takes a new `seq`: it was reached now. `inserted` tells a first score.
+// One account's submissions wait for each other, so that each sees the best the last one left.
+constexpr PostgresStatement lockAccount{"acc_lock_account", "SELECT 1 FROM accounts WHERE id = $1::bigint FOR UPDATE",
+                                        1};
+constexpr PostgresStatement heldScore{
+    "acc_held_score", "SELECT score FROM board_scores WHERE board = $1 AND account_id = $2::bigint", 2};
+// A better score takes a new `seq`: it was reached now.
 constexpr PostgresStatement putScore{
     "acc_put_score",
     "INSERT INTO board_scores (board, account_id, score, seq) VALUES ($1, $2::bigint, $3::bigint, "
-    "nextval('board_seq')) ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, seq = excluded.seq "
-    "WHERE excluded.score > board_scores.score RETURNING (xmax = 0) AS inserted",
+    "nextval('board_seq')) ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, seq = excluded.seq",
     3};
+constexpr PostgresStatement bumpCount{
+    "acc_bump_count",
+    "INSERT INTO board_rank_counts (board, level, bucket, holders) VALUES ($1, $2::integer, $3::bigint, $4::bigint) "
+    "ON CONFLICT (board, level, bucket) DO UPDATE SET holders = board_rank_counts.holders + excluded.holders",
+    4};
 constexpr PostgresStatement countHolder{"acc_count_holder",
                                         "UPDATE board_totals SET holders = holders + 1 WHERE board = $1", 1};
 constexpr PostgresStatement total{"acc_total", "SELECT holders FROM board_totals WHERE board = $1", 1};
+#define RANGE_SUM(level, low, high)                                                                          \
+    "(SELECT coalesce(sum(holders), 0) FROM board_rank_counts WHERE board = $1 AND level = " level                \
+    " AND bucket BETWEEN " low "::bigint AND " high "::bigint)"
 constexpr PostgresStatement above{"acc_above",
-                                  "SELECT count(*) FROM board_scores WHERE board = $1 AND score > $2::bigint", 2};
+                                  "SELECT " RANGE_SUM("0", "$2", "$3") " + " RANGE_SUM("1", "$4", "$5") " + " RANGE_SUM(
+                                      "2", "$6", "$7") " + " RANGE_SUM("3", "$8", "$9") " + " RANGE_SUM("4", "$10", "$11"),
+                                  11};
 constexpr PostgresStatement tiedBefore{"acc_tied_before_count",
                                        "SELECT count(*) FROM board_scores WHERE board = $1 AND score = $2::bigint "
                                        "AND seq < $3::bigint",
@@ -146,7 +164,7 @@ constexpr PostgresStatement currentMeta{
 
 const std::vector<PostgresStatement> allStatements = {
     createAccount, accountByName, dropExpired,  addSession,     sessionAccount, endSession,  linkWeekly,
-    standing,      putScore,      countHolder,  total,          above,          tiedBefore,      lines,
+    standing,      lockAccount,   heldScore,    putScore,       bumpCount,      countHolder,  total,          above,          tiedBefore,      lines,
     tiedLinesBefore, higherLines, tiedLinesAfter, lowerLines,   savedGames,     readSaved,   readCover,
     lockCurrent,   keepPrevious,  addCurrent,   replaceCurrent, currentMeta};
 
@@ -198,6 +216,8 @@ public:
         : pool_(uri, poolSize, [](PGconn* conn, bool first) {
               if (first) {
                   RunCommand(conn, schema, "cannot make the account tables");
+                  RunCommand(conn, rebuildRankCounts, "cannot count the board scores");
+                  RunCommand(conn, "COMMIT", "cannot make the account tables");
               }
               PrepareAll(conn, allStatements);
           }) {}
@@ -246,15 +266,31 @@ public:
             return InTransaction<BoardStandingData>(conn, [&] {
                 const std::string idText = std::to_string(accountId);
                 const std::string scoreText = std::to_string(score);
-                const PostgresResult put = RunPrepared(conn, putScore, {{&board}, {&idText}, {&scoreText}});
-                if (PQntuples(put.get()) == 1 && Flag(put.get(), 0, 0)) {
-                    RunPrepared(conn, countHolder, {{&board}});
+                // Locks in one order for every writer: the account, its score, the counts by
+                // (level, range), the board's total.
+                RunPrepared(conn, lockAccount, {{&idText}});
+                const PostgresResult held = RunPrepared(conn, heldScore, {{&board}, {&idText}});
+                std::optional<int64_t> old;
+                if (PQntuples(held.get()) == 1) {
+                    old = Number(held.get(), 0, 0);
                 }
-                const PostgresResult held = RunPrepared(conn, standing, {{&board}, {&idText}});
-                if (PQntuples(held.get()) != 1) {
+                if (!old || *old < score) {
+                    RunPrepared(conn, putScore, {{&board}, {&idText}, {&scoreText}});
+                    for (const auto& [at, change] : RankCountChanges(old ? &*old : nullptr, score)) {
+                        const std::string level = std::to_string(at.first);
+                        const std::string bucket = std::to_string(at.second);
+                        const std::string delta = std::to_string(change);
+                        RunPrepared(conn, bumpCount, {{&board}, {&level}, {&bucket}, {&delta}});
+                    }
+                    if (!old) {
+                        RunPrepared(conn, countHolder, {{&board}});
+                    }
+                }
+                const PostgresResult now = RunPrepared(conn, standing, {{&board}, {&idText}});
+                if (PQntuples(now.get()) != 1) {
                     throw StoreError("postgresql: the score just stored is not there");
                 }
-                return ReadLines(held.get()).front();
+                return ReadLines(now.get()).front();
             });
         });
     }
@@ -270,7 +306,12 @@ public:
         return ReadLines(r.get()).front();
     }
     int64_t ScoresAbove(const std::string& board, int64_t score) override {
-        return Number(pool_.Run(above, {board, std::to_string(score)}).get(), 0, 0);
+        std::vector<std::string> values = {board};
+        for (const auto& [low, high] : RangesAbove(score)) {
+            values.push_back(std::to_string(low));
+            values.push_back(std::to_string(high));
+        }
+        return Number(pool_.Run(above, values).get(), 0, 0);
     }
     int64_t TiedBefore(const std::string& board, const BoardStandingData& line) override {
         return Number(pool_.Run(tiedBefore, {board, std::to_string(line.score), std::to_string(line.seq)}).get(), 0, 0);

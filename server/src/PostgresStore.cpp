@@ -17,55 +17,76 @@ using Prepared = PostgresStatement;
 constexpr Prepared addPlayer{"add_player", "INSERT INTO players (userid, secret_hash) VALUES ($1, $2)", 2};
 constexpr Prepared playerHash{"player_hash", "SELECT secret_hash FROM players WHERE userid = $1", 1};
 constexpr Prepared addDaily{"add_daily",
-                            "INSERT INTO daily_entries (week, weekday, userid, username, score) "
-                            "VALUES ($1, $2::integer, $3, $4, $5::bigint)",
-                            5};
+                            "INSERT INTO daily_entries (week, weekday, userid, username, score, checked) "
+                            "VALUES ($1, $2::integer, $3, $4, $5::bigint, $6::integer)",
+                            6};
 constexpr Prepared putWeekly{"put_weekly",
-                             "INSERT INTO weekly_entries (week, userid, username, score, weekly_scores) "
-                             "VALUES ($1, $2, $3, $4::bigint, $5) ON CONFLICT (week, userid) DO UPDATE SET "
+                             "INSERT INTO weekly_entries (week, userid, username, score, weekly_scores, checked) "
+                             "VALUES ($1, $2, $3, $4::bigint, $5, $6::integer) ON CONFLICT (week, userid) DO UPDATE SET "
                              "username = excluded.username, score = excluded.score, "
-                             "weekly_scores = excluded.weekly_scores",
-                             5};
+                             "weekly_scores = excluded.weekly_scores, checked = excluded.checked",
+                             6};
 constexpr Prepared addPlayersDaily{"add_players_daily",
-                                   "INSERT INTO daily_entries (week, weekday, userid, username, score) "
-                                   "SELECT $1, $2::integer, $3, $4, $5::bigint WHERE EXISTS "
+                                   "INSERT INTO daily_entries (week, weekday, userid, username, score, checked) "
+                                   "SELECT $1, $2::integer, $3, $4, $5::bigint, $7::integer WHERE EXISTS "
                                    "(SELECT 1 FROM players WHERE userid = $3 AND secret_hash = $6)",
-                                   6};
+                                   7};
 constexpr Prepared putPlayersWeekly{"put_players_weekly",
-                                    "INSERT INTO weekly_entries (week, userid, username, score, weekly_scores) "
-                                    "SELECT $1, $2, $3, $4::bigint, $5 WHERE EXISTS "
+                                    "INSERT INTO weekly_entries (week, userid, username, score, weekly_scores, checked) "
+                                    "SELECT $1, $2, $3, $4::bigint, $5, $7::integer WHERE EXISTS "
                                     "(SELECT 1 FROM players WHERE userid = $2 AND secret_hash = $6) "
                                     "ON CONFLICT (week, userid) DO UPDATE SET username = excluded.username, "
-                                    "score = excluded.score, weekly_scores = excluded.weekly_scores",
-                                    6};
+                                    "score = excluded.score, weekly_scores = excluded.weekly_scores, "
+                                    "checked = excluded.checked",
+                                    7};
 constexpr Prepared daily{
-    "daily", "SELECT userid, username, score, weekday, id FROM daily_entries WHERE week = $1 ORDER BY id", 1};
-constexpr Prepared weekly{
-    "weekly",
-    "SELECT userid, username, score, weekly_scores, id FROM weekly_entries WHERE week = $1 ORDER BY id", 1};
+    "daily",
+    "SELECT userid, username, score, weekday, id, checked FROM daily_entries WHERE week = $1 ORDER BY id", 1};
+constexpr Prepared weekly{"weekly",
+                          "SELECT userid, username, score, weekly_scores, id, checked FROM weekly_entries "
+                          "WHERE week = $1 ORDER BY id",
+                          1};
 constexpr Prepared topDaily{"top_daily",
-                            "SELECT userid, username, score, weekday, id FROM daily_entries "
-                            "WHERE week = $1 AND weekday = $2::integer ORDER BY score DESC, id LIMIT $3::bigint",
-                            3};
+                            "SELECT userid, username, score, weekday, id, checked FROM daily_entries "
+                            "WHERE week = $1 AND weekday = $2::integer AND checked >= $3::integer "
+                            "ORDER BY score DESC, id LIMIT $4::bigint",
+                            4};
 constexpr Prepared topWeekly{"top_weekly",
-                             "SELECT userid, username, score, weekly_scores, id FROM weekly_entries "
-                             "WHERE week = $1 ORDER BY score DESC, id LIMIT $2::bigint",
-                             2};
+                             "SELECT userid, username, score, weekly_scores, id, checked FROM weekly_entries "
+                             "WHERE week = $1 AND checked >= $2::integer ORDER BY score DESC, id LIMIT $3::bigint",
+                             3};
 constexpr Prepared playersDaily{"players_daily",
-                                "SELECT userid, username, score, weekday, id FROM daily_entries "
-                                "WHERE week = $1 AND userid = $2 ORDER BY id",
-                                2};
+                                "SELECT userid, username, score, weekday, id, checked FROM daily_entries "
+                                "WHERE week = $1 AND userid = $2 AND checked >= $3::integer ORDER BY id",
+                                3};
 constexpr Prepared playersWeekly{"players_weekly",
-                                 "SELECT userid, username, score, weekly_scores, id FROM weekly_entries "
-                                 "WHERE week = $1 AND userid = $2 ORDER BY id",
-                                 2};
+                                 "SELECT userid, username, score, weekly_scores, id, checked FROM weekly_entries "
+                                 "WHERE week = $1 AND userid = $2 AND checked >= $3::integer ORDER BY id",
+                                 3};
 constexpr Prepared dailyAbove{"daily_above",
                               "SELECT count(DISTINCT score) FROM daily_entries WHERE week = $1 "
-                              "AND weekday = $2::integer AND score > $3::bigint",
-                              3};
-constexpr Prepared weeklyAbove{
-    "weekly_above", "SELECT count(DISTINCT score) FROM weekly_entries WHERE week = $1 AND score > $2::bigint",
-    2};
+                              "AND weekday = $2::integer AND checked >= $3::integer AND score > $4::bigint",
+                              4};
+constexpr Prepared weeklyAbove{"weekly_above",
+                               "SELECT count(DISTINCT score) FROM weekly_entries WHERE week = $1 "
+                               "AND checked >= $2::integer AND score > $3::bigint",
+                               3};
+constexpr Prepared addTicket{"add_ticket",
+                             "INSERT INTO day_tickets (ticket, userid, week, weekday, seed, used) "
+                             "SELECT $1, $2, $3, $4::integer, $5::bigint, 0 WHERE EXISTS "
+                             "(SELECT 1 FROM players WHERE userid = $2 AND secret_hash = $6)",
+                             6};
+constexpr Prepared findTicket{"find_ticket",
+                              "SELECT ticket, userid, week, weekday, seed, used FROM day_tickets WHERE ticket = $1", 1};
+// Taking the ticket and storing the entry in one statement: the entry is stored only when the
+// update took the ticket, and a second upload of the ticket finds it taken.
+constexpr Prepared addTicketedDaily{
+    "add_ticketed_daily",
+    "WITH taken AS (UPDATE day_tickets SET used = 1 WHERE ticket = $7 AND userid = $3 AND used = 0 "
+    "AND EXISTS (SELECT 1 FROM players WHERE userid = $3 AND secret_hash = $6) RETURNING 1) "
+    "INSERT INTO daily_entries (week, weekday, userid, username, score, checked) "
+    "SELECT $1, $2::integer, $3, $4, $5::bigint, 1 FROM taken",
+    7};
 constexpr Prepared counts{"counts",
                           "SELECT (SELECT count(*) FROM players), (SELECT count(*) FROM daily_entries), "
                           "(SELECT count(*) FROM weekly_entries)",
@@ -76,7 +97,8 @@ constexpr Prepared health{"health",
                           0};
 constexpr Prepared allStatements[] = {addPlayer,  playerHash,   addDaily,      putWeekly,  addPlayersDaily,
                                       putPlayersWeekly, daily,  weekly,        topDaily,   topWeekly,
-                                      playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts, health};
+                                      playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts, health,
+                                      addTicket, findTicket, addTicketedDaily};
 
 // Every process that opens the store runs this; the lock keeps two starting at once apart.
 constexpr const char* schema =
@@ -93,6 +115,11 @@ constexpr const char* schema =
     "UNIQUE (week, userid));"
     "CREATE INDEX IF NOT EXISTS weekly_by_rank ON weekly_entries (week, score DESC, id);"
     "CREATE TABLE IF NOT EXISTS health_checks (id INTEGER PRIMARY KEY, at TIMESTAMPTZ NOT NULL);"
+    // Databases from before the service checked scores get the mark, their entries unchecked.
+    "ALTER TABLE daily_entries ADD COLUMN IF NOT EXISTS checked INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE weekly_entries ADD COLUMN IF NOT EXISTS checked INTEGER NOT NULL DEFAULT 0;"
+    "CREATE TABLE IF NOT EXISTS day_tickets (ticket TEXT PRIMARY KEY, userid TEXT NOT NULL, week TEXT NOT NULL, "
+    "weekday INTEGER NOT NULL, seed BIGINT NOT NULL, used INTEGER NOT NULL);"
     "COMMIT;";
 
 std::string Value(const ResultPtr& r, int row, int column) {
@@ -106,15 +133,15 @@ std::vector<DailyEntry> DailyRows(const ResultPtr& r, const std::string& date) {
     std::vector<DailyEntry> entries;
     for (int row = 0; row < PQntuples(r.get()); ++row) {
         entries.push_back({Value(r, row, 0), Value(r, row, 1), Number(r, row, 2), date,
-                           static_cast<int>(Number(r, row, 3)), Number(r, row, 4)});
+                           static_cast<int>(Number(r, row, 3)), Number(r, row, 4), Number(r, row, 5) != 0});
     }
     return entries;
 }
 std::vector<WeeklyEntry> WeeklyRows(const ResultPtr& r, const std::string& date) {
     std::vector<WeeklyEntry> entries;
     for (int row = 0; row < PQntuples(r.get()); ++row) {
-        entries.push_back(
-            {Value(r, row, 0), Value(r, row, 1), Number(r, row, 2), date, Value(r, row, 3), Number(r, row, 4)});
+        entries.push_back({Value(r, row, 0), Value(r, row, 1), Number(r, row, 2), date, Value(r, row, 3),
+                           Number(r, row, 4), Number(r, row, 5) != 0});
     }
     return entries;
 }
@@ -143,19 +170,37 @@ public:
         return Value(r, 0, 0);
     }
     void AddDailyEntry(const DailyEntry& e) override {
-        Run(addDaily, {e.date, std::to_string(e.weekdayIndex), e.userid, e.username, std::to_string(e.score)});
+        Run(addDaily, {e.date, std::to_string(e.weekdayIndex), e.userid, e.username, std::to_string(e.score),
+                       Flag(e.checked)});
     }
     void PutWeeklyEntry(const WeeklyEntry& e) override {
-        Run(putWeekly, {e.date, e.userid, e.username, std::to_string(e.score), e.weeklyScores});
+        Run(putWeekly, {e.date, e.userid, e.username, std::to_string(e.score), e.weeklyScores, Flag(e.checked)});
     }
     bool AddPlayersDailyEntry(const DailyEntry& e, const std::string& secretHash) override {
         const ResultPtr r = Run(addPlayersDaily, {e.date, std::to_string(e.weekdayIndex), e.userid, e.username,
-                                                  std::to_string(e.score), secretHash});
+                                                  std::to_string(e.score), secretHash, Flag(e.checked)});
         return std::string(PQcmdTuples(r.get())) == "1";
     }
     bool PutPlayersWeeklyEntry(const WeeklyEntry& e, const std::string& secretHash) override {
-        const ResultPtr r = Run(putPlayersWeekly,
-                                {e.date, e.userid, e.username, std::to_string(e.score), e.weeklyScores, secretHash});
+        const ResultPtr r = Run(putPlayersWeekly, {e.date, e.userid, e.username, std::to_string(e.score),
+                                                   e.weeklyScores, secretHash, Flag(e.checked)});
+        return std::string(PQcmdTuples(r.get())) == "1";
+    }
+    bool AddPlayersDayTicket(const DayTicket& t, const std::string& secretHash) override {
+        const ResultPtr r = Run(addTicket, {t.ticket, t.userid, t.date, std::to_string(t.weekdayIndex),
+                                            std::to_string(t.seed), secretHash});
+        return std::string(PQcmdTuples(r.get())) == "1";
+    }
+    std::optional<DayTicket> FindDayTicket(const std::string& ticket) override {
+        const ResultPtr r = Run(findTicket, {ticket});
+        if (PQntuples(r.get()) == 0)
+            return std::nullopt;
+        return DayTicket{Value(r, 0, 0), Value(r, 0, 1), Value(r, 0, 2), static_cast<int>(Number(r, 0, 3)),
+                         Number(r, 0, 4), Number(r, 0, 5) != 0};
+    }
+    bool AddTicketedDailyEntry(const DailyEntry& e, const std::string& ticket, const std::string& secretHash) override {
+        const ResultPtr r = Run(addTicketedDaily, {e.date, std::to_string(e.weekdayIndex), e.userid, e.username,
+                                                   std::to_string(e.score), secretHash, ticket});
         return std::string(PQcmdTuples(r.get())) == "1";
     }
     std::vector<DailyEntry> DailyEntries(const std::string& date) override {
@@ -165,22 +210,22 @@ public:
         return WeeklyRows(Run(weekly, {date}), date);
     }
     std::vector<DailyEntry> TopDailyEntries(const std::string& date, int weekday, int64_t limit) override {
-        return DailyRows(Run(topDaily, {date, std::to_string(weekday), std::to_string(limit)}), date);
+        return DailyRows(Run(topDaily, {date, std::to_string(weekday), Least(), std::to_string(limit)}), date);
     }
     std::vector<WeeklyEntry> TopWeeklyEntries(const std::string& date, int64_t limit) override {
-        return WeeklyRows(Run(topWeekly, {date, std::to_string(limit)}), date);
+        return WeeklyRows(Run(topWeekly, {date, Least(), std::to_string(limit)}), date);
     }
     std::vector<DailyEntry> PlayersDailyEntries(const std::string& date, const std::string& userid) override {
-        return DailyRows(Run(playersDaily, {date, userid}), date);
+        return DailyRows(Run(playersDaily, {date, userid, Least()}), date);
     }
     std::vector<WeeklyEntry> PlayersWeeklyEntries(const std::string& date, const std::string& userid) override {
-        return WeeklyRows(Run(playersWeekly, {date, userid}), date);
+        return WeeklyRows(Run(playersWeekly, {date, userid, Least()}), date);
     }
     int64_t DailyScoresAbove(const std::string& date, int weekday, int64_t score) override {
-        return Number(Run(dailyAbove, {date, std::to_string(weekday), std::to_string(score)}), 0, 0);
+        return Number(Run(dailyAbove, {date, std::to_string(weekday), Least(), std::to_string(score)}), 0, 0);
     }
     int64_t WeeklyScoresAbove(const std::string& date, int64_t score) override {
-        return Number(Run(weeklyAbove, {date, std::to_string(score)}), 0, 0);
+        return Number(Run(weeklyAbove, {date, Least(), std::to_string(score)}), 0, 0);
     }
     StoreCounts Counts() override {
         const ResultPtr r = Run(counts, {});
@@ -190,6 +235,9 @@ public:
     void CheckWritable() override { Run(health, {}); }
 
 private:
+    static std::string Flag(bool checked) { return checked ? "1" : "0"; }
+    std::string Least() const { return std::to_string(LeastChecked()); }
+
     ResultPtr Run(const Prepared& statement, const std::vector<std::string>& values) {
         return pool_.Run(statement, values);
     }

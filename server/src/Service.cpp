@@ -4,6 +4,8 @@
 #include "ClientAddress.h"
 #include "Form.h"
 #include "Secrets.h"
+#include "WeeklyReplay.h"
+#include "protocol/DayTicket.h"
 #include "protocol/LeaderboardPaths.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <type_traits>
+#include <variant>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -87,7 +90,8 @@ std::string EntryJson(const DailyEntry& e, int64_t rank) {
                           {"score", std::to_string(e.score)},
                           {"date", e.date},
                           {"weekdayIndex", std::to_string(e.weekdayIndex)},
-                          {"rank", std::to_string(rank)}}
+                          {"rank", std::to_string(rank)},
+                          {protocol::checkedMember, e.checked ? "1" : "0"}}
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -97,7 +101,8 @@ std::string EntryJson(const WeeklyEntry& e, int64_t rank) {
                           {"score", std::to_string(e.score)},
                           {"date", e.date},
                           {"weeklyScores", e.weeklyScores},
-                          {"rank", std::to_string(rank)}}
+                          {"rank", std::to_string(rank)},
+                          {protocol::checkedMember, e.checked ? "1" : "0"}}
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -140,6 +145,7 @@ constexpr Route routes[] = {{"/time.php", false, RouteCost::Immediate},
                             {"/id/getID.php", false, RouteCost::Work},
                             {dailyUploadPath, true, RouteCost::Work},
                             {weeklyUploadPath, true, RouteCost::Work},
+                            {protocol::dayTicketPath, true, RouteCost::Work},
                             {dailyDownloadPath, true, RouteCost::Work},
                             {weeklyDownloadPath, true, RouteCost::Work},
                             {"/CrossPromo/CrossPromoGameDataJson.txt", false, RouteCost::Work},
@@ -230,6 +236,7 @@ Service::Service(Store& store, ServiceOptions options)
     }
     options_.boardEntries = std::max<int64_t>(1, options_.boardEntries);
     options_.pageLines = std::max<int64_t>(1, options_.pageLines);
+    store_.ShowUncheckedEntries(options_.allowUncheckedScores);
     if (options_.accountStore != nullptr) {
         accounts_ = std::make_unique<AccountRoutes>(store_, *options_.accountStore, options_.accounts, options_.clock);
     }
@@ -280,6 +287,8 @@ ServiceResponse Service::Handle(const ServiceRequest& request) {
             return DailyUpload(request);
         if (path == weeklyUploadPath)
             return WeeklyUpload(request);
+        if (path == protocol::dayTicketPath)
+            return DayTicketRequest(request);
         if (path == dailyDownloadPath)
             return Download(request, true);
         if (path == weeklyDownloadPath)
@@ -395,12 +404,85 @@ ServiceResponse Service::DailyUpload(const ServiceRequest& request) {
     if (auto refusal = CheckUpload(form.fields, upload)) {
         return *refusal;
     }
-    if (!store_.AddPlayersDailyEntry({upload.userid, upload.username, upload.score, upload.date, weekday[0] - '0'},
-                                     upload.secretHash)) {
-        return NotTheOwner();
+    const WeekDate monday = *ParseWeekDate(upload.date).date;
+    const int day = weekday[0] - '0';
+    DailyEntry entry{upload.userid, upload.username, upload.score, upload.date, day};
+    const auto ticket = form.fields.find(protocol::ticketField);
+    if (ticket == form.fields.end()) {
+        // An older client's upload: taken as it always was, marked unchecked, only where the
+        // operator allows it.
+        if (!options_.allowUncheckedScores) {
+            return Refuse(400, std::string("the form fields \"") + protocol::ticketField + "\" and \"" +
+                                   protocol::movesField +
+                                   "\" are missing: this service takes only scores it has checked by playing the "
+                                   "game again on the player's day ticket");
+        }
+        entry.checked = false;
+        if (!store_.AddPlayersDailyEntry(entry, upload.secretHash)) {
+            return NotTheOwner();
+        }
+    } else {
+        if (auto closed = CheckDayOpen(monday, day, options_.clock())) {
+            return Refuse(closed->status, closed->reason);
+        }
+        // The owner first: a stranger's upload costs no replay.
+        const std::optional<std::string> hash = store_.PlayerSecretHash(upload.userid);
+        if (!hash || !ConstantTimeEquals(*hash, upload.secretHash)) {
+            return NotTheOwner();
+        }
+        const auto moves = form.fields.find(protocol::movesField);
+        const auto replayed =
+            ReplayDailyUpload(ticket->second.size() == protocol::dayTicketLength ? store_.FindDayTicket(ticket->second)
+                                                                                  : std::nullopt,
+                              upload.userid, monday, day, upload.score,
+                              moves == form.fields.end() ? std::string() : moves->second, options_.replayWeeklyGame);
+        if (const auto* refusal = std::get_if<Refusal>(&replayed)) {
+            return Refuse(refusal->status, refusal->reason);
+        }
+        if (!store_.AddTicketedDailyEntry(entry, ticket->second, upload.secretHash)) {
+            return Refuse(409, "the day ticket was used already: every game needs a ticket of its own");
+        }
     }
     boards_.Forget(BoardKey(upload.date, true));
     return Text(200, "RESULT_OK");
+}
+
+ServiceResponse Service::DayTicketRequest(const ServiceRequest& request) {
+    if (!uploadLimiter_.Allow(ClientBucket(request.peer))) {
+        return Refuse(429, "too many requests from this address, try again later");
+    }
+    FormParse parsed = ParseForm(request.body);
+    if (!parsed.error.empty()) {
+        return Refuse(400, parsed.error);
+    }
+    for (const char* name : {"userid", userSecretField, "date", "weekdayIndex"}) {
+        if (parsed.fields.find(name) == parsed.fields.end()) {
+            return Refuse(400, std::string("the form field \"") + name + "\" is missing");
+        }
+    }
+    const std::string& userid = parsed.fields["userid"];
+    if (const std::string problem = CheckUserId(userid); !problem.empty()) {
+        return Refuse(400, problem);
+    }
+    const WeekDateParse date = ParseWeekDate(parsed.fields["date"]);
+    if (!date.date) {
+        return Refuse(400, date.error);
+    }
+    const std::string& weekday = parsed.fields["weekdayIndex"];
+    if (weekday.size() != 1 || weekday[0] < '1' || weekday[0] > '6') {
+        return Refuse(400, "weekdayIndex must be 1 (Monday) to 6 (Saturday)");
+    }
+    if (auto closed = CheckDayOpen(*date.date, weekday[0] - '0', options_.clock())) {
+        return Refuse(closed->status, closed->reason);
+    }
+    const DayTicket ticket = NewDayTicket(userid, WeekDateText(*date.date), weekday[0] - '0');
+    if (!store_.AddPlayersDayTicket(ticket, Sha256Hex(parsed.fields[userSecretField]))) {
+        return NotTheOwner();
+    }
+    ServiceResponse response = Text(200, DayTicketAnswer(ticket));
+    response.contentType = "application/json";
+    response.headers.emplace_back("Cache-Control", "no-store");
+    return response;
 }
 
 ServiceResponse Service::WeeklyUpload(const ServiceRequest& request) {
@@ -423,8 +505,25 @@ ServiceResponse Service::WeeklyUpload(const ServiceRequest& request) {
     if (auto refusal = CheckUpload(form.fields, upload)) {
         return *refusal;
     }
-    if (!store_.PutPlayersWeeklyEntry({upload.userid, upload.username, upload.score, upload.date, weeklyScores},
-                                      upload.secretHash)) {
+    // The entry is the service's own sum of the daily entries it holds (and shows) of the
+    // player; the client's claim must match it.
+    const std::optional<std::string> hash = store_.PlayerSecretHash(upload.userid);
+    if (!hash || !ConstantTimeEquals(*hash, upload.secretHash)) {
+        return NotTheOwner();
+    }
+    const std::vector<DailyEntry> own = store_.PlayersDailyEntries(upload.date, upload.userid);
+    if (own.empty()) {
+        return Refuse(409, "the player has no daily score in the week of " + upload.date + " to make a weekly entry of");
+    }
+    const WeeklySum sum = WeeklySumOf(own);
+    if (upload.score != sum.average) {
+        return Refuse(409, "the weekly score " + std::to_string(upload.score) +
+                               " is not the service's sum of the player's daily scores divided by 6 (" +
+                               std::to_string(sum.average) + ")");
+    }
+    if (!store_.PutPlayersWeeklyEntry(
+            {upload.userid, upload.username, sum.average, upload.date, sum.weeklyScores, 0, sum.checked},
+            upload.secretHash)) {
         return NotTheOwner();
     }
     boards_.Forget(BoardKey(upload.date, false));
@@ -636,14 +735,16 @@ namespace {
 template <class Entry>
 void PageTable(std::ostringstream& page, const std::vector<Ranked<Entry>>& lines, std::size_t from,
                std::size_t count, bool weekly) {
-    page << (weekly ? "<table><tr><th>Rank</th><th>Average</th><th>Name</th><th>Days</th></tr>\n"
-                    : "<table><tr><th>Rank</th><th>Score</th><th>Name</th></tr>\n");
+    page << (weekly ? "<table><tr><th>Rank</th><th>Average</th><th>Name</th><th>Days</th><th>Checked</th></tr>\n"
+                    : "<table><tr><th>Rank</th><th>Score</th><th>Name</th><th>Checked</th></tr>\n");
     for (std::size_t i = from; i < lines.size() && i < from + count; ++i) {
         page << "<tr><td>" << lines[i].rank << ".</td><td>" << lines[i].entry.score << "</td><td>"
              << EscapeHtml(lines[i].entry.username) << "</td>";
         if constexpr (std::is_same_v<Entry, WeeklyEntry>) {
             page << "<td>" << EscapeHtml(lines[i].entry.weeklyScores) << "</td>";
         }
+        // The mark says whether the service played the game again and reached the score.
+        page << (lines[i].entry.checked ? "<td class=\"checked\">&#10003;</td>" : "<td class=\"unchecked\">no</td>");
         page << "</tr>\n";
     }
     page << "</table>\n";

@@ -7,6 +7,7 @@
 #include "RateLimiter.h"
 #include "Store.h"
 #include "protocol/WeeklyLimits.h"
+#include "sim/WeeklyReplay.h"
 
 #include <chrono>
 #include <cstdint>
@@ -72,6 +73,13 @@ struct ServiceOptions {
     std::function<int64_t()> clock;
     // Where store failures are told, one line each; standard error unless set.
     std::function<void(const std::string&)> log;
+    // Takes daily uploads without a day ticket and moves as they come, marked unchecked, for
+    // older clients; the boards then show unchecked entries too. Off: only scores the service
+    // reached by playing the game again are taken and shown.
+    bool allowUncheckedScores = false;
+    // Plays a submitted weekly game again; the game's own replay when empty. A test whose own
+    // game runs in the same process stands in for it, since one process runs one game at a time.
+    std::function<sim::WeeklyReplayOutcome(const sim::WeeklyReplayRequest&)> replayWeeklyGame;
     // Accounts, global boards and saved games under /api/; none without a store.
     AccountStore* accountStore = nullptr;
     AccountOptions accounts;
@@ -107,6 +115,7 @@ private:
     ServiceResponse NewPlayerId(const ServiceRequest& request);
     ServiceResponse DailyUpload(const ServiceRequest& request);
     ServiceResponse WeeklyUpload(const ServiceRequest& request);
+    ServiceResponse DayTicketRequest(const ServiceRequest& request);
     ServiceResponse Download(const ServiceRequest& request, bool daily);
     ServiceResponse CrossPromo();
     // A picture of the promotion list, from the "icons" folder beside the list.

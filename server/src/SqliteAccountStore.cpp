@@ -2,6 +2,7 @@
 // one transaction committed to disk (WAL, synchronous=FULL) before the call returns, and a few
 // connections that read beside it.
 #include "AccountStore.h"
+#include "BoardRankCounts.h"
 #include "SqliteStatement.h"
 #include "protocol/AccountLimits.h"
 
@@ -26,6 +27,9 @@ constexpr const char* schema[] = {
     "CREATE TABLE IF NOT EXISTS board_scores (board TEXT NOT NULL, account_id INTEGER NOT NULL, "
     "score INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY (board, account_id))",
     "CREATE INDEX IF NOT EXISTS board_scores_by_rank ON board_scores (board, score DESC, seq)",
+    // How many hold each score and each range of scores (see BoardRankCounts.h).
+    "CREATE TABLE IF NOT EXISTS board_rank_counts (board TEXT NOT NULL, level INTEGER NOT NULL, "
+    "bucket INTEGER NOT NULL, holders INTEGER NOT NULL, PRIMARY KEY (board, level, bucket)) WITHOUT ROWID",
     // Per board: how many hold a score, and the last `seq` given out.
     "CREATE TABLE IF NOT EXISTS board_totals (board TEXT PRIMARY KEY, holders INTEGER NOT NULL, "
     "last_seq INTEGER NOT NULL)",
@@ -111,7 +115,13 @@ const char* const putScore =
     "INSERT INTO board_scores (board, account_id, score, seq) VALUES (?, ?, ?, ?) "
     "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, seq = excluded.seq";
 const char* const total = "SELECT holders FROM board_totals WHERE board = ?";
-const char* const above = "SELECT count(*) FROM board_scores WHERE board = ? AND score > ?";
+#define RANGE_SUM(level, low, high)                                                                          \
+    "(SELECT coalesce(sum(holders), 0) FROM board_rank_counts WHERE board = ?1 AND level = " level                \
+    " AND bucket BETWEEN " low " AND " high ")"
+const char* const above = "SELECT " RANGE_SUM("0", "?2", "?3") " + " RANGE_SUM("1", "?4", "?5") " + " RANGE_SUM(
+    "2", "?6", "?7") " + " RANGE_SUM("3", "?8", "?9") " + " RANGE_SUM("4", "?10", "?11");
+const char* const bumpCount = "INSERT INTO board_rank_counts (board, level, bucket, holders) VALUES (?, ?, ?, ?) "
+                              "ON CONFLICT (board, level, bucket) DO UPDATE SET holders = holders + excluded.holders";
 const char* const tiedBefore = "SELECT count(*) FROM board_scores WHERE board = ? AND score = ? AND seq < ?";
 const char* const lines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? " "ORDER BY b.score DESC, b.seq LIMIT ? OFFSET ?";
 const char* const tiedLinesBefore = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq < ? ORDER BY b.seq DESC LIMIT ?";
@@ -151,6 +161,7 @@ public:
                     "', 0, 0)";
                 writer_.Execute(sql.c_str());
             }
+            writer_.Execute(rebuildRankCounts);
             writer_.Execute("COMMIT");
         } catch (const StoreError&) {
             writer_.Execute("ROLLBACK");
@@ -215,6 +226,9 @@ public:
             const int64_t next = seq.Int(0);
             seq.Reset();
             db.Get(putScore).Bind(board).Bind(accountId).Bind(score).Bind(next).Step();
+            for (const auto& [at, change] : RankCountChanges(held ? &held->score : nullptr, score)) {
+                db.Get(bumpCount).Bind(board).Bind(int64_t{at.first}).Bind(at.second).Bind(change).Step();
+            }
             return *StandingIn(db, board, accountId);
         });
     }
@@ -225,7 +239,13 @@ public:
         return Read<std::optional<BoardStandingData>>([&](Database& db) { return StandingIn(db, board, accountId); });
     }
     int64_t ScoresAbove(const std::string& board, int64_t score) override {
-        return Read<int64_t>([&](Database& db) { return Count(db.Get(above).Bind(board).Bind(score)); });
+        return Read<int64_t>([&](Database& db) {
+            SqliteStatement& s = db.Get(above).Bind(board);
+            for (const auto& [low, high] : RangesAbove(score)) {
+                s.Bind(low).Bind(high);
+            }
+            return Count(s);
+        });
     }
     int64_t TiedBefore(const std::string& board, const BoardStandingData& line) override {
         return Read<int64_t>(

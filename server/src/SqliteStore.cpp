@@ -53,7 +53,7 @@ public:
 
     std::unique_ptr<Statement> addPlayer, playerHash, addDaily, putWeekly, addPlayersDaily, putPlayersWeekly,
         daily, weekly, topDaily, topWeekly, playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts,
-        health;
+        health, addTicket, findTicket, takeTicket;
 
 private:
     void Prepare() {
@@ -72,46 +72,67 @@ private:
                 "weekly_scores TEXT NOT NULL, UNIQUE (week, userid))");
         Execute("CREATE INDEX IF NOT EXISTS weekly_by_rank ON weekly_entries (week, score DESC, id)");
         Execute("CREATE TABLE IF NOT EXISTS health_checks (id INTEGER PRIMARY KEY, at INTEGER NOT NULL)");
+        // Files from before the service checked scores get the mark, their entries unchecked.
+        for (const char* table : {"daily_entries", "weekly_entries"})
+            if (!HasColumn(table, "checked"))
+                Execute((std::string("ALTER TABLE ") + table + " ADD COLUMN checked INTEGER NOT NULL DEFAULT 0").c_str());
+        Execute("CREATE TABLE IF NOT EXISTS day_tickets (ticket TEXT PRIMARY KEY, userid TEXT NOT NULL, "
+                "week TEXT NOT NULL, weekday INTEGER NOT NULL, seed INTEGER NOT NULL, used INTEGER NOT NULL)");
         auto make = [&](const char* sql) { return std::make_unique<Statement>(db_, path_, sql); };
         addPlayer = make("INSERT INTO players (userid, secret_hash) VALUES (?, ?)");
         playerHash = make("SELECT secret_hash FROM players WHERE userid = ?");
-        addDaily = make("INSERT INTO daily_entries (week, weekday, userid, username, score) VALUES (?, ?, ?, ?, ?)");
-        putWeekly = make("INSERT INTO weekly_entries (week, userid, username, score, weekly_scores) "
-                         "VALUES (?, ?, ?, ?, ?) "
+        addDaily = make("INSERT INTO daily_entries (week, weekday, userid, username, score, checked) "
+                        "VALUES (?, ?, ?, ?, ?, ?)");
+        putWeekly = make("INSERT INTO weekly_entries (week, userid, username, score, weekly_scores, checked) "
+                         "VALUES (?, ?, ?, ?, ?, ?) "
                          "ON CONFLICT (week, userid) DO UPDATE SET username = excluded.username, "
-                         "score = excluded.score, weekly_scores = excluded.weekly_scores");
+                         "score = excluded.score, weekly_scores = excluded.weekly_scores, checked = excluded.checked");
         // The owner's check and the write in one statement.
-        addPlayersDaily = make("INSERT INTO daily_entries (week, weekday, userid, username, score) "
-                               "SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS "
+        addPlayersDaily = make("INSERT INTO daily_entries (week, weekday, userid, username, score, checked) "
+                               "SELECT ?1, ?2, ?3, ?4, ?5, ?7 WHERE EXISTS "
                                "(SELECT 1 FROM players WHERE userid = ?3 AND secret_hash = ?6)");
-        putPlayersWeekly = make("INSERT INTO weekly_entries (week, userid, username, score, weekly_scores) "
-                                "SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS "
+        putPlayersWeekly = make("INSERT INTO weekly_entries (week, userid, username, score, weekly_scores, checked) "
+                                "SELECT ?1, ?2, ?3, ?4, ?5, ?7 WHERE EXISTS "
                                 "(SELECT 1 FROM players WHERE userid = ?2 AND secret_hash = ?6) "
                                 "ON CONFLICT (week, userid) DO UPDATE SET username = excluded.username, "
-                                "score = excluded.score, weekly_scores = excluded.weekly_scores");
-        daily = make("SELECT userid, username, score, weekday, id FROM daily_entries WHERE week = ? ORDER BY id");
-        weekly = make("SELECT userid, username, score, weekly_scores, id FROM weekly_entries WHERE week = ? "
+                                "score = excluded.score, weekly_scores = excluded.weekly_scores, "
+                                "checked = excluded.checked");
+        daily = make("SELECT userid, username, score, weekday, id, checked FROM daily_entries WHERE week = ? "
+                     "ORDER BY id");
+        weekly = make("SELECT userid, username, score, weekly_scores, id, checked FROM weekly_entries WHERE week = ? "
                       "ORDER BY id");
-        topDaily = make("SELECT userid, username, score, weekday, id FROM daily_entries "
-                        "WHERE week = ? AND weekday = ? ORDER BY score DESC, id LIMIT ?");
-        topWeekly = make("SELECT userid, username, score, weekly_scores, id FROM weekly_entries "
-                         "WHERE week = ? ORDER BY score DESC, id LIMIT ?");
-        playersDaily = make("SELECT userid, username, score, weekday, id FROM daily_entries "
-                            "WHERE week = ? AND userid = ? ORDER BY id");
-        playersWeekly = make("SELECT userid, username, score, weekly_scores, id FROM weekly_entries "
-                             "WHERE week = ? AND userid = ? ORDER BY id");
+        topDaily = make("SELECT userid, username, score, weekday, id, checked FROM daily_entries "
+                        "WHERE week = ? AND weekday = ? AND checked >= ? ORDER BY score DESC, id LIMIT ?");
+        topWeekly = make("SELECT userid, username, score, weekly_scores, id, checked FROM weekly_entries "
+                         "WHERE week = ? AND checked >= ? ORDER BY score DESC, id LIMIT ?");
+        playersDaily = make("SELECT userid, username, score, weekday, id, checked FROM daily_entries "
+                            "WHERE week = ? AND userid = ? AND checked >= ? ORDER BY id");
+        playersWeekly = make("SELECT userid, username, score, weekly_scores, id, checked FROM weekly_entries "
+                             "WHERE week = ? AND userid = ? AND checked >= ? ORDER BY id");
         dailyAbove = make("SELECT count(DISTINCT score) FROM daily_entries WHERE week = ? AND weekday = ? "
-                          "AND score > ?");
-        weeklyAbove = make("SELECT count(DISTINCT score) FROM weekly_entries WHERE week = ? AND score > ?");
+                          "AND checked >= ? AND score > ?");
+        weeklyAbove = make("SELECT count(DISTINCT score) FROM weekly_entries WHERE week = ? AND checked >= ? "
+                           "AND score > ?");
+        addTicket = make("INSERT INTO day_tickets (ticket, userid, week, weekday, seed, used) "
+                         "SELECT ?1, ?2, ?3, ?4, ?5, 0 WHERE EXISTS "
+                         "(SELECT 1 FROM players WHERE userid = ?2 AND secret_hash = ?6)");
+        findTicket = make("SELECT ticket, userid, week, weekday, seed, used FROM day_tickets WHERE ticket = ?");
+        takeTicket = make("UPDATE day_tickets SET used = 1 WHERE ticket = ?1 AND userid = ?2 AND used = 0 "
+                          "AND EXISTS (SELECT 1 FROM players WHERE userid = ?2 AND secret_hash = ?3)");
         counts = make("SELECT (SELECT count(*) FROM players), (SELECT count(*) FROM daily_entries), "
                       "(SELECT count(*) FROM weekly_entries)");
         health = make("INSERT INTO health_checks (id, at) VALUES (1, ?) "
                       "ON CONFLICT (id) DO UPDATE SET at = excluded.at");
     }
+    bool HasColumn(const char* table, const char* column) {
+        Statement columns(db_, path_, "SELECT count(*) FROM pragma_table_info(?) WHERE name = ?");
+        columns.Reset().Bind(std::string(table)).Bind(std::string(column));
+        return columns.Step() && columns.Int(0) > 0;
+    }
     void Close() {
         for (auto* s : {&addPlayer, &playerHash, &addDaily, &putWeekly, &addPlayersDaily, &putPlayersWeekly,
                         &daily, &weekly, &topDaily, &topWeekly, &playersDaily, &playersWeekly, &dailyAbove,
-                        &weeklyAbove, &counts, &health}) {
+                        &weeklyAbove, &counts, &health, &addTicket, &findTicket, &takeTicket}) {
             s->reset();
         }
         if (db_ != nullptr) {
@@ -124,10 +145,10 @@ private:
 };
 
 DailyEntry ReadDaily(const Statement& s, const std::string& date) {
-    return {s.Text(0), s.Text(1), s.Int(2), date, static_cast<int>(s.Int(3)), s.Int(4)};
+    return {s.Text(0), s.Text(1), s.Int(2), date, static_cast<int>(s.Int(3)), s.Int(4), s.Int(5) != 0};
 }
 WeeklyEntry ReadWeekly(const Statement& s, const std::string& date) {
-    return {s.Text(0), s.Text(1), s.Int(2), date, s.Text(3), s.Int(4)};
+    return {s.Text(0), s.Text(1), s.Int(2), date, s.Text(3), s.Int(4), s.Int(5) != 0};
 }
 
 // Writes go to one writer thread that commits everything queued meanwhile in one
@@ -162,13 +183,21 @@ public:
                 .Bind(e.userid)
                 .Bind(e.username)
                 .Bind(e.score)
+                .Bind(int64_t{e.checked})
                 .Step();
             return true;
         });
     }
     void PutWeeklyEntry(const WeeklyEntry& e) override {
         Write([&](Connection& c) {
-            c.putWeekly->Reset().Bind(e.date).Bind(e.userid).Bind(e.username).Bind(e.score).Bind(e.weeklyScores).Step();
+            c.putWeekly->Reset()
+                .Bind(e.date)
+                .Bind(e.userid)
+                .Bind(e.username)
+                .Bind(e.score)
+                .Bind(e.weeklyScores)
+                .Bind(int64_t{e.checked})
+                .Step();
             return true;
         });
     }
@@ -181,6 +210,7 @@ public:
                 .Bind(e.username)
                 .Bind(e.score)
                 .Bind(secretHash)
+                .Bind(int64_t{e.checked})
                 .Step();
             return c.Changes() == 1;
         });
@@ -194,9 +224,49 @@ public:
                 .Bind(e.score)
                 .Bind(e.weeklyScores)
                 .Bind(secretHash)
+                .Bind(int64_t{e.checked})
                 .Step();
             return c.Changes() == 1;
         });
+    }
+    bool AddPlayersDayTicket(const DayTicket& t, const std::string& secretHash) override {
+        return Write([&](Connection& c) {
+            c.addTicket->Reset()
+                .Bind(t.ticket)
+                .Bind(t.userid)
+                .Bind(t.date)
+                .Bind(int64_t{t.weekdayIndex})
+                .Bind(t.seed)
+                .Bind(secretHash)
+                .Step();
+            return c.Changes() == 1;
+        });
+    }
+    bool AddTicketedDailyEntry(const DailyEntry& e, const std::string& ticket, const std::string& secretHash) override {
+        // One write: the ticket is taken and the entry stored, or neither.
+        return Write([&](Connection& c) {
+            c.takeTicket->Reset().Bind(ticket).Bind(e.userid).Bind(secretHash).Step();
+            if (c.Changes() != 1)
+                return false;
+            c.addDaily->Reset()
+                .Bind(e.date)
+                .Bind(int64_t{e.weekdayIndex})
+                .Bind(e.userid)
+                .Bind(e.username)
+                .Bind(e.score)
+                .Bind(int64_t{1})
+                .Step();
+            return true;
+        });
+    }
+    std::optional<DayTicket> FindDayTicket(const std::string& ticket) override {
+        std::lock_guard lock(readMutex_);
+        auto& s = reader_.findTicket->Reset().Bind(ticket);
+        if (!s.Step())
+            return std::nullopt;
+        DayTicket found{s.Text(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), s.Int(4), s.Int(5) != 0};
+        s.Reset();
+        return found;
     }
     void CheckWritable() override {
         Write([&](Connection& c) {
@@ -225,24 +295,30 @@ public:
         return ReadAll<WeeklyEntry>(*reader_.weekly, date, [&](Statement& s) { s.Bind(date); });
     }
     std::vector<DailyEntry> TopDailyEntries(const std::string& date, int weekday, int64_t limit) override {
-        return ReadAll<DailyEntry>(*reader_.topDaily, date,
-                                   [&](Statement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(limit); });
+        return ReadAll<DailyEntry>(*reader_.topDaily, date, [&](Statement& s) {
+            s.Bind(date).Bind(int64_t{weekday}).Bind(LeastChecked()).Bind(limit);
+        });
     }
     std::vector<WeeklyEntry> TopWeeklyEntries(const std::string& date, int64_t limit) override {
-        return ReadAll<WeeklyEntry>(*reader_.topWeekly, date, [&](Statement& s) { s.Bind(date).Bind(limit); });
+        return ReadAll<WeeklyEntry>(*reader_.topWeekly, date,
+                                    [&](Statement& s) { s.Bind(date).Bind(LeastChecked()).Bind(limit); });
     }
     std::vector<DailyEntry> PlayersDailyEntries(const std::string& date, const std::string& userid) override {
-        return ReadAll<DailyEntry>(*reader_.playersDaily, date, [&](Statement& s) { s.Bind(date).Bind(userid); });
+        return ReadAll<DailyEntry>(*reader_.playersDaily, date,
+                                   [&](Statement& s) { s.Bind(date).Bind(userid).Bind(LeastChecked()); });
     }
     std::vector<WeeklyEntry> PlayersWeeklyEntries(const std::string& date, const std::string& userid) override {
         return ReadAll<WeeklyEntry>(*reader_.playersWeekly, date,
-                                    [&](Statement& s) { s.Bind(date).Bind(userid); });
+                                    [&](Statement& s) { s.Bind(date).Bind(userid).Bind(LeastChecked()); });
     }
     int64_t DailyScoresAbove(const std::string& date, int weekday, int64_t score) override {
-        return ReadCount(*reader_.dailyAbove, [&](Statement& s) { s.Bind(date).Bind(int64_t{weekday}).Bind(score); });
+        return ReadCount(*reader_.dailyAbove, [&](Statement& s) {
+            s.Bind(date).Bind(int64_t{weekday}).Bind(LeastChecked()).Bind(score);
+        });
     }
     int64_t WeeklyScoresAbove(const std::string& date, int64_t score) override {
-        return ReadCount(*reader_.weeklyAbove, [&](Statement& s) { s.Bind(date).Bind(score); });
+        return ReadCount(*reader_.weeklyAbove,
+                         [&](Statement& s) { s.Bind(date).Bind(LeastChecked()).Bind(score); });
     }
     StoreCounts Counts() override {
         std::lock_guard lock(readMutex_);

@@ -3,6 +3,7 @@
 // SQLite in a single file (the default) and PostgreSQL, which many service processes can
 // share. Every call is complete and durable when it returns; a failure throws StoreError.
 // Implementations are safe to call from several threads.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,7 +19,10 @@ public:
 };
 
 // `id` is the stored order (larger is later); it is set by the store on reading and ignored on
-// writing.
+// writing. `checked`: the service played the game again and reached the score (a weekly entry:
+// made of checked daily entries only); an unchecked entry was taken as the client sent it,
+// which the service does only when its operator allows it. Entries stored before the service
+// checked scores read as unchecked.
 struct DailyEntry {
     std::string userid;
     std::string username;
@@ -26,6 +30,7 @@ struct DailyEntry {
     std::string date;
     int weekdayIndex = 0;
     int64_t id = 0;
+    bool checked = true;
 };
 
 struct WeeklyEntry {
@@ -35,6 +40,18 @@ struct WeeklyEntry {
     std::string date;
     std::string weeklyScores;
     int64_t id = 0;
+    bool checked = true;
+};
+
+// A day ticket: the seed of one player's game of one day (weekday 1 to 6 of the week date),
+// taken by the first daily upload that names it.
+struct DayTicket {
+    std::string ticket;
+    std::string userid;
+    std::string date;
+    int weekdayIndex = 0;
+    int64_t seed = 0;
+    bool used = false;
 };
 
 struct StoreCounts {
@@ -61,9 +78,23 @@ public:
     // match.
     virtual bool AddPlayersDailyEntry(const DailyEntry& entry, const std::string& secretHash) = 0;
     virtual bool PutPlayersWeeklyEntry(const WeeklyEntry& entry, const std::string& secretHash) = 0;
+    // A new ticket of the player, stored only when `secretHash` is the player's stored hash.
+    // FIXME: tickets are kept for ever (a player gets one per game, within the upload rate
+    // limit); a sweep of the weeks past would bound the table.
+    virtual bool AddPlayersDayTicket(const DayTicket& ticket, const std::string& secretHash) = 0;
+    virtual std::optional<DayTicket> FindDayTicket(const std::string& ticket) = 0;
+    // The checked daily entry of a game played on `ticket`: stored in one step with taking the
+    // ticket, only while the ticket is the entry's player's and not yet taken and `secretHash`
+    // is the player's. False, with nothing stored, otherwise.
+    virtual bool AddTicketedDailyEntry(const DailyEntry& entry, const std::string& ticket,
+                                       const std::string& secretHash) = 0;
     // The entries of a week date, in the order they were first stored.
     virtual std::vector<DailyEntry> DailyEntries(const std::string& date) = 0;
     virtual std::vector<WeeklyEntry> WeeklyEntries(const std::string& date) = 0;
+    // The board queries below (the top entries, a player's entries, the scores above) read
+    // checked entries only, unless unchecked ones were allowed; DailyEntries and WeeklyEntries
+    // read every entry.
+    void ShowUncheckedEntries(bool show) { showUnchecked_ = show; }
     // The first `limit` entries of a board in rank order: score high to low, equal scores in
     // stored order. A daily board is one weekday of the week.
     virtual std::vector<DailyEntry> TopDailyEntries(const std::string& date, int weekday, int64_t limit) = 0;
@@ -79,6 +110,13 @@ public:
     virtual void Ping() = 0;
     // A small durable write, as an upload makes: throws when the store cannot be written.
     virtual void CheckWritable() = 0;
+
+protected:
+    // The least `checked` value a board query reads: 1 for checked entries only, 0 for all.
+    int64_t LeastChecked() const { return showUnchecked_ ? 0 : 1; }
+
+private:
+    std::atomic<bool> showUnchecked_{true};
 };
 
 // What a database address names: a SQLite file by its path, or a PostgreSQL connection URI.

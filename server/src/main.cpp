@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
         serviceOptions.pagesPerMinute = config.pageRateLimit;
         serviceOptions.boardEntries = config.boardEntries;
         serviceOptions.boardCacheTime = std::chrono::milliseconds(config.boardCacheMs);
+        serviceOptions.allowUncheckedScores = config.allowUncheckedScores;
         serviceOptions.accountStore = accountStore.get();
         serviceOptions.accounts.passwordCost = config.passwordCost;
         const auto limitOr = [&](int specific) { return specific >= 0 ? specific : config.rateLimitPerMinute; };

@@ -4,7 +4,9 @@
 #include "protocol/AccountLimits.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <thread>
 
 namespace tessmoor::server::test {
@@ -344,6 +346,71 @@ TEST_P(AccountsTest, BoardsRankTiesAndKeepTheBest) {
         EXPECT_EQ(Call("POST", path + "/scores", json{{"score", 7}}, fresh).status, 200) << name;
         EXPECT_EQ(Call("GET", path).body["entries"].back()["name"], "Fay") << name;
     }
+}
+
+TEST_P(AccountsTest, RanksHoldAcrossTheWholeRangeOfScores) {
+    // Scores on both sides of every power of 64, ranked by hand.
+    const std::vector<std::pair<std::string, int64_t>> given = {
+        {"P0", 0},    {"P1", 1},    {"P63", 63},       {"P64", 64},       {"P4095", 4095},
+        {"P4096", 4096}, {"P262144", 262144}, {"Pmax24", 16777215}, {"P2to24", 16777216}, {"Ptop", 1000000000},
+        {"Pzero", 0}};
+    std::map<std::string, std::string> tokens;
+    const std::string board = "/api/leaderboards/highscoreTasksCompleted";
+    for (const auto& [name, score] : given) {
+        tokens[name] = Create(name);
+        ASSERT_EQ(Call("POST", board + "/scores", json{{"score", score}}, tokens[name]).status, 200);
+    }
+    const std::map<std::string, int64_t> ranks = {{"Ptop", 1},  {"P2to24", 2}, {"Pmax24", 3}, {"P262144", 4},
+                                                  {"P4096", 5}, {"P4095", 6},  {"P64", 7},    {"P63", 8},
+                                                  {"P1", 9},    {"P0", 10},    {"Pzero", 10}};
+    for (const auto& [name, rank] : ranks) {
+        EXPECT_EQ(Call("GET", board + "/around-me?span=0", std::nullopt, tokens[name]).body["rank"], rank) << name;
+    }
+    // P63 climbs to 4096, after P4096 who reached it first: its old place is given up.
+    const Reply climbed = Call("POST", board + "/scores", json{{"score", 4096}}, tokens["P63"]);
+    EXPECT_EQ(climbed.body["rank"], 5);
+    const json top = Call("GET", board).body["entries"];
+    std::vector<std::pair<std::string, int64_t>> shown;
+    for (const json& line : top) {
+        shown.emplace_back(line["name"], line["rank"]);
+    }
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int64_t>>{
+                         {"Ptop", 1}, {"P2to24", 2}, {"Pmax24", 3}, {"P262144", 4}, {"P4096", 5}, {"P63", 5},
+                         {"P4095", 7}, {"P64", 8}, {"P1", 9}, {"P0", 10}, {"Pzero", 10}}));
+    for (const auto& [name, rank] : std::map<std::string, int64_t>{{"P64", 8}, {"P1", 9}, {"P0", 10}}) {
+        EXPECT_EQ(Call("GET", board + "/around-me?span=0", std::nullopt, tokens[name]).body["rank"], rank) << name;
+    }
+}
+
+// A statement run on the test's database behind the service's back.
+void RunSql(const std::string& address, const char* sql) {
+    if (address.rfind("sqlite:", 0) == 0) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(address.substr(7).c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return;
+    }
+    PGconn* conn = PQconnectdb(address.c_str());
+    PGresult* result = PQexec(conn, sql);
+    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+}
+
+TEST_P(AccountsTest, ADatabaseWithoutRankCountsGetsThemWhenOpened) {
+    std::map<std::string, std::string> tokens;
+    const std::string board = "/api/leaderboards/highscoreBestScore";
+    for (const auto& [name, score] : std::vector<std::pair<std::string, int64_t>>{{"Low", 5}, {"Mid", 500}, {"High", 50000}}) {
+        tokens[name] = Create(name);
+        ASSERT_EQ(Call("POST", board + "/scores", json{{"score", score}}, tokens[name]).status, 200);
+    }
+    // As a database from before the counts were kept.
+    RunSql(storage->address, "DELETE FROM board_rank_counts");
+    EXPECT_EQ(storage->accounts->ScoresAbove("highscoreBestScore", 5), 0);
+    OpenAccountStore(storage->address);
+    EXPECT_EQ(Call("GET", board + "/around-me?span=0", std::nullopt, tokens["Low"]).body["rank"], 3);
+    EXPECT_EQ(Call("GET", board + "/around-me?span=0", std::nullopt, tokens["Mid"]).body["rank"], 2);
 }
 
 TEST_P(AccountsTest, BadScoresAndBoardsAreRefused) {

@@ -51,6 +51,13 @@ public:
     bool PutPlayersWeeklyEntry(const WeeklyEntry& e, const std::string& h) override {
         return Writing(), inner_.PutPlayersWeeklyEntry(e, h);
     }
+    bool AddPlayersDayTicket(const DayTicket& t, const std::string& h) override {
+        return Writing(), inner_.AddPlayersDayTicket(t, h);
+    }
+    std::optional<DayTicket> FindDayTicket(const std::string& t) override { return inner_.FindDayTicket(t); }
+    bool AddTicketedDailyEntry(const DailyEntry& e, const std::string& t, const std::string& h) override {
+        return Writing(), inner_.AddTicketedDailyEntry(e, t, h);
+    }
     // A board read is held after it has read, so that a held build holds what was stored then.
     std::vector<DailyEntry> DailyEntries(const std::string& d) override { return Held(inner_.DailyEntries(d)); }
     std::vector<WeeklyEntry> WeeklyEntries(const std::string& d) override { return Held(inner_.WeeklyEntries(d)); }
@@ -110,8 +117,11 @@ protected:
         storage = std::make_unique<TestStore>(StoreKind::Sqlite);
         watched = std::make_unique<WatchedStore>(*storage->store);
     }
+    // The boards of older clients' uploads, which the service takes as they come when its
+    // operator allows unchecked scores.
     std::unique_ptr<Service> MakeService(ServiceOptions options = {}) {
         options.rateLimitPerMinute = 0;
+        options.allowUncheckedScores = true;
         options.clock = [] { return int64_t{1704715200}; }; // Monday 2024-01-08 12:00 UTC
         options.log = [this](const std::string& line) {
             std::lock_guard lock(logMutex);

@@ -20,8 +20,9 @@ namespace {
 class ServerProcess {
 public:
     explicit ServerProcess(const std::string& db, std::vector<std::string> extra = {}) {
+        // The uploads of these tests are older clients' ones, without a day ticket.
         std::vector<std::string> args = {TESSMOOR_SERVER_PATH, "--listen", "127.0.0.1:0", "--db", db, "--rate-limit",
-                                         "0", "--access-log", "off"};
+                                         "0", "--access-log", "off", "--allow-unchecked-scores", "on"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args)

@@ -37,9 +37,12 @@ protected:
         if (!promoFile.empty())
             std::filesystem::remove(promoFile);
     }
+    // The uploads here are the older clients' ones, without a day ticket, which the service
+    // takes when its operator allows unchecked scores; the checked uploads have their own tests.
     void Start(ServiceOptions options, HttpOptions http = {}) {
         server.reset();
         options.promoFile = promoFile;
+        options.allowUncheckedScores = true;
         if (options.rateLimitPerMinute == 60)
             options.rateLimitPerMinute = 0;
         server = std::make_unique<RunningServer>(*storage->store, options, http);
@@ -106,7 +109,8 @@ TEST_P(ServiceTest, DailyUploadsAccumulateAndComeBackAsDocumentsOfStrings) {
                                           {"score", "52"},
                                           {"date", "2024-1-8"},
                                           {"weekdayIndex", "1"},
-                                          {"rank", "1"}}));
+                                          {"rank", "1"},
+                                          {"checked", "0"}}));
     EXPECT_EQ(entries[1].at("score"), "40");
     EXPECT_EQ(entries[2].at("userid"), other.userid);
     EXPECT_EQ(entries[2].at("weekdayIndex"), "3");
@@ -129,9 +133,17 @@ TEST_P(ServiceTest, AWeeklyUploadReplacesThePlayersEntryOfThatWeek) {
                                    {"date", "2024-1-8"},
                                    {"usersecret", me.secret}});
     };
+    // The entry is made of the daily entries the service holds: without any there is none.
+    EXPECT_EQ(upload("0", "0,0,0,0,0,0").status, 409);
+    EXPECT_EQ(UploadDaily(me, "Me", "52", "1").body, "RESULT_OK");
+    EXPECT_EQ(UploadDaily(me, "Me", "48", "3").body, "RESULT_OK");
+    // 100 / 6 is 16; a claimed sum that is not the service's is refused and changes nothing.
+    EXPECT_EQ(upload("17", "52,0,48,0,0,0").status, 409);
+    EXPECT_TRUE(Download(weeklyDownload).at("weeklyChallengeHighscoreData").empty());
     EXPECT_EQ(upload("16", "52,0,48,0,0,0").body, "RESULT_OK");
-    EXPECT_TRUE(Download(dailyDownload).at("weeklyChallengeHighscoreData").empty());
-    EXPECT_EQ(upload("25", "52,0,48,50,0,0").body, "RESULT_OK");
+    EXPECT_EQ(UploadDaily(me, "Me", "50", "4").body, "RESULT_OK");
+    // The service stores its own day texts, whatever the client claimed for them.
+    EXPECT_EQ(upload("25", "1,1,1,1,1,1").body, "RESULT_OK");
     const auto entries = Download(weeklyDownload).at("weeklyChallengeHighscoreData");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0], (nlohmann::json{{"userid", me.userid},
@@ -139,7 +151,8 @@ TEST_P(ServiceTest, AWeeklyUploadReplacesThePlayersEntryOfThatWeek) {
                                           {"score", "25"},
                                           {"date", "2024-1-8"},
                                           {"weeklyScores", "52,0,48,50,0,0"},
-                                          {"rank", "1"}}));
+                                          {"rank", "1"},
+                                          {"checked", "0"}}));
 }
 
 TEST_P(ServiceTest, PromoListNewsletterHealthAndRoutes) {

@@ -3,7 +3,7 @@
 #include "abilities/CardAbilityController.h"
 #include "core/GameController.h"
 #include "core/HexTile.h"
-#include "core/Shuffle.h"
+#include "core/RuleRandom.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 
@@ -56,7 +56,7 @@ std::vector<int32_t> CardAbilityController::Rearrange(const std::vector<int32_t>
     std::vector<int32_t> result = items;
     int attempts = 0;
     while (true) {
-        Shuffle(result);
+        RuleRandom::ShuffleList(result);
         bool accepted = true;
         for (std::size_t j = 0; j < items.size(); ++j)
             accepted = accepted && result[j] != items[j];

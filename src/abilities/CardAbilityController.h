@@ -9,13 +9,13 @@
 // through the board, the draft, the gem row and the crystals, and keep lasting effects in
 // the turn engine's flags. An ability with nothing to act on changes nothing.
 //
-// Random choices come from the engine's random range (EngineRandom), never from the
-// game's seeded generator, so the seeded deal of a weekly game stays the same whatever
-// the abilities do.
+// Random choices come from the rule choices' source (RuleRandom: the engine's random range,
+// or a day ticket's seed), never from the game's seeded generator, so the seeded deal of a
+// weekly game stays the same whatever the abilities do.
 #include "core/CardData.h"
 #include "core/GameTypes.h"
+#include "core/RuleRandom.h"
 #include "platform/Component.h"
-#include "platform/EngineRandom.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 
@@ -156,8 +156,8 @@ public:
     Co CoCrystalActivatedReactions();
 
     // --- Shared helpers.
-    // An index in [0, count) from the engine's random range.
-    static int RandomIndex(std::size_t count) { return EngineRandom::Range(0, static_cast<int>(count)); }
+    // An index in [0, count) from the rule choices' source.
+    static int RandomIndex(std::size_t count) { return RuleRandom::Range(0, static_cast<int>(count)); }
     // A random element of a non-empty list.
     template <typename T> static T PickRandom(const std::vector<T>& items) {
         return items[static_cast<std::size_t>(RandomIndex(items.size()))];

@@ -129,7 +129,7 @@ Co CardAbilityController::CoGainManaGemValue(HexTile* creature, HexTile*) {
 
 Co CardAbilityController::CoGainOneExtraManaGem(HexTile*, HexTile*) {
     ManaGemController& gems = *GC->manaGemController;
-    gems.manaGemPile.push_back(EngineRandom::Range(1, 5));
+    gems.manaGemPile.push_back(RuleRandom::Range(1, 5));
     gems.UpdateUI();
     if (RowHasGap(gems))
         co_await gems.CoAddManaGemItem();

@@ -18,6 +18,7 @@
 #include "ui/LayerManager.h"
 #include "core/ManaGemController.h"
 #include "core/ManaGemItemController.h"
+#include "core/RuleRandom.h"
 #include "core/WeeklySeed.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "core/view/UIController.h"
@@ -34,6 +35,7 @@
 #include "persist/PreferenceKeys.h"
 #include "platform/PreferenceStore.h"
 #include "platform/Tween.h"
+#include "protocol/ReplayMoves.h"
 #include "tutorial/TutorialController.h"
 #include "ui/UIUtility.h"
 
@@ -105,6 +107,10 @@ Co GameController::CoStartGame() {
     if (layerManager)
         layerManager->ResetSortingOrder();
     canTap = false;
+    // A game's rule choices are unseeded until a day ticket or a restored record says otherwise.
+    RuleRandom::UseUnseeded();
+    dayTicket.clear();
+    playedMoves.clear();
     // A player who has never seen the tutorial plays it first; it sets up its own game.
     const PersistentDataManager* data = PersistentDataManager::Instance();
     if (tutorialController && data && !data->generalSaveData.hasShownTutorialIntroduction) {
@@ -141,6 +147,7 @@ Co GameController::CoNewGame() {
             gameMode = GameMode::normal;
         }
     }
+    TakeDayTicket();
     destroyedCreatures.clear();
     boardController->Setup();
     boardController->GenerateGameBoard(gameMode == GameMode::weekly ? std::optional<int32_t>(WeeklySeedForToday())
@@ -168,6 +175,8 @@ Co GameController::CoAddHexTileToBoard(Card* cardToRemove, HexTile* hexTileToAdd
     Handle<HexTile> god(hexTileToAdd);
     Handle<HexTile> tile(targetBoardHex);
 
+    if (card)
+        RecordPlace(card->draftSlotIndex, tile->x, tile->y);
     tile->node().collider->enabled = false;
     tile->currentCreature = god.Get();
     god->x = tile->x;
@@ -398,6 +407,7 @@ Co GameController::CoRefreshDraft(bool isManualRefresh) {
     canTap = false;
 
     if (isManualRefresh) {
+        RecordRefresh();
         amountOfRefreshes += 1;
         if (cardAbilityController)
             co_await cardAbilityController->CoManualRefreshReactions();
@@ -448,6 +458,7 @@ void GameController::Lock() {
             Start(draftController->CoHighlightLockCards(true));
         return;
     }
+    RecordUnlock();
     UnlockAllCards(*draftController);
     AudioManager::PlaySoundEvent(SoundEvent::ButtonUnlock);
     canLockCard = true;
@@ -462,6 +473,7 @@ Co GameController::CoLockCard(Card* cardToLock) {
     Handle<Card> card(cardToLock);
     AudioManager::PlaySoundEvent(SoundEvent::CardLock);
     if (card) {
+        RecordLock(card->draftSlotIndex);
         card->isLocked = true;
         card->cardUI->ShowLock(true, true);
     }
@@ -624,6 +636,47 @@ Co GameController::CoCreateRippleEffect(HexTile* godIn) {
 void GameController::ShakeBoard(float strength, float duration) {
     if (gameAnchor)
         Start(UIUtility::CoShake(strength, duration, *gameAnchor));
+}
+
+void GameController::TakeDayTicket() {
+    RuleRandom::UseUnseeded();
+    dayTicket.clear();
+    playedMoves.clear();
+    if (gameMode != GameMode::weekly)
+        return;
+    WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+    if (!weekly)
+        return;
+    if (const std::optional<DayTicketData> ticket = weekly->TakeDayTicket()) {
+        dayTicket = ticket->ticket;
+        RuleRandom::UseTicketSeed(ticket->seed);
+        Log::Write("Weekly game on a day ticket");
+    }
+}
+
+void GameController::RecordMove(const std::optional<std::string>& text) {
+    if (!dayTicket.empty() && text)
+        playedMoves += *text;
+}
+
+void GameController::RecordPlace(int slot, int x, int y) {
+    RecordMove(protocol::WriteReplayMove({protocol::ReplayMoveKind::place, slot, x, y}));
+}
+
+void GameController::RecordRefresh() {
+    RecordMove(protocol::WriteReplayMove({protocol::ReplayMoveKind::refresh, 0, 0, 0}));
+}
+
+void GameController::RecordLock(int slot) {
+    RecordMove(protocol::WriteReplayMove({protocol::ReplayMoveKind::lock, slot, 0, 0}));
+}
+
+void GameController::RecordUnlock() {
+    RecordMove(protocol::WriteReplayMove({protocol::ReplayMoveKind::unlock, 0, 0, 0}));
+}
+
+void GameController::RecordAbandon() {
+    RecordMove(protocol::WriteReplayMove({protocol::ReplayMoveKind::abandon, 0, 0, 0}));
 }
 
 void GameController::SaveRunningGame() {

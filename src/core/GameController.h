@@ -8,6 +8,7 @@
 // pieces use; those change no game state.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ public:
     int32_t crystalCompleteBonus = 0;
     int32_t amountOfRefreshes = 0;
     bool isTutorial = false;
+    // A weekly game played on a day ticket: the ticket, empty without one, and the player's
+    // moves so far in the text of protocol/ReplayMoves.h. The daily upload sends both, and the
+    // web service plays the game again from them.
+    std::string dayTicket;
+    std::string playedMoves;
 
     // Shows the screen that closes a finished game (the shell sets it): the result screen, or
     // the weekly one in a weekly game.
@@ -122,6 +128,12 @@ public:
 
     // Saves the running game into the player's data (nothing in the tutorial).
     void SaveRunningGame();
+    // Adds one of the player's moves to playedMoves in a game played on a day ticket.
+    void RecordPlace(int slot, int x, int y);
+    void RecordRefresh();
+    void RecordLock(int slot);
+    void RecordUnlock();
+    void RecordAbandon();
 
 protected:
     void OnInstanceAwake() override;
@@ -129,6 +141,9 @@ protected:
 
 private:
     void ResetForNewGame();
+    // Takes the day ticket for a new weekly game, or plays the rule choices unseeded.
+    void TakeDayTicket();
+    void RecordMove(const std::optional<std::string>& text);
     Co CoNewGame();
     bool IsStuck() const;
 };

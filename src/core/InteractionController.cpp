@@ -142,7 +142,8 @@ void InteractionController::Moved(Vec3 world, float deltaTime) {
     const Vec3 target = world + offSet;
     if (card->cardIsVisible) {
         Follow(card->node(), target, deltaTime);
-        if (card->node().localPosition.y > orgPosition.y + 150)
+        const Vec3 moved = card->node().localPosition - orgPosition;
+        if (moved.y > 150 || moved.x * towardsBoard.x + moved.y * towardsBoard.y > 150)
             LiftGodOffCard();
         return;
     }
@@ -212,6 +213,8 @@ void InteractionController::UpdateBoardTileHighlight() {
     for (HexTile* tile : GC->boardController->gridHexTiles) {
         const bool free = !tile->currentCreature;
         const bool accepts = GC->TileAcceptsCard(*tile, record);
+        if (free)
+            tile->hexTileUI->ShowPrice(GameController::PriceOfTile(*tile, record), accepts, 0.2f);
         if (accepts && gem) {
             tile->hexTileUI->ShowHighlight(0.2f);
             continue;
@@ -235,6 +238,7 @@ void InteractionController::UpdateBoardTileHighlight() {
 void InteractionController::ResetBoardTileHighlight() {
     for (HexTile* tile : GC->boardController->gridHexTiles) {
         tile->hexTileUI->HideHighlight(0.2f);
+        tile->hexTileUI->HidePrice(0.2f);
         tile->hexTileUI->FadeIcons(1.0f, 0.2f);
         if (!tile->currentCreature)
             tile->node().collider->enabled = true;

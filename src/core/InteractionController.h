@@ -28,6 +28,10 @@ public:
     Handle<HexTile> currentBoardHexTarget;
     Vec3 offSet{};
     Vec3 orgPosition{};
+    // The way from the draft to the board, in the draft's space: a card moved more than
+    // 150 units up, or that far this way, lets its god go. The landscape layout, with the
+    // board beside the draft, points it left.
+    Vec3 towardsBoard{0, 1, 0};
     Handle<Card> tooltipCard;
     // The drag look of the god is marked off while it rests over a tile.
     bool godDragLookOff = false;

@@ -48,7 +48,7 @@ constexpr Vec3 kValueIconPlace{-34, -10};
 constexpr Vec3 kValuePlace{16, -10};
 constexpr Vec3 kBonusPlace{0, -120};
 constexpr float kValueFontSize = 56;
-constexpr float kBonusFontSize = 44;
+constexpr float kBonusFontSize = 58;
 constexpr Vec2 kTouchSize{170, 210};
 
 const CrystalColors& ColorsOf(KingdomType kingdom) {

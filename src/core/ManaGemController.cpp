@@ -11,6 +11,8 @@
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/Tween.h"
+#include "ui/LocalizedText.h"
+#include "ui/UIUtility.h"
 
 #include <algorithm>
 #include <cassert>
@@ -232,6 +234,22 @@ ManaGemController& BuildManaBar(Node& parent, const ManaBarLayout& layout) {
     Node& castle = bar.CreateChild("CastleSlot");
     castle.localPosition = layout.castleSlot;
     controller.castleSlot = &castle;
+    // The gem at the castle is the one that pays: it stands on a lit plate that says so.
+    Node& plate = bar.CreateChild("CurrentGemPlate");
+    plate.localPosition = layout.castleSlot + Vec3{0, -28, 0};
+    plate.drawable.kind = DrawKind::Sprite;
+    plate.drawable.sprite = "panelLight";
+    plate.drawable.size = {176, 236};
+    plate.color = UIUtility::HexToColor("#9FB7FD");
+    plate.sortingOrder = ManaGemItemController::kIconLayer - 2;
+    Node& caption = plate.CreateChild("CurrentGemCaption");
+    caption.localPosition = {0, -88, 0};
+    caption.drawable.kind = DrawKind::Text;
+    caption.drawable.fontSize = 42;
+    caption.color = UIUtility::HexToColor("#1E2350");
+    caption.sortingOrder = ManaGemItemController::kTextLayer;
+    LocalizedText::Show(caption, "game.pays");
+    controller.currentGemPlate = &plate;
 
     Node& pileText = bar.CreateChild("ManaGemsLeftAmountText");
     pileText.localPosition = layout.pileTextPosition;

@@ -40,6 +40,8 @@ public:
     // mana bar and the parent of the gem items; the marks may stand anywhere in the scene.
     std::vector<Node*> manaGemSlotPositions;
     Node* castleSlot = nullptr;
+    // The lit plate under the castle place, with its caption: the gem on it pays.
+    Node* currentGemPlate = nullptr;
     Node* manaGemsLeftAmountText = nullptr; // shows the pile count
     std::vector<Node*> bagGems;             // four sprites showing how full the pile is
 

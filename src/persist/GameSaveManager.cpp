@@ -11,6 +11,7 @@
 #include "core/KingdomUIController.h"
 #include "core/ManaGemController.h"
 #include "core/ManaGemItemController.h"
+#include "core/RuleRandom.h"
 #include "core/view/CardUI.h"
 #include "core/view/HexTileUI.h"
 #include "core/view/UIController.h"
@@ -19,6 +20,8 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
+#include "protocol/DayTicket.h"
+#include "protocol/ReplayMoves.h"
 #include "ui/LayerManager.h"
 #include "weekly/WeeklyChallengeManager.h"
 
@@ -120,6 +123,13 @@ GameState GameSaveManager::CaptureGameState(const GameController& game) {
     s.randomSeedCalls = draft.randomSeedCalls;
     s.draftRandomSeed = draft.seededRand.Seed();
     s.draftRandomDraws = draft.seededRand.RawDrawCount();
+    if (!game.dayTicket.empty())
+        if (const std::optional<RuleRandomPosition> rules = RuleRandom::Position()) {
+            s.dayTicket = game.dayTicket;
+            s.ruleRandomSeed = rules->seed;
+            s.ruleRandomDraws = rules->draws;
+            s.playedMoves = game.playedMoves;
+        }
     for (int i = 0; i < DraftController::kSlotCount; ++i) {
         const Card* card = draft.SlotCard(i);
         if (!card)
@@ -265,6 +275,19 @@ Result<void> GameSaveManager::CheckRecordFitsScene(const GameState& s, const Gam
         return Error{"it has a negative day or count of seeded draws"};
     if (s.draftRandomDraws.value_or(0) > kMaxSeededDraws || s.randomSeedCalls > kMaxSeededDraws)
         return Error{"it counts more seeded draws than a game takes"};
+    if (s.dayTicket.has_value() != s.ruleRandomSeed.has_value() ||
+        s.dayTicket.has_value() != s.ruleRandomDraws.has_value())
+        return Error{"it holds a day ticket without its source, or a source without its ticket"};
+    if (s.dayTicket) {
+        if (s.dayTicket->size() != protocol::dayTicketLength ||
+            s.dayTicket->find_first_not_of("0123456789abcdef") != std::string::npos)
+            return Error{"its day ticket is not one the service gives"};
+        if (*s.ruleRandomDraws < 0 || *s.ruleRandomDraws > kMaxSeededDraws)
+            return Error{"its rule choices' source has taken more draws than a game takes"};
+        std::string fault;
+        if (!protocol::ReadReplayMoves(s.playedMoves.value_or(""), fault))
+            return Error{"its moves cannot be read: " + fault};
+    }
     return {};
 }
 
@@ -324,6 +347,16 @@ Co GameSaveManager::CoRestoreGameState() {
     for (int32_t i = 0; i < replay; ++i)
         draft.seededRand.Next();
     draft.randomSeedCalls = s.randomSeedCalls;
+    // A game on a day ticket draws its rule choices on from where the saved one stood.
+    if (s.dayTicket && s.ruleRandomSeed) {
+        game.dayTicket = *s.dayTicket;
+        game.playedMoves = s.playedMoves.value_or("");
+        RuleRandom::UseTicketSeed(*s.ruleRandomSeed, s.ruleRandomDraws.value_or(0));
+    } else {
+        game.dayTicket.clear();
+        game.playedMoves.clear();
+        RuleRandom::UseUnseeded();
+    }
     draft.lastDraftCards.clear();
     draft.RestoreVisibleDecks(s.deckSlot0Amount, s.deckSlot1Amount, s.deckSlot2Amount);
 

@@ -46,9 +46,9 @@ CrossPromoUIController& CrossPromoUIController::Build(Node& parent) {
     const float height = UIUtility::GetScreenHeight() + offset;
 
     // The whole screen: the dark ground catches every touch meant for the menu behind.
-    ui.bottomBg = &widgets::Sprite(panel, "bottomBg", "veil", {0, 0}, {4000, height + 400}, L);
+    ui.bottomBg = &widgets::Sprite(panel, "bottomBg", "veil", {0, 0}, {UIUtility::kBackdropWidth, height + 400}, L);
     ui.bottomBg->collider = Collider2D{};
-    ui.bottomBg->collider->size = {4000, height + 400};
+    ui.bottomBg->collider->size = {UIUtility::kBackdropWidth, height + 400};
     ui.border = &widgets::Sprite(panel, "border", "menuFrame", {0, -40}, {kWidth + 40, height - 160}, L + 1);
 
     // The head: a band with the headline and the close button.

@@ -13,7 +13,7 @@
 
 namespace tessmoor {
 namespace {
-constexpr float kOverlayWidth = 1700;
+constexpr float kOverlayWidth = UIUtility::kBackdropWidth;
 constexpr float kFrameSize = 720;
 
 void SetAlpha(Node* node, float alpha) {

@@ -165,7 +165,7 @@ MainController& MainController::Build(Node& root) {
     Node& menu = root.CreateChild("MainMenu");
     MainController& main = menu.AddComponent<MainController>();
     const float height = UIUtility::GetScreenHeight() + UIUtility::GetScreenOffset();
-    menu::MakeSprite(menu, "background", "gradient#33406E#141829", {0, 0}, {1700, height}, 0);
+    menu::MakeSprite(menu, "background", "gradient#33406E#141829", {0, 0}, {UIUtility::kBackdropWidth, height}, 0);
 
     main.titleUI = &menu.CreateChild("titleUI");
     main.titleUI->localPosition = {0, 860, 0};

@@ -3,6 +3,7 @@
 #include "platform/Node.h"
 #include "ui/Button.h"
 #include "ui/LocalizedText.h"
+#include "ui/UIUtility.h"
 #include "ui/Widgets.h"
 
 namespace tessmoor::menu {
@@ -61,9 +62,9 @@ void SetPanelLayer(Node& panel, int layer) {
 Node& MakePanel(Node& parent, const std::string& name, Vec2 size, int order) {
     Node& panel = parent.CreateChild(name);
     // The veil catches touches meant for what lies behind the panel.
-    Node& veil = MakeSprite(panel, "veil", "veil", {0, 0}, {4000, 6000}, order);
+    Node& veil = MakeSprite(panel, "veil", "veil", {0, 0}, {UIUtility::kBackdropWidth, 6000}, order);
     veil.collider = Collider2D{};
-    veil.collider->size = {4000, 6000};
+    veil.collider->size = {UIUtility::kBackdropWidth, 6000};
     MakeSprite(panel, "menuFrame", "menuFrame", {0, 0}, size, order + 1);
     return panel;
 }

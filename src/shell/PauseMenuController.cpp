@@ -88,6 +88,8 @@ void PauseMenuController::Abandon() {
             loads->LoadScene(kMainScene, LoadManager::kLayer);
         return;
     }
+    if (!GC->gameEnd)
+        GC->RecordAbandon();
     GC->Start(GC->CoGameOver(1));
     Hide();
 }

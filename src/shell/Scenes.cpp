@@ -129,6 +129,9 @@ private:
                 co_await weekly->CoGenerateWeeklyChallenge(AtMidnight({monday[0], monday[1], monday[2]}));
             }
             weekly->ChooseDay(next.weekdayIndex);
+            if (next.dayTicket)
+                weekly->dayTicket = DayTicketData{next.dayTicket->first, next.dayTicket->second,
+                                                  weekly->CurrentMonday().ToWeekDateText(), weekly->WeekdayIndex()};
         }
         if (next.openMainMenu)
             LoadManager::Instance()->LoadScene(kMainScene, LoadManager::kLayer);
@@ -140,7 +143,7 @@ private:
 // The splash's own picture under the load overlay: the title on the menus' background.
 void BuildSplashPicture(Node& root) {
     const float height = UIUtility::GetScreenHeight() + UIUtility::GetScreenOffset();
-    menu::MakeSprite(root, "splashBackground", "gradient#33406E#141829", {0, 0}, {1700, height}, 0);
+    menu::MakeSprite(root, "splashBackground", "gradient#33406E#141829", {0, 0}, {UIUtility::kBackdropWidth, height}, 0);
     menu::MakeText(root, "splashTitle", {0, 200, 0}, 190, "Tessmoor", 10, {1400, 240}).color = menu::kTextGold;
 }
 

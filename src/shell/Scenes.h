@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/GameTypes.h"
 #include "core/SceneNames.h"
@@ -19,6 +20,9 @@ struct NextGameSettings {
     // The weekly day: its Monday (this week's by the local clock when not given) and day 1..6.
     std::optional<std::array<int, 3>> monday;
     int weekdayIndex = 1;
+    // A headless weekly game played on a day ticket: its ticket and seed (the day is the one
+    // above).
+    std::optional<std::pair<std::string, int32_t>> dayTicket;
     // Take the week from the web service's time and keep the player's id in the stored data
     // (the window app); headless runs decide their week themselves.
     bool useWebService = false;

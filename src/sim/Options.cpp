@@ -146,6 +146,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             if (value.empty())
                 return Error{"--save-dir needs a folder"};
             o.saveDir = value;
+        } else if (flag == "--upload-file" && o.command == "play") {
+            if (value.empty())
+                return Error{"--upload-file needs a file"};
+            o.uploadFile = value;
         } else if (flag == "--chaos-deck" && o.command == "play") {
             if (value.empty())
                 return Error{"--chaos-deck needs a file"};
@@ -183,6 +187,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.server && (o.command != "play" || o.mode != GameMode::weekly))
         return Error{"--server goes with play --mode weekly"};
+    if (!o.uploadFile.empty() && !o.server)
+        return Error{"--upload-file goes with --server"};
     if (o.server && o.monday)
         return Error{"--server takes the week and day from the service: leave out --monday and --day"};
     if (o.mode == GameMode::chaos && o.chaosDeckFile.empty())

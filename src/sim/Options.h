@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessmoor::sim {
@@ -14,7 +15,7 @@ struct Date {
     int year = 0, month = 0, day = 0;
 };
 
-// One action of "resume": place SLOT X Y, refresh, lock SLOT, unlock.
+// One action of "resume": place SLOT X Y, refresh, lock SLOT, unlock; and of a replay, abandon.
 struct Action {
     std::string kind;
     int slot = 0;
@@ -35,12 +36,17 @@ struct Options {
     int weeks = 4;
     std::optional<Date> monday;
     int day = 1;
+    // A weekly game played on a day ticket: its ticket and seed.
+    std::optional<std::pair<std::string, int32_t>> dayTicket;
     // Echo the engine's log to the error stream.
     bool log = false;
     // The folder of the preference store; empty keeps everything in memory.
     std::string dataDir;
     // A weekly game's week and day come from this web service, which also gets its score.
     std::optional<std::string> server;
+    // play --server: write each daily upload's form body into this file, one a line, instead of
+    // sending it (for load tests of the service).
+    std::string uploadFile;
     // play: the folder that receives the record of every save.
     std::string saveDir;
     // play --mode chaos: the file holding the chaos deck to play.

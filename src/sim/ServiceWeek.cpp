@@ -1,6 +1,7 @@
 #include "sim/ServiceWeek.h"
 
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "weekly/InternetUtility.h"
@@ -53,29 +54,51 @@ Result<ServiceDay> FetchServiceDay(const std::string& serverUrl) {
     return ServiceDay{{monday.year, monday.month, monday.day}, now.weekday};
 }
 
-Result<void> UploadScore(const std::string& serverUrl, const ServiceDay& day, int score) {
-    ServiceSession session(serverUrl);
+Result<void> EnsurePlayer(ServiceSession& session, const std::string& serverUrl) {
     PlayerIdentity& player = PlayerIdentity::Current();
-    if (player.userID().empty()) {
-        session.utility->requestingUserID = true;
-        if (!session.Run(*session.utility, session.utility->CoRequestUserID()) ||
-            !session.utility->requestingUserIDhasSucceeded) {
-            return Error{"the web service at " + serverUrl + " gave no player id (" + LastLogLine() + ")"};
-        }
-        player.SetUserName(simUserName);
+    if (!player.userID().empty())
+        return {};
+    session.utility->requestingUserID = true;
+    if (!session.Run(*session.utility, session.utility->CoRequestUserID()) ||
+        !session.utility->requestingUserIDhasSucceeded) {
+        return Error{"the web service at " + serverUrl + " gave no player id (" + LastLogLine() + ")"};
     }
+    player.SetUserName(simUserName);
+    return {};
+}
+
+// The weekly manager of a session, holding the week and day that are played.
+WeeklyChallengeManager& SessionWeekly(ServiceSession& session, const ServiceDay& day) {
     Node& node = session.engine.scenes().PersistentRoot().CreateChild("WeeklyChallengeManager");
     auto& weekly = node.AddComponent<WeeklyChallengeManager>();
     // Set after its first frame, so that it runs no week check of its own.
     session.engine.RunFrame();
     weekly.internetUtility = session.utility;
-    // The upload sends the week and day that were played.
     WeeklyChallengeData& week = weekly.weeklyChallengeData();
     week.currentMonday.year = day.monday.year;
     week.currentMonday.month = day.monday.month;
     week.currentMonday.day = day.monday.day;
     week.weekdayIndex = day.weekday;
-    if (!session.Run(weekly, weekly.CoUpdateWeeklyChallengeDailyLeaderboard(score)) ||
+    return weekly;
+}
+
+Result<std::pair<std::string, int32_t>> RequestDayTicket(const std::string& serverUrl, const ServiceDay& day) {
+    ServiceSession session(serverUrl);
+    if (auto player = EnsurePlayer(session, serverUrl); !player)
+        return Error{player.error()};
+    WeeklyChallengeManager& weekly = SessionWeekly(session, day);
+    if (!session.Run(weekly, weekly.CoRequestDayTicket()) || !weekly.dayTicket)
+        return Error{"the web service at " + serverUrl + " gave no day ticket (" + LastLogLine() + ")"};
+    return std::make_pair(weekly.dayTicket->ticket, weekly.dayTicket->seed);
+}
+
+Result<void> UploadScore(const std::string& serverUrl, const ServiceDay& day, int score, std::string ticket,
+                         std::string moves) {
+    ServiceSession session(serverUrl);
+    if (auto player = EnsurePlayer(session, serverUrl); !player)
+        return player;
+    WeeklyChallengeManager& weekly = SessionWeekly(session, day);
+    if (!session.Run(weekly, weekly.CoUpdateWeeklyChallengeDailyLeaderboard(score, std::move(ticket), std::move(moves))) ||
         !weekly.lastUploadDone) {
         return Error{"the daily upload was not taken (" + LastLogLine() + ")"};
     }
@@ -84,6 +107,15 @@ Result<void> UploadScore(const std::string& serverUrl, const ServiceDay& day, in
         return Error{"the weekly upload was not taken (" + LastLogLine() + ")"};
     }
     return {};
+}
+
+Result<std::string> DailyUploadBody(const std::string& serverUrl, const ServiceDay& day, int score, std::string ticket,
+                                    std::string moves) {
+    ServiceSession session(serverUrl);
+    if (auto player = EnsurePlayer(session, serverUrl); !player)
+        return Error{player.error()};
+    const WeeklyChallengeManager& weekly = SessionWeekly(session, day);
+    return Http::EncodeForm(weekly.DailyUploadForm(score, std::move(ticket), std::move(moves)));
 }
 
 } // namespace tessmoor::sim

@@ -102,6 +102,7 @@ Result<void> SimGame::Boot() {
     if (options_.monday)
         next.monday = {options_.monday->year, options_.monday->month, options_.monday->day};
     next.weekdayIndex = options_.day;
+    next.dayTicket = options_.dayTicket;
     SetNextGame(next);
 
     // Only the tutorial command plays the tutorial; every other one starts as a player who
@@ -299,6 +300,11 @@ Result<void> SimGame::Perform(const Action& action) {
         WaitUntilSettled();
         if (AnyCardLocked(draft))
             return Error{"unlock: the cards stayed locked"};
+    } else if (action.kind == "abandon") {
+        // As the pause menu's abandon does: the game ends and scores the gems left.
+        gc.RecordAbandon();
+        gc.Start(gc.CoGameOver(1));
+        WaitUntilSettled();
     } else {
         return Error{"unknown action '" + action.kind + "'"};
     }
@@ -568,6 +574,7 @@ void SimGame::Finish(GameReport& report) {
     report.refreshes = gc.amountOfRefreshes;
     report.gemsScored = gc.manaGemScore;
     report.completionBonus = gc.crystalCompleteBonus;
+    report.playedMoves = gc.playedMoves;
     for (KingdomUIController* crystal : gc.boardController->kingdomUIs)
         report.crystalsActivated += crystal->bonusActivated ? 1 : 0;
     CollectAbilities(report);

@@ -37,6 +37,8 @@ struct GameReport {
     int actions = 0;
     // Moves the bot tried and took back because they brought back a state of the game.
     int movesTakenBack = 0;
+    // A game played on a day ticket: the moves the game recorded, as the daily upload sends them.
+    std::string playedMoves;
 };
 
 // A game that came back to a state it was in.

@@ -180,12 +180,33 @@ int Play(Options options) {
     for (int g = 0; g < options.games; ++g) {
         const int seed = options.seed + g;
         GameReport report;
-        if (const int status = PlayOne(options, seed, report); status != 0)
+        Options game = options;
+        if (serviceDay) {
+            // Every game of the service's day is played on a ticket of its own.
+            Result<std::pair<std::string, int32_t>> ticket = RequestDayTicket(*options.server, *serviceDay);
+            if (!ticket) {
+                std::fprintf(stderr, "tessmoor-sim: %s\n", ticket.error().c_str());
+                return 4;
+            }
+            game.dayTicket = ticket.value();
+        }
+        if (const int status = PlayOne(game, seed, report); status != 0)
             return status;
         std::printf("%s\n", ToJsonLine(report, seed).c_str());
-        if (serviceDay) {
+        if (serviceDay && !options.uploadFile.empty()) {
+            Result<std::string> body = DailyUploadBody(*options.server, *serviceDay, report.score,
+                                                       game.dayTicket->first, report.playedMoves);
+            std::ofstream file(options.uploadFile, std::ios::app);
+            if (!body || !(file << body.value() << '\n')) {
+                std::fprintf(stderr, "tessmoor-sim: %s\n",
+                             body ? ("cannot write " + options.uploadFile).c_str() : body.error().c_str());
+                return body ? 1 : 4;
+            }
+        } else if (serviceDay) {
             // The upload runs on an engine of its own.
-            if (auto uploaded = UploadScore(*options.server, *serviceDay, report.score); !uploaded) {
+            if (auto uploaded = UploadScore(*options.server, *serviceDay, report.score,
+                                            game.dayTicket ? game.dayTicket->first : std::string(), report.playedMoves);
+                !uploaded) {
                 std::fprintf(stderr, "tessmoor-sim: %s\n", uploaded.error().c_str());
                 return 4;
             }
@@ -246,7 +267,7 @@ int Weekly(const Options& options) {
 const char* const kPlayHelp =
     "usage: tessmoor-sim play --mode normal|weekly|chaos --games N --seed S [--bot random|greedy|cycle] [--log]\n"
     "                         [--monday YYYY-MM-DD --day D | --server URL] [--chaos-deck FILE] [--data-dir DIR]\n"
-    "                         [--save-dir DIR]\n"
+    "                         [--save-dir DIR] [--upload-file FILE]\n"
     "  Bots play N whole games through touches, seeds S, S+1, ...; one JSON line per game and a summary.\n"
     "  Exits 3 with the seed and turn of the first game that breaks an invariant or does not end.\n"
     "  A bot never makes a move that brings the game back to a state it was in.\n"
@@ -255,7 +276,9 @@ const char* const kPlayHelp =
     "              holding it under \"chaosDeck\"), each god place with its card\n"
     "  --bot       random (default), greedy, or cycle (plays for free and takes gods off the board)\n"
     "  --monday    the week of a weekly game (default: this week), --day its day 1 to 6 (default 1)\n"
-    "  --server    a weekly game takes its week and day from this web service and uploads its score\n"
+    "  --server    a weekly game takes its week and day from this web service, plays on a day ticket of it\n"
+    "              and uploads its score with its moves, which the service checks by playing them again\n"
+    "  --upload-file  with --server: append each daily upload's form body to FILE instead of sending it\n"
     "  --data-dir  keep the preference store in DIR (default: in memory, fresh for every game)\n"
     "  --save-dir  write the record of every save of every game into DIR\n"
     "  --log       echo the game's log to stderr\n";

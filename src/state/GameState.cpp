@@ -154,6 +154,14 @@ std::string WriteGameState(const GameState& s) {
         out.Key("draftRandomSeed").Int(*s.draftRandomSeed);
     if (s.draftRandomDraws)
         out.Key("draftRandomDraws").Int(*s.draftRandomDraws);
+    if (s.dayTicket)
+        out.Key("dayTicket").String(*s.dayTicket);
+    if (s.ruleRandomSeed)
+        out.Key("ruleRandomSeed").Int(*s.ruleRandomSeed);
+    if (s.ruleRandomDraws)
+        out.Key("ruleRandomDraws").Int(*s.ruleRandomDraws);
+    if (s.playedMoves)
+        out.Key("playedMoves").String(*s.playedMoves);
     out.EndObject();
     return out.Take();
 }
@@ -280,6 +288,10 @@ Result<GameState> ReadGameState(std::string_view text) {
     r.OptionalInt("turn", s.turn);
     r.OptionalInt("draftRandomSeed", s.draftRandomSeed);
     r.OptionalInt("draftRandomDraws", s.draftRandomDraws);
+    r.Text("dayTicket", s.dayTicket);
+    r.OptionalInt("ruleRandomSeed", s.ruleRandomSeed);
+    r.OptionalInt("ruleRandomDraws", s.ruleRandomDraws);
+    r.Text("playedMoves", s.playedMoves);
 
     if (!faults.empty()) {
         std::string message = "the saved game cannot be read: " + faults.front();

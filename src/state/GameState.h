@@ -96,6 +96,12 @@ struct GameState {
     std::optional<int32_t> turn;
     std::optional<int32_t> draftRandomSeed;
     std::optional<int32_t> draftRandomDraws;
+    // Ours, only in a weekly game played on a day ticket: the ticket, the seed of its rule
+    // choices' source and the raw draws taken from it, and the player's moves so far.
+    std::optional<std::string> dayTicket;
+    std::optional<int32_t> ruleRandomSeed;
+    std::optional<int32_t> ruleRandomDraws;
+    std::optional<std::string> playedMoves;
 };
 
 // The record's text form.

@@ -8,6 +8,7 @@
 #include "platform/Node.h"
 #include "platform/Tween.h"
 #include "audio/AudioManager.h"
+#include "ui/ScreenShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,8 +141,13 @@ UIUtility::DeviceType UIUtility::DeviceTypeOf(int widthPixels, int heightPixels,
 }
 
 UIUtility::DeviceType UIUtility::GetDeviceType() {
+    // The game runs in a desktop window, whose density says nothing about its size: the
+    // window's shape in pixels decides.
     const Device::Screen screen = Device::CurrentScreen();
-    return DeviceTypeOf(screen.width, screen.height, screen.dpi);
+    const bool tablet = ClassifyScreen(screen.width, screen.height) == ScreenShape::Tablet;
+    Log::Write("DEVICE TYPE: " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+               " -> isTablet: " + (tablet ? "True" : "False"));
+    return tablet ? DeviceType::Tablet : DeviceType::Phone;
 }
 
 } // namespace tessmoor

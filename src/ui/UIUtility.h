@@ -14,6 +14,9 @@ class UIUtility {
 public:
     // The reference height of every screen layout.
     static constexpr float GetScreenHeight() { return 2272; }
+    // The width of backgrounds and veils that must cover the whole view of any window (the
+    // view is at most 2.5 times the reference height across).
+    static constexpr float kBackdropWidth = 6000;
 
     // Screen height / width of the screen in use.
     static float GetScreenRatio();
@@ -22,9 +25,10 @@ public:
     static float GetScreenOffset();
 
     enum class DeviceType { Tablet = 0, Phone = 1 };
-    // A tablet has a long side under twice its short side (in whole multiples) and a
-    // diagonal above 6.5 inches.
+    // The window in use: a tablet when its shape is a broad portrait one (ScreenShape.h).
     static DeviceType GetDeviceType();
+    // A phone's own rule: a tablet has a long side under twice its short side (in whole
+    // multiples) and a diagonal above 6.5 inches.
     static DeviceType DeviceTypeOf(int widthPixels, int heightPixels, float dpi);
     static float DeviceDiagonalSizeInInches(int widthPixels, int heightPixels, float dpi);
 

@@ -69,9 +69,9 @@ Node& Label(Node& button) { return *button.FindChild("Text"); }
 
 Node& Panel(Node& parent, const std::string& name, Vec2 size, int order) {
     Node& panel = parent.CreateChild(name);
-    Node& veil = Sprite(panel, "veil", "veil", {0, 0}, {4000, 8000}, order);
+    Node& veil = Sprite(panel, "veil", "veil", {0, 0}, {UIUtility::kBackdropWidth, 8000}, order);
     veil.collider = Collider2D{};
-    veil.collider->size = {4000, 8000};
+    veil.collider->size = {UIUtility::kBackdropWidth, 8000};
     Sprite(panel, "menuFrame", "menuFrame", {0, 0}, size, order + 1);
     return panel;
 }

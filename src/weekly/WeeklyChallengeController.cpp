@@ -305,6 +305,12 @@ Co WeeklyChallengeController::CoStartChallenge() {
     for (const WeeklyChallengeHighscoreData& entry : EntriesOfWeekday(*weekly->weeklyChallengeHighscore, today))
         playedToday = playedToday || entry.userid == userID;
     if (today >= 1 && today <= 6 && !playedToday) {
+        // A new game of the day is played on a day ticket, so that the service can check its
+        // score; a saved game of the day goes on with the ticket it was saved with.
+        if (!HasSavedWeeklyGame(today)) {
+            weekly->ChooseDay(today);
+            co_await weekly->CoRequestDayTicket();
+        }
         PlayWeekly(today);
         co_return;
     }

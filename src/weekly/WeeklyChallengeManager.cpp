@@ -5,6 +5,7 @@
 #include "persist/PersistentDataManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "protocol/DayTicket.h"
 #include "protocol/LeaderboardPaths.h"
 #include "shell/LoadManager.h"
 #include "weekly/InternetUtility.h"
@@ -213,18 +214,64 @@ Co WeeklyChallengeManager::CoUpload(const char* path, HttpForm fields, DoneLine 
     }
 }
 
-Co WeeklyChallengeManager::CoUpdateWeeklyChallengeDailyLeaderboard(int64_t totalScore) {
+Co WeeklyChallengeManager::CoRequestDayTicket() {
+    dayTicket.reset();
+    const PlayerIdentity& player = PlayerIdentity::Current();
+    if (!internetUtility || player.userID().empty())
+        co_return;
+    co_await internetUtility->CoCheckConnection();
+    if (!internetUtility->hasInternetConnection) {
+        Log::Error("no internet");
+        co_return;
+    }
+    const std::string date = CurrentMonday().ToWeekDateText();
+    const int32_t day = WeekdayIndex();
+    HttpForm form;
+    form.emplace_back("userid", player.userID());
+    form.emplace_back(userSecretField, player.userSecret());
+    form.emplace_back("date", date);
+    form.emplace_back("weekdayIndex", std::to_string(day));
+    const auto request = internetUtility->PostForm(protocol::dayTicketPath, form);
+    co_await WaitUntil([r = request.get()] { return r->done; });
+    std::optional<DayTicketData> ticket;
+    if (request->Succeeded())
+        ticket = ReadDayTicketAnswer(request->response);
+    if (!ticket) {
+        Log::Error("day ticket error: " + (request->response.empty() ? request->error : request->response));
+        co_return;
+    }
+    ticket->weekDate = date;
+    ticket->weekdayIndex = day;
+    dayTicket = std::move(ticket);
+}
+
+std::optional<DayTicketData> WeeklyChallengeManager::TakeDayTicket() {
+    std::optional<DayTicketData> ticket = std::move(dayTicket);
+    dayTicket.reset();
+    if (ticket && (ticket->weekDate != CurrentMonday().ToWeekDateText() || ticket->weekdayIndex != WeekdayIndex()))
+        ticket.reset();
+    return ticket;
+}
+
+Co WeeklyChallengeManager::CoUpdateWeeklyChallengeDailyLeaderboard(int64_t totalScore, std::string ticket,
+                                                                   std::string moves) {
     lastUploadDone = false;
     co_await internetUtility->CoCheckConnection();
     if (!internetUtility->hasInternetConnection) {
         co_return;
     }
-    const PlayerIdentity& player = PlayerIdentity::Current();
-    co_await CoUpload(dailyUploadPath,
-                      UploadForm(player, std::to_string(totalScore),
-                                 {"weekdayIndex", std::to_string(WeekdayIndex())},
-                                 CurrentMonday().ToWeekDateText()),
+    co_await CoUpload(dailyUploadPath, DailyUploadForm(totalScore, std::move(ticket), std::move(moves)),
                       DoneLine::Plain);
+}
+
+HttpForm WeeklyChallengeManager::DailyUploadForm(int64_t totalScore, std::string ticket, std::string moves) const {
+    HttpForm form = UploadForm(PlayerIdentity::Current(), std::to_string(totalScore),
+                               {"weekdayIndex", std::to_string(WeekdayIndex())}, CurrentMonday().ToWeekDateText());
+    if (!ticket.empty()) {
+        form.emplace_back(protocol::ticketField, std::move(ticket));
+        form.emplace_back(protocol::movesField, std::move(moves));
+    }
+    return form;
 }
 
 Co WeeklyChallengeManager::CoUpdateWeeklyChallengeLeaderboard() {

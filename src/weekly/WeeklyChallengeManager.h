@@ -12,6 +12,7 @@
 #include "persist/PersistentRecords.h"
 #include "platform/Http.h"
 #include "platform/Manager.h"
+#include "weekly/DayTicket.h"
 #include "weekly/WeeklyLeaderboard.h"
 
 #include <cstdint>
@@ -56,6 +57,8 @@ public:
     std::function<void(int64_t average)> submitWeeklyScore;
     // Whether the last upload was answered "RESULT_OK"; for callers that report it.
     bool lastUploadDone = false;
+    // The day ticket for the next game of the chosen day, once the service gave one.
+    std::optional<DayTicketData> dayTicket;
 
     void OnStart() override;
     void OnApplicationPause(bool paused) override;
@@ -82,8 +85,17 @@ public:
 
     Co CoGetWeeklyChallengeDailyLeaderboard(std::string date);
     Co CoGetWeeklyChallengeLeaderboard(std::string date);
-    // The finished game's score as the player's entry for the current weekday.
-    Co CoUpdateWeeklyChallengeDailyLeaderboard(int64_t totalScore);
+    // Asks the service for a ticket of the chosen day (the stored week and weekdayIndex) into
+    // dayTicket; without an answer dayTicket stays empty and the game plays unchecked.
+    Co CoRequestDayTicket();
+    // The ticket for a new game of the chosen day, taken: a ticket of another day is dropped.
+    std::optional<DayTicketData> TakeDayTicket();
+    // The finished game's score as the player's entry for the current weekday; a game played
+    // on a day ticket sends the ticket and its moves, for the service to play it again.
+    Co CoUpdateWeeklyChallengeDailyLeaderboard(int64_t totalScore, std::string ticket = {},
+                                               std::string moves = {});
+    // The form that upload sends.
+    HttpForm DailyUploadForm(int64_t totalScore, std::string ticket, std::string moves) const;
     // The player's weekly entry, built from the week's daily board.
     Co CoUpdateWeeklyChallengeLeaderboard();
 

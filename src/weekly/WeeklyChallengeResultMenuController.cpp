@@ -57,7 +57,12 @@ Co WeeklyChallengeResultMenuController::CoSetup(int32_t score, bool canSubmitSco
         co_return;
     }
     if (canSubmitScore) {
+        // A game played on a day ticket sends it with its moves (named first: GCC 12 mishandles
+        // temporaries made inside a co_await's arguments).
+        std::string ticket, moves;
         if (GameController* game = GameController::Instance()) {
+            ticket = game->dayTicket;
+            moves = game->playedMoves;
             if (CloudSaveManager* cloud = CloudSaveManager::Instance()) {
                 cloud->TakeCover(*game);
                 cloud->SaveCurrentSaveWithProgressCheck();
@@ -67,7 +72,7 @@ Co WeeklyChallengeResultMenuController::CoSetup(int32_t score, bool canSubmitSco
                 games->SubmitScore(ScoreSet::BestGodValue(*game), LeaderBoardType::highscoreBestCreatureScore, false);
             }
         }
-        co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score);
+        co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score, std::move(ticket), std::move(moves));
         if (weekly->WeekdayIndex() == 6)
             co_await weekly->CoUpdateWeeklyChallengeLeaderboard();
     }

@@ -1,5 +1,6 @@
 #include "weekly/WeeklyLeaderboard.h"
 
+#include "protocol/DayTicket.h"
 #include "protocol/WeeklyLimits.h"
 
 #include <algorithm>
@@ -25,6 +26,16 @@ std::string MemberText(const nlohmann::json& object, const char* name) {
     return {};
 }
 
+// The service's rank of an entry: a whole number from 1 up, else nothing.
+std::optional<int> ServiceRankOf(const WeeklyChallengeHighscoreData& entry) {
+    int rank = 0;
+    const std::string& text = entry.rank;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), rank);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || rank < 1)
+        return std::nullopt;
+    return rank;
+}
+
 } // namespace
 
 std::optional<WeeklyChallengeHighscore> ParseWeeklyChallengeHighscore(std::string_view text) {
@@ -46,7 +57,8 @@ std::optional<WeeklyChallengeHighscore> ParseWeeklyChallengeHighscore(std::strin
         }
         highscore.weeklyChallengeHighscoreData.push_back(
             {MemberText(item, "userid"), MemberText(item, "username"), MemberText(item, "score"),
-             MemberText(item, "date"), MemberText(item, "weekdayIndex"), MemberText(item, "weeklyScores")});
+             MemberText(item, "date"), MemberText(item, "weekdayIndex"), MemberText(item, "weeklyScores"),
+             MemberText(item, "rank"), MemberText(item, protocol::checkedMember)});
     }
     return highscore;
 }
@@ -72,7 +84,7 @@ RankedList RankEntries(const std::vector<WeeklyChallengeHighscoreData>& entries,
         if (i > 0 && ScoreOf(*order[i]) != ScoreOf(*order[i - 1])) {
             ++rank;
         }
-        const RankedLine line{rank, order[i]};
+        const RankedLine line{ServiceRankOf(*order[i]).value_or(rank), order[i]};
         if (i < maxLines) {
             list.lines.push_back(line);
         }

@@ -17,6 +17,13 @@ struct WeeklyChallengeHighscoreData {
     std::string date;
     std::string weekdayIndex;
     std::string weeklyScores;
+    // The entry's rank on its board as the service counts it over the whole board, so that an
+    // own line beyond the entries sent still reads its true rank; empty from a service that
+    // does not send it.
+    std::string rank = {};
+    // "1" when the service played the game again and reached the score, "0" when it took the
+    // score unchecked; empty from a service that does not tell.
+    std::string checked = {};
 };
 
 struct WeeklyChallengeHighscore {
@@ -43,8 +50,9 @@ struct RankedList {
 
 inline constexpr std::size_t rankedListLines = 100;
 
-// Highest score first, equal scores in document order and sharing a rank; the next lower
-// score takes the next number (90, 90, 85 give 1, 1, 2). The lines point into `entries`.
+// Highest score first, equal scores in document order. A line's rank is the service's rank
+// of the entry when the document gives one; otherwise equal scores share a rank and the next
+// lower score takes the next number (90, 90, 85 give 1, 1, 2). The lines point into `entries`.
 RankedList RankEntries(const std::vector<WeeklyChallengeHighscoreData>& entries, const std::string& userID,
                        std::size_t maxLines = rankedListLines);
 // The daily entries of weekday d ("1" to "6").

@@ -3,6 +3,7 @@
 #include "persist/DateTime.h"
 #include "platform/Localization.h"
 #include "ui/Button.h"
+#include "ui/UIUtility.h"
 #include "ui/Widgets.h"
 
 namespace tessmoor::weeklylook {
@@ -35,9 +36,9 @@ ButtonParts MakeButton(Node& parent, const std::string& name, Vec3 at, Vec2 size
 }
 
 void BlockInputBehind(Node& panel, int layer) {
-    Node& veil = Panel(panel, "veil", {}, {4000, 6000}, layer, "veil");
+    Node& veil = Panel(panel, "veil", {}, {UIUtility::kBackdropWidth, 6000}, layer, "veil");
     veil.collider = Collider2D{};
-    veil.collider->size = {4000, 6000};
+    veil.collider->size = {UIUtility::kBackdropWidth, 6000};
 }
 
 std::string PlainText(std::string_view text) {

@@ -23,7 +23,7 @@ TEST_P(CanvasFitTest, ShowsTheWholeCanvas) {
     EXPECT_NEAR(fit.viewWidth, c.viewWidth, 0.01f);
 
     // Through the camera, the canvas' left and right edges and its top and bottom lie
-    // inside the window, and the view columns are exactly the canvas' width or the window.
+    // inside the window and inside the view columns.
     Camera camera;
     camera.SetScreenSize(c.width, c.height);
     camera.SetOrthographicHeight(fit.orthographicHeight);
@@ -33,18 +33,21 @@ TEST_P(CanvasFitTest, ShowsTheWholeCanvas) {
     EXPECT_GE(topLeft.y, -0.01f);
     EXPECT_LE(bottomRight.x, c.width + 0.01f);
     EXPECT_LE(bottomRight.y, c.height + 0.01f);
-    EXPECT_NEAR(fit.viewLeft, std::max(topLeft.x, 0.0f), 0.01f);
-    EXPECT_NEAR(fit.viewLeft + fit.viewWidth, std::min(bottomRight.x, c.width), 0.01f);
+    EXPECT_LE(fit.viewLeft, topLeft.x + 0.01f);
+    EXPECT_GE(fit.viewLeft + fit.viewWidth, bottomRight.x - 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, CanvasFitTest,
                          testing::Values(FitCase{"CanvasShape", 768, 1136, 2272, 0, 768},
-                                         FitCase{"Square", 1000, 1000, 2272, 500 - 1536.0f * 1000 / 2272 / 2,
-                                                 1536.0f * 1000 / 2272},
-                                         FitCase{"Landscape", 1920, 1080, 2272,
-                                                 960 - 1536.0f * 1080 / 2272 / 2, 1536.0f * 1080 / 2272},
+                                         // Broad and landscape windows show the world beside the
+                                         // canvas across the whole window.
+                                         FitCase{"Square", 1000, 1000, 2272, 0, 1000},
+                                         FitCase{"Landscape", 1920, 1080, 2272, 0, 1920},
                                          FitCase{"TallPhone", 1080, 2340, 1536.0f * 2340 / 1080, 0, 1080},
-                                         FitCase{"SlightlyTall", 400, 600, 2304, 0, 400}),
+                                         FitCase{"SlightlyTall", 400, 600, 2304, 0, 400},
+                                         // 4000 x 800 would show 11360 units across: the view
+                                         // stops at 5680 of them (1000 pixels at 800/2272 a unit).
+                                         FitCase{"VeryWide", 4000, 800, 2272, 1000, 2000}),
                          [](const testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 TEST(CanvasFit, AnEmptyWindowKeepsTheCanvasHeight) {

@@ -3,8 +3,9 @@
 
 Usage: shell_flow_test.py PATH_TO_TESSMOOR (inside xvfb-run, xdotool and openbox on PATH).
 
-A fresh player: splash, main menu, play, a whole game played with the mouse, the result
-screen with the score and the set, restart, pause (Escape closes it), save and quit, the main
+A fresh player: splash, main menu, play, a whole game played with the mouse in a landscape
+window (the board beside the draft), the window turned to portrait and back to landscape
+mid-game, the result screen with the score and the set, restart, pause (Escape closes it), save and quit, the main
 menu, play again: the saved-game dialog (Escape closes it), continue restores the game; back
 in the main menu the settings (Escape closes them), the language menu and German: the main
 menu, the saved-game dialog and the board show German texts; the play-mode menu closes with
@@ -21,6 +22,8 @@ import tessmoor_window as tw  # noqa: E402
 
 BINARY = None
 SIZE = (600, 900)
+LANDSCAPE = (1280, 720)
+BAND = (12, 12, 16)
 # The game's animations run three times as fast as the clock: a whole game takes a third of the time.
 SPEED = 3
 
@@ -78,11 +81,30 @@ class WholeRoad(unittest.TestCase):
         menu = game.screenshot()
         self.assertTrue(menu.has_text("Play") and menu.has_text("Modes"), menu.texts)
 
-        # Play: a whole normal game, then the result screen with its score and set.
+        # Play in a landscape window: a whole normal game with the board left of the draft; the
+        # window turns to portrait after the third placement and back after the sixth.
+        game.resize(*LANDSCAPE)
         self.press_and_see(PLAY, r"^Main menu: play$")
         board = self.wait_board(0)
-        placed = tw.play_until_game_over(game, board, timeout=200)
-        self.assertGreaterEqual(placed, 5, "placements made with the mouse")
+        where = game.layout()
+        self.assertEqual(where["shape"], "landscape")
+        self.assertLess(where["board"][0], where["draft"][0], "the board stands left of the draft")
+        wide = game.screenshot()
+        for x in (2, LANDSCAPE[0] - 3):
+            with self.subTest(edge=x):
+                self.assertNotEqual(wide.at_pixel(x, LANDSCAPE[1] // 2), BAND, "no band at the window's side")
+        self.assertTrue(wide.has_text("Score") and wide.has_text("pays"), wide.texts)
+        shapes = []
+
+        def turn_the_window(placed):
+            if placed in (3, 6):
+                game.resize(*(SIZE if placed == 3 else LANDSCAPE))
+                shapes.append(game.layout()["shape"])
+
+        placed = tw.play_until_game_over(game, board, timeout=200, between_turns=turn_the_window)
+        self.assertGreaterEqual(placed, 7, "placements made with the mouse, in both layouts")
+        self.assertEqual(shapes, ["phone", "landscape"])
+        game.resize(*SIZE)
         m, _ = game.wait_for(r"^Result screen: score (\d+)$", board, 20)
         score = int(m.group(1))
         recorded, _ = game.wait_for(r"^Recorded a normal game of (\d+): 1 of 6 in the set$", board, 5)

@@ -283,6 +283,35 @@ class Game:
         """Tells the helper the window's new logical size (after a resize or full screen)."""
         self.size = (width, height)
 
+    def resize(self, width, height, timeout=10):
+        """Resizes the window and waits until the program has fitted its camera to it (and, in
+        the game scene, laid the board out for it)."""
+        start = self.mark()
+        xdotool("windowsize", self.window, width, height)
+        self.wait_for(r"^Window %dx%d " % (width, height), start, timeout)
+        self.resized(width, height)
+        if self.find(r"^Scene loaded: GameScene$", 0) is not None:
+            self.wait_for(r"^Layout: ", start, timeout)
+        time.sleep(0.2)
+
+    def layout(self):
+        """Where the game scene last put the board, the draft and the refresh button (the
+        program's "Layout:" log line): a dict with the shape, world positions and scales."""
+        found = None
+        with self.cond:
+            for line in reversed(self.lines):
+                m = re.match(r"^Layout: (.+) board (-?\d+) (-?\d+) ([\d.]+) draft (-?\d+) (-?\d+) ([\d.]+) "
+                             r"refresh (-?\d+) (-?\d+)$", line)
+                if m:
+                    found = m
+                    break
+        if not found:
+            return {"shape": "phone", "board": (0, 0), "board_scale": 1.0, "draft": (0, DRAFT_Y),
+                    "draft_scale": 1.0, "refresh": REFRESH_BUTTON}
+        g = found.groups()
+        return {"shape": g[0], "board": (int(g[1]), int(g[2])), "board_scale": float(g[3]),
+                "draft": (int(g[4]), int(g[5])), "draft_scale": float(g[6]), "refresh": (int(g[7]), int(g[8]))}
+
     def move_to(self, wx, wy):
         x, y = self.pixel(wx, wy)
         xdotool("mousemove", "--window", self.window, x, y)
@@ -446,11 +475,14 @@ def board_tiles_cheapest_first():
     return sorted(tiles, key=lambda t: kinds.get(t[0], 0))
 
 
-def play_until_game_over(game, after=0, timeout=240):
+def play_until_game_over(game, after=0, timeout=240, between_turns=None):
     """Plays with the mouse until the log says "Game Over": a draft card is lifted, the
     program's list of the tiles it may go to ("Open tiles: x,y ...") is read, and it is dropped
-    on the cheapest of them; when no card fits anywhere, the draft is refreshed. Returns the
-    number of placements; fails when the game does not end in time."""
+    on the cheapest of them; when no card fits anywhere, the draft is refreshed. The board, the
+    draft and the buttons are found where the program's last layout put them, so the game may
+    be played in any layout and the window resized between turns: `between_turns(placed)` is
+    called after each placement. Returns the number of placements; fails when the game does
+    not end in time."""
     tiles = dict(board_tiles_cheapest_first())
     order = [grid for grid, _ in board_tiles_cheapest_first()]
     placed, deadline = 0, time.time() + timeout
@@ -458,10 +490,15 @@ def play_until_game_over(game, after=0, timeout=240):
     def over():
         return game.find(r"^Game Over$", after) is not None
 
-    def try_slot(slot_x):
+    def try_slot(slot):
+        where = game.layout()
+        dx, dy = where["draft"]
+        scale = where["draft_scale"]
+        slot_x, slot_y = dx + SLOTS_X[slot] * scale, dy
+        bx, by = where["board"]
         start = game.mark()
-        x0, y0 = game.pixel(slot_x, DRAFT_Y)
-        lifted = game.pixel(slot_x, DRAFT_Y + 350)
+        x0, y0 = game.pixel(slot_x, slot_y)
+        lifted = game.pixel(slot_x, slot_y + 350)
         xdotool("mousemove", "--window", game.window, x0, y0)
         time.sleep(0.05)
         xdotool("mousedown", "1")
@@ -474,7 +511,11 @@ def play_until_game_over(game, after=0, timeout=240):
         if found:
             open_tiles = [tuple(int(v) for v in t.split(",")) for t in found[0].group(1).split()]
         target = next((g for g in order if g in open_tiles), None)
-        end = tiles[target] if target else (slot_x, DRAFT_Y)
+        if target:
+            tx, ty = tiles[target]
+            end = (bx + tx * where["board_scale"], by + ty * where["board_scale"])
+        else:
+            end = (slot_x, slot_y)
         x1, y1 = game.pixel(*end)
         for k in (1, 2, 3):
             time.sleep(0.04)
@@ -496,10 +537,12 @@ def play_until_game_over(game, after=0, timeout=240):
     while time.time() < deadline and not over():
         game.alive()
         moved = False
-        for slot_x in SLOTS_X:
-            if try_slot(slot_x):
+        for slot in range(len(SLOTS_X)):
+            if try_slot(slot):
                 placed += 1
                 moved = True
+                if between_turns and not over():
+                    between_turns(placed)
                 break
             if over():
                 break
@@ -507,7 +550,7 @@ def play_until_game_over(game, after=0, timeout=240):
             continue
         # Nothing fits: the player pays for new cards with the refresh button.
         start = game.mark()
-        game.click(*REFRESH_BUTTON)
+        game.click(*game.layout()["refresh"])
         if game.find(r"^Create Draft$", start, 3) is not None:
             game.pause(1.3)
         else:

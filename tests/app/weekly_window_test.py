@@ -3,7 +3,8 @@
 loopback (SQLite in a temporary folder) whose clock the test sets:
 
 - Monday: the weekly button asks for a name first (typed with spaces and punctuation, stored
-  as its letters and digits), then plays Monday's game; the result screen shows the player's
+  as its letters and digits), then plays Monday's game on a day ticket; the service takes its
+  score only by playing the game again from its moves; the result screen shows the player's
   own line, and so does Monday's board from the weekly panel;
 - Wednesday: the panel shows Monday's score, "0" for Tuesday and nothing after;
 - Sunday: the weekly button uploads the weekly entry once and shows the end-of-week board
@@ -198,6 +199,9 @@ def main():
         result = run.shot("weekly-result")
         daily = run.service.board(weekly=False)
         assert len(daily) == 1 and daily[0]["username"] == NAME_STORED and daily[0]["weekdayIndex"] == "1", daily
+        # The service played the window's game again from its moves on the day ticket and
+        # reached the same score.
+        assert daily[0]["checked"] == "1", daily
         score = daily[0]["score"]
         assert result.has_text(NAME_STORED) and result.has_text(score), result.texts
 

@@ -16,6 +16,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -141,32 +142,53 @@ class TallWindowPixels(ColourAssertions):
 
 
 class WideWindowPixels(ColourAssertions):
-    """700 x 500 is wider than the canvas: full canvas height, bands left and right."""
+    """700 x 500 is wider than the canvas: full canvas height, and the world beside the canvas
+    shows across the whole window."""
 
     @classmethod
     def setUpClass(cls):
         cls.shot = Screenshot("700x500")
 
-    def test_bands_beside_the_canvas_stay_clear(self):
-        # The backdrop is wider than the canvas; the bands must hide it.
+    def test_the_world_beside_the_canvas_shows(self):
+        # The backdrop is 4000 units wide: at 500 / 2272 pixels a unit it reaches the edges.
         left_edge, _ = world_to_pixel(700, 500, -768, 0)
         right_edge, _ = world_to_pixel(700, 500, 768, 0)
-        cases = [
-            ("left band", 3, 250, BAND),
-            ("left band by the edge", left_edge - 2, 250, BAND),
-            ("canvas by the left edge", left_edge + 2, 250, BACKDROP),
-            ("canvas by the right edge", right_edge - 3, 250, BACKDROP),
-            ("right band by the edge", right_edge + 2, 250, BAND),
-            ("right band", 696, 250, BAND),
-        ]
-        for what, x, y, colour in cases:
+        for what, x in (("left edge", 3), ("beside the canvas' left edge", left_edge - 2),
+                        ("beside the canvas' right edge", right_edge + 2), ("right edge", 696)):
             with self.subTest(what):
-                self.assertColour(self.shot.at_pixel(x, y), colour, what)
+                self.assertColour(self.shot.at_pixel(x, 250), BACKDROP, what)
 
     def test_world_points_map_to_the_same_shapes(self):
         self.assertColour(self.shot.at_world(-400, 600), byte_colour(0.85, 0.20, 0.15), "hexagon tile")
         self.assertColour(self.shot.at_world(0, 150), (255, 255, 255), "sorted square")
         self.assertColour(self.shot.at_world(0, 1120), BACKDROP, "just inside the canvas top")
+
+
+class VeryWideWindowPixels(ColourAssertions):
+    """1500 x 250 would show 13632 units across: the view stops at 5680 of them (625 pixels),
+    and clear bands hide what lies beyond."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.shot = Screenshot("1500x250")
+
+    def test_bands_beyond_the_view_stay_clear(self):
+        view = 5680 * 250 / 2272.0
+        left, right = int(750 - view / 2), int(750 + view / 2)
+        canvas_colour = (34, 40, 54)
+        cases = [
+            ("left band", 3, BAND),
+            ("left band by the view", left - 3, BAND),
+            # The backdrop ends 2000 units from the middle (220 pixels); the view goes on.
+            ("view beyond the backdrop", left + 3, canvas_colour),
+            ("backdrop", 750 - 150, BACKDROP),
+            ("view beyond the backdrop, right", right - 3, canvas_colour),
+            ("right band by the view", right + 3, BAND),
+            ("right band", 1496, BAND),
+        ]
+        for what, x, colour in cases:
+            with self.subTest(what):
+                self.assertColour(self.shot.at_pixel(x, 125), colour, what)
 
 
 WINDOW_MANAGER = None
@@ -343,6 +365,35 @@ class Touches(unittest.TestCase):
             self.assertAlmostEqual(seen[3], wanted[3], delta=5)
         # The mouse events SDL makes up from touches are not clicks.
         self.assertFalse([l for l in lines if l.startswith("clicked at")], lines)
+
+
+class SplashWhileTheWeekCheckWaits(unittest.TestCase):
+    """A web service that takes the connection and never answers keeps the start waiting for
+    the week check: the very first frame already shows the splash, the title on its gradient."""
+
+    def test_the_first_frame_is_the_splash(self):
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(8)
+        port = listener.getsockname()[1]
+        data = tempfile.mkdtemp(prefix="tessmoor-splash-")
+        path = os.path.join(data, "first.png")
+        try:
+            done = run(["--server", "http://127.0.0.1:%d" % port, "--data-dir", data, "--size", "600x900",
+                        "--screenshot", path, "--after", "0"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            width, height, rows = read_png(path)
+        finally:
+            listener.close()
+            shutil.rmtree(data, True)
+        # The title's gold letters around the middle, and the gradient lighter at the top.
+        x0, y1 = world_to_pixel(width, height, -600, 300)
+        x1, y0 = world_to_pixel(width, height, 600, 100)
+        gold = sum(1 for y in range(y1, y0) for x in range(x0, x1)
+                   if rows[y][x][0] > 200 and rows[y][x][1] > 160 and rows[y][x][2] < 140)
+        self.assertGreater(gold, 300, "the title is drawn")
+        top, bottom = rows[5][width // 2], rows[height - 5][width // 2]
+        self.assertGreater(sum(top) - sum(bottom), 40, "the background is the splash's gradient: %s %s" % (top, bottom))
 
 
 class ErrorExits(unittest.TestCase):

@@ -394,7 +394,30 @@ INSTANTIATE_TEST_SUITE_P(
                         r["randomSeedCalls"] = 2147483647;
                         return r.dump();
                     },
-                    "more seeded draws than a game takes"}),
+                    "more seeded draws than a game takes"},
+        CorruptCase{"DayTicketWithoutItsSource",
+                    [](nlohmann::json r) {
+                        r["dayTicket"] = std::string(32, 'a');
+                        return r.dump();
+                    },
+                    "a day ticket without its source"},
+        CorruptCase{"EndlessRuleDraws",
+                    [](nlohmann::json r) {
+                        r["dayTicket"] = std::string(32, 'a');
+                        r["ruleRandomSeed"] = 5;
+                        r["ruleRandomDraws"] = 2147483647;
+                        return r.dump();
+                    },
+                    "more draws than a game takes"},
+        CorruptCase{"UnreadableMoves",
+                    [](nlohmann::json r) {
+                        r["dayTicket"] = std::string(32, 'a');
+                        r["ruleRandomSeed"] = 5;
+                        r["ruleRandomDraws"] = 0;
+                        r["playedMoves"] = "p0x3";
+                        return r.dump();
+                    },
+                    "its moves cannot be read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

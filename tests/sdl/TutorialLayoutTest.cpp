@@ -4,6 +4,7 @@
 #include "core/GameController.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
+#include "platform/sdl/CanvasFit.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "sim/SimGame.h"
 #include "sim/SimTutorial.h"
@@ -108,12 +109,14 @@ TEST_P(TutorialLayoutTest, ArrowTargetsAreOnScreenAndUncovered) {
     auto booted = game.Boot();
     ASSERT_TRUE(booted.ok()) << booted.error();
 
-    // The camera shows all 1536 units of the canvas' width, and at least its 2272 of height:
-    // more on a screen taller than the canvas' shape.
+    // The camera shows at least the canvas' 1536 units of width and 2272 of height: more
+    // height on a screen taller than the canvas' shape, more width (up to the view's
+    // limit) on a broader one.
     const float shownHeight = std::max(2272.0f, 1536.0f * screen.height / screen.width);
+    const float shownWidth = std::min(shownHeight * screen.width / screen.height, kMaxViewWidth);
     Box visible;
-    visible.Add({-768, -shownHeight / 2});
-    visible.Add({768, shownHeight / 2});
+    visible.Add({-shownWidth / 2, -shownHeight / 2});
+    visible.Add({shownWidth / 2, shownHeight / 2});
 
     int arrowsChecked = 0;
     float firstBubbleHeight = 0;

@@ -34,6 +34,7 @@ TEST(SimOptions, BadOptionsAreRefusedWithAMessageNamingThem) {
         {"play --mode expert", "--mode must be normal, weekly or chaos, not 'expert'"},
         {"play --mode chaos", "play --mode chaos needs --chaos-deck FILE"},
         {"play --chaos-deck deck.json", "--chaos-deck goes with play --mode chaos"},
+        {"play --mode weekly --upload-file uploads.txt", "--upload-file goes with --server"},
         {"play --bot clever", "--bot must be random, greedy or cycle"},
         {"cycles --weeks 0", "--weeks must be 1 to 520"},
         {"play --weeks 2", "unknown option --weeks"},

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "protocol/ReplayMoves.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
@@ -59,6 +60,17 @@ protected:
         engine.RunUntil([&] { return data->dataIsLoaded; }, 100);
         server::ServiceOptions options;
         options.rateLimitPerMinute = 0;
+        // Older clients' uploads without a day ticket are taken too.
+        options.allowUncheckedScores = true;
+        // The game of the screens runs in this process, where a replay cannot run beside it:
+        // the stand-in reads the moves and takes the claimed score (the replay has tests of its own).
+        options.replayWeeklyGame = [](const sim::WeeklyReplayRequest& request) -> sim::WeeklyReplayOutcome {
+            std::string fault;
+            const auto moves = protocol::ReadReplayMoves(request.moves, fault);
+            if (!moves)
+                return sim::ReplayRefusal{sim::ReplayFault::unreadableMoves, fault};
+            return sim::WeeklyReplayResult{static_cast<int>(request.claimedScore), static_cast<int>(moves->size())};
+        };
         service = std::make_unique<server::test::RunningServer>(*storage.store, options);
         InternetUtility::SetBaseAddress(service->Url(""));
     }

@@ -50,6 +50,27 @@ TEST(RankEntries, ScoresAreNumbersAndTiesKeepDocumentOrder) {
     EXPECT_EQ(list.lines[3].entry->score, "9");
 }
 
+TEST(RankEntries, TheServicesRankStandsForEntriesBeyondTheDocument) {
+    // The service sends the first entries and the player's own far below them: 500 entries of
+    // scores 1000 down to 501, then the own one at rank 620 that the document alone cannot tell.
+    std::vector<int> scores;
+    for (int i = 0; i < 500; ++i)
+        scores.push_back(1000 - i);
+    scores.push_back(381);
+    auto board = Board(scores);
+    for (std::size_t i = 0; i < board.size(); ++i)
+        board[i].rank = std::to_string(i < 500 ? i + 1 : 620);
+    const RankedList list = RankEntries(board, "id500");
+    ASSERT_TRUE(list.ownLine);
+    EXPECT_EQ(list.ownLine->rank, 620);
+    EXPECT_EQ(list.lines[99].rank, 100);
+    // Without a rank, or with one that is no rank, the document's order counts.
+    for (const char* text : {"", "0", "-3", "7x"}) {
+        board[500].rank = text;
+        EXPECT_EQ(RankEntries(board, "id500").ownLine->rank, 501) << text;
+    }
+}
+
 TEST(RankEntries, ShowsAHundredLinesAndTheOwnLineWhereverItStands) {
     std::vector<int> scores;
     for (int i = 0; i < 150; ++i)
@@ -124,10 +145,13 @@ TEST(WeeklyEntry, ManyGamesOfADayStillMakeATextTheServiceTakes) {
 
 TEST(WeeklyChallengeHighscore, ReadsStringOrNumberMembersAndRefusesOtherShapes) {
     const auto document = ParseWeeklyChallengeHighscore(
-        R"({"weeklyChallengeHighscoreData":[{"userid":"a","username":"A","score":"12","weekdayIndex":3,"extra":1}]})");
+        R"({"weeklyChallengeHighscoreData":[{"userid":"a","username":"A","score":"12","weekdayIndex":3,"extra":1,)"
+        R"("rank":"620","checked":"1"}]})");
     ASSERT_TRUE(document);
     ASSERT_EQ(document->weeklyChallengeHighscoreData.size(), 1u);
     EXPECT_EQ(document->weeklyChallengeHighscoreData[0].weekdayIndex, "3");
+    EXPECT_EQ(document->weeklyChallengeHighscoreData[0].rank, "620");
+    EXPECT_EQ(document->weeklyChallengeHighscoreData[0].checked, "1");
     EXPECT_EQ(document->weeklyChallengeHighscoreData[0].weeklyScores, "");
     EXPECT_TRUE(ParseWeeklyChallengeHighscore("{}")->weeklyChallengeHighscoreData.empty());
     for (const char* bad : {"", "[]", "RESULT_OK", R"({"weeklyChallengeHighscoreData":{}})",

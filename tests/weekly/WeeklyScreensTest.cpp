@@ -3,6 +3,7 @@
 // weekly entry, the result screen's uploads, and boards that are broken or slow.
 #include "MisbehavingServer.h"
 #include "WebServiceFixture.h"
+#include "core/GameController.h"
 #include "persist/PersistentDataManager.h"
 #include "persist/PreferenceKeys.h"
 #include "platform/Localization.h"
@@ -163,6 +164,15 @@ TEST_F(WeeklyScreensTest, TheWeeklyButtonGetsANameFirstThenPlaysTodayAndThenShow
     EXPECT_EQ(manager->WeekdayIndex(), 1);
     EXPECT_NE(StoredWeekly().find("\"weekdayIndex\":1"), std::string::npos) << StoredWeekly();
     EXPECT_EQ(Preferences::Get().GetString(prefs::gameMode), "weekly");
+    // The game plays on the player's day ticket of Monday from the service (held for the game,
+    // or taken by it once it has begun).
+    const GameController* game = GameController::Instance();
+    const std::string given = manager->dayTicket ? manager->dayTicket->ticket : game ? game->dayTicket : "";
+    const std::optional<server::DayTicket> ticket = storage.store->FindDayTicket(given);
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(ticket->userid, player.userID());
+    EXPECT_EQ(ticket->weekdayIndex, 1);
+    EXPECT_FALSE(ticket->used);
 
     // Played: the button shows Monday's board.
     engine.scenes().LoadSceneNow(kMainScene);

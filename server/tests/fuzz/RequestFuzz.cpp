@@ -73,6 +73,36 @@ public:
         PutWeeklyEntry(e);
         return true;
     }
+    bool AddPlayersDayTicket(const DayTicket& t, const std::string& hash) override {
+        if (PlayerSecretHash(t.userid) != hash) {
+            return false;
+        }
+        std::lock_guard lock(mutex_);
+        if (tickets_.size() < 1000) {
+            tickets_[t.ticket] = t;
+        }
+        return true;
+    }
+    std::optional<DayTicket> FindDayTicket(const std::string& ticket) override {
+        std::lock_guard lock(mutex_);
+        const auto it = tickets_.find(ticket);
+        return it == tickets_.end() ? std::nullopt : std::optional<DayTicket>(it->second);
+    }
+    bool AddTicketedDailyEntry(const DailyEntry& e, const std::string& ticket, const std::string& hash) override {
+        if (PlayerSecretHash(e.userid) != hash) {
+            return false;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = tickets_.find(ticket);
+            if (it == tickets_.end() || it->second.used || it->second.userid != e.userid) {
+                return false;
+            }
+            it->second.used = true;
+        }
+        AddDailyEntry(e);
+        return true;
+    }
     std::vector<DailyEntry> DailyEntries(const std::string& date) override {
         return Where(daily_, [&](const DailyEntry& e) { return e.date == date; });
     }
@@ -136,6 +166,7 @@ private:
     }
     std::mutex mutex_;
     std::map<std::string, std::string> players_;
+    std::map<std::string, DayTicket> tickets_;
     std::vector<DailyEntry> daily_;
     std::vector<WeeklyEntry> weekly_;
     int64_t next_ = 0;

@@ -8,10 +8,12 @@
 #include "platform/EngineRandom.h"
 #include "platform/Localization.h"
 #include "platform/Node.h"
+#include "platform/TextMarkup.h"
 #include "platform/Tween.h"
 #include "shell/TextUtility.h"
 #include "ui/LocalizedText.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tessmoor {
@@ -70,9 +72,9 @@ void CardUI::BuildParts() {
     valueText = &MakePart(root, "ValueText", DrawKind::Text, {120, 80});
     valueText->localPosition = {-130, 200};
     valueText->drawable.fontSize = 56;
-    abilityDescText = &MakePart(root, "AbilityText", DrawKind::Text, {320, 166});
-    abilityDescText->localPosition = {0, -156};
-    abilityDescText->drawable.fontSize = 38;
+    abilityDescText = &MakePart(root, "AbilityText", DrawKind::Text, kAbilityTextBox);
+    abilityDescText->localPosition = kAbilityTextPlace;
+    abilityDescText->drawable.fontSize = kAbilityFontSize;
     abilityDescText->drawable.wrap = true;
     abilityDescText->drawable.shrinkToFit = true;
     selectionHighlight = &MakePart(root, "Highlight", DrawKind::Sprite, {kCardSize.x + 30, kCardSize.y + 30});
@@ -144,6 +146,18 @@ std::string CardUI::AbilityText(CardAblilty ability, int32_t refreshes) {
         text = std::move(replaced);
     }
     return text;
+}
+
+float CardUI::CommonAbilityFontSize(const std::vector<std::string>& texts) {
+    for (float size = kAbilityFontSize; size > kSmallestAbilityFontSize; size -= 0.5f) {
+        const bool fits = std::all_of(texts.begin(), texts.end(), [size](const std::string& text) {
+            const Vec2 needed = TextMeasure::PreferredSize(text, size, kAbilityTextBox.x);
+            return needed.x <= kAbilityTextBox.x && needed.y <= kAbilityTextBox.y;
+        });
+        if (fits)
+            return size;
+    }
+    return kSmallestAbilityFontSize;
 }
 
 void CardUI::UpdateCardDesc(CardAblilty ability) {

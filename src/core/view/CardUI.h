@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tessmoor {
 
@@ -31,6 +32,13 @@ public:
     static constexpr Vec3 kGodAnchorPosition{0, 90};
     static constexpr float kLockSeconds = 0.3f;
     static constexpr float kLockOverlayAlpha = 0.65f;
+    // The ability text's box: below the line under the god's panel, clear of the frame's
+    // rivets in the bottom corners. Its font size runs from kAbilityFontSize down to
+    // kSmallestAbilityFontSize, at which every ability text of both languages fits.
+    static constexpr Vec2 kAbilityTextBox{324, 168};
+    static constexpr Vec3 kAbilityTextPlace{0, -140};
+    static constexpr float kAbilityFontSize = 38;
+    static constexpr float kSmallestAbilityFontSize = 28;
 
     // The card this look belongs to, on the same node.
     Card* card = nullptr;
@@ -69,6 +77,10 @@ public:
     void UpdateCardDesc(CardAblilty ability);
     // The text UpdateCardDesc shows for `ability` with `refreshes` so far.
     static std::string AbilityText(CardAblilty ability, int32_t refreshes);
+    // The largest font size (in half units, from kAbilityFontSize down to
+    // kSmallestAbilityFontSize) at which every one of `texts` fits the ability box: the
+    // draft shows its three cards' texts at one size.
+    static float CommonAbilityFontSize(const std::vector<std::string>& texts);
 
     void ShowBack();
     void HideBack();

@@ -31,7 +31,12 @@ constexpr Vec2 kGodIconSize{52, 52};
 constexpr Vec3 kGodIconPlace{-62, -100};
 constexpr Vec3 kValuePlace{74, -84};
 constexpr Vec2 kValueBgSize{84, 84};
-constexpr float kValueFontSize = 54;
+constexpr float kValueFontSize = 58;
+constexpr Vec3 kPricePlace{0, 82};
+constexpr Vec2 kPriceBadgeSize{100, 72};
+constexpr float kPriceFontSize = 58;
+constexpr const char* kPayableColor = "#5F63CC";
+constexpr const char* kUnpayableColor = "#8A8FA8";
 constexpr Vec3 kFigurePlace{0, 14};
 // The kingdom icons of a tile at rest; the highlight turns them light.
 constexpr const char* kIconRestColor = "#2B3046";
@@ -97,7 +102,44 @@ void HexTileUI::BuildParts() {
     valueText->drawable.kind = DrawKind::Text;
     valueText->drawable.fontSize = kValueFontSize;
     valueText->localPosition = kValuePlace;
+    priceBadge = &SpritePart(root, "priceBadge", kPriceBadgeSize);
+    priceBadge->drawable.sprite = "badge";
+    priceBadge->localPosition = kPricePlace;
+    priceText = &priceBadge->CreateChild("priceText");
+    priceText->drawable.kind = DrawKind::Text;
+    priceText->drawable.fontSize = kPriceFontSize;
+    priceBadge->SetActive(false);
     MoveToLayer(currentLayer);
+}
+
+void HexTileUI::ShowPrice(int32_t price, bool payable, float seconds) {
+    priceText->drawable.text = std::to_string(price);
+    Color face = UIUtility::HexToColor(payable ? kPayableColor : kUnpayableColor);
+    if (!priceBadge->ActiveSelf()) {
+        face.a = 0;
+        priceText->color.a = 0;
+    } else {
+        face.a = priceBadge->color.a;
+    }
+    KillTweens(*priceBadge);
+    KillTweens(*priceText);
+    priceBadge->color = face;
+    priceBadge->SetActive(true);
+    DoFade(*priceBadge, 1, seconds);
+    DoFade(*priceText, 1, seconds);
+}
+
+void HexTileUI::HidePrice(float seconds) {
+    if (!priceBadge->ActiveSelf())
+        return;
+    KillTweens(*priceBadge);
+    KillTweens(*priceText);
+    DoFade(*priceText, 0, seconds);
+    Handle<Node> badge(priceBadge);
+    DoFade(*priceBadge, 0, seconds).OnComplete([badge] {
+        if (badge)
+            badge->SetActive(false);
+    });
 }
 
 void HexTileUI::SetupBoardTile(const std::vector<KingdomType>& kingdomTypes) {
@@ -265,6 +307,8 @@ void HexTileUI::MoveToLayer(int layer) {
     hexTileValueBg->sortingOrder = layer + 4;
     hexTileIcon->sortingOrder = layer + 5;
     valueText->sortingOrder = layer + 6;
+    priceBadge->sortingOrder = layer + 7;
+    priceText->sortingOrder = layer + 8;
 }
 
 } // namespace tessmoor

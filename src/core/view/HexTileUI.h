@@ -10,6 +10,7 @@
 //   kingdomIconSlots   one icon group per number of kingdom types: group k - 1 has k icons
 //   hexTileIcon        the god's kingdom icon (gods only)
 //   valueText          the god's value (gods only)
+//   priceBadge         the tile's price for the god being carried, with priceText on it
 //
 // The touch collider sits on the tile's node itself. The look draws what it is told and
 // decides nothing about the game.
@@ -43,6 +44,8 @@ public:
     Node* hexTileValueBg = nullptr;
     Node* hexTileIcon = nullptr;
     Node* valueText = nullptr;
+    Node* priceBadge = nullptr;
+    Node* priceText = nullptr;
     std::vector<Node*> kingdomIconSlots;
     std::vector<std::vector<Node*>> kingdomIcons; // kingdomIcons[k - 1] belong to group k - 1
     int currentLayer = kDefaultLayer;
@@ -83,6 +86,10 @@ public:
 
     // Over `seconds`: the tint of the tile's main sprite, and the opacity of its kingdom icons.
     void TintTo(Color tint, float seconds);
+    // The tile's price for the god being carried, on a badge at the hexagon's top: blue when
+    // the current gem pays it, grey when not. Hidden again when the god is put down.
+    void ShowPrice(int32_t price, bool payable, float seconds);
+    void HidePrice(float seconds);
     void FadeIcons(float alpha, float seconds);
     // The shadow slides to `offset` under the tile.
     void MoveShadow(Vec3 offset, float seconds);

@@ -6,8 +6,10 @@
 #include "core/DraftQueries.h"
 #include "core/DraftSlotController.h"
 #include "core/GameController.h"
+#include "core/InteractionController.h"
 #include "core/KingdomUIController.h"
 #include "core/view/CardUI.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "ui/LocalizedText.h"
@@ -150,12 +152,12 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
     ui.GC = &gc;
 
     ui.ScoreUI = &MakeSprite(hud, "ScoreUI", "panelLight", {0, 1052}, {440, 170}, kHudLayer);
-    Node& scoreCaption = MakeText(*ui.ScoreUI, "scoreCaption", {0, 44}, 34, "");
+    Node& scoreCaption = MakeText(*ui.ScoreUI, "scoreCaption", {0, 46}, 40, "");
     scoreCaption.color = UIUtility::HexToColor("#B9C4F0");
     LocalizedText::Show(scoreCaption, "game.score");
     ui.scoreText = &MakeText(*ui.ScoreUI, "scoreText", {0, -18}, 96, "0");
     Node& turnUI = MakeSprite(*ui.ScoreUI, "turnUI", "panelLight", {600, 0}, {230, 150}, kHudLayer);
-    Node& turnCaption = MakeText(turnUI, "turnCaption", {0, 38}, 30, "");
+    Node& turnCaption = MakeText(turnUI, "turnCaption", {0, 40}, 40, "");
     turnCaption.color = UIUtility::HexToColor("#B9C4F0");
     LocalizedText::Show(turnCaption, "game.turn");
     ui.turnText = &MakeText(turnUI, "turnText", {0, -16}, 58, "1");
@@ -181,7 +183,7 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
         UIUtility::HexToColor("#5F63CC");
     MakeSprite(*ui.refreshButton, "refreshIcon", "refreshIcon", {0, 8}, {112, 112}, kHudLayer + 3);
     Node& price = MakeSprite(*ui.refreshButton, "refreshPrice", "badge", {0, -78}, {96, 58}, kHudLayer + 4);
-    ui.refeshText = &MakeText(price, "refeshText", {0, 0}, 40, "-1");
+    ui.refeshText = &MakeText(price, "refeshText", {0, 0}, 44, "-1");
     ui.refeshText->sortingOrder = kHudLayer + 12;
 
     ui.deckUI = &hud.CreateChild("deckUI");
@@ -191,7 +193,7 @@ UIController& UIController::Build(Node& parent, GameController& gc) {
     for (int k = 0; k < 3; ++k) {
         Node& badge =
             MakeSprite(*ui.deckUI, "deckBadge" + std::to_string(k), "badge", {slotX[k], 0}, {110, 56}, 3);
-        texts[k] = &MakeText(badge, "deck" + std::to_string(k) + "Text", {0, 0}, 38, "0");
+        texts[k] = &MakeText(badge, "deck" + std::to_string(k) + "Text", {0, 0}, 42, "0");
     }
     ui.deck0Text = texts[0];
     ui.deck1Text = texts[1];
@@ -209,55 +211,89 @@ void UIController::RememberBase() {
             bases_.push_back({n, n->localPosition, n->drawable.size});
 }
 
-void UIController::ApplyLayout(float offset, bool isTablet) {
+void UIController::ApplyLayout(const GameLayoutPlan& plan) {
     if (bases_.empty())
         RememberBase();
-    appliedOffset = offset;
-    appliedTablet = isTablet;
-    // Tall screens: the score rises to the top edge, the mana bar sinks to the bottom one,
-    // the board and the draft share the height between them, and the table stretches.
-    const float half = offset / 2;
+    layoutApplied = true;
+    appliedShape = plan.shape;
     for (const Placed& p : bases_) {
-        Vec3 shift{};
-        if (p.node == ScoreUI || p.node == pauseButton)
-            shift.y = half;
-        else if (p.node == GameBoard || p.node == GodsAnchor)
-            shift.y = offset * 0.15f;
+        const GroupPlace* group = &plan.table;
+        if (p.node == GameBoard || p.node == GodsAnchor)
+            group = &plan.board;
+        else if (p.node == ScoreUI || p.node == pauseButton)
+            group = &plan.hud;
         else if (p.node == DraftArea || p.node == deckUI)
-            shift.y = -offset * 0.15f;
-        else if (p.node == ManaUI)
-            shift.y = offset > 0 ? -half + 25 : 0;
-        else if (p.node == manaBar || p.node == buttonFrameL || p.node == buttonFrameR)
-            shift.y = offset > 0 ? -half + 30 : 0;
-        p.node->localPosition = p.base + shift;
+            group = &plan.cards;
         p.node->drawable.size = p.baseSize;
-    }
-    if (frame) {
-        for (const Placed& p : bases_) {
-            if (p.node != frame)
-                continue;
-            // Its top follows the draft, its bottom the mana bar.
-            const float top = p.base.y + p.baseSize.y / 2 - offset * 0.15f;
-            const float bottom = p.base.y - p.baseSize.y / 2 - (offset > 0 ? half - 30 : 0);
-            frame->localPosition.y = (top + bottom) / 2;
-            frame->drawable.size.y = top - bottom;
+        if (p.node == frame) {
+            frame->localPosition = plan.framePosition;
+            frame->drawable.size = plan.frameSize;
+            continue;
         }
+        p.node->localPosition = group->Apply(p.base);
+        p.node->localScale = {group->scale, group->scale, 1};
+        if (p.node == buttonFrameL || p.node == buttonFrameR)
+            p.node->drawable.size.x += plan.buttonFrameWidening;
     }
-    if (isTablet) {
-        for (Node* n : {frame, buttonFrameL, buttonFrameR})
-            if (n)
-                n->drawable.size.x += 150;
+    if (GC && GC->interactionController)
+        GC->interactionController->towardsBoard =
+            plan.shape == ScreenShape::Landscape ? Vec3{-1, 0, 0} : Vec3{0, 1, 0};
+    // Where things went, for whoever drives the game from outside (window tests).
+    if (GameBoard && DraftArea) {
+        const Vec3 board = GameBoard->WorldPosition(), draft = DraftArea->WorldPosition();
+        const Vec3 refresh = buttonFrameR ? buttonFrameR->WorldPosition() : Vec3{};
+        Log::Write(std::string("Layout: ") + ToString(plan.shape) + " board " + std::to_string(lround(board.x)) +
+                   " " + std::to_string(lround(board.y)) + " " + std::to_string(plan.board.scale) + " draft " +
+                   std::to_string(lround(draft.x)) + " " + std::to_string(lround(draft.y)) + " " +
+                   std::to_string(plan.cards.scale) + " refresh " + std::to_string(lround(refresh.x)) + " " +
+                   std::to_string(lround(refresh.y)));
     }
+}
+
+GameLayoutPlan UIController::CurrentPlan() {
+    const Device::Screen screen = Device::CurrentScreen();
+    return PlanGameLayout(ClassifyScreen(screen.width, screen.height), CurrentVisibleWorld(),
+                          UIUtility::GetScreenOffset());
 }
 
 void UIController::OnStart() {
-    ApplyLayout(UIUtility::GetScreenOffset(), UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet);
+    appliedWorld_ = CurrentVisibleWorld();
+    appliedOffset_ = UIUtility::GetScreenOffset();
+    ApplyLayout(CurrentPlan());
+}
+
+void UIController::FitDraftTexts() {
+    if (!GC || !GC->draftController)
+        return;
+    std::vector<std::string> texts;
+    std::vector<Node*> shown;
+    for (int k = 0; k < DraftController::kSlotCount; ++k)
+        if (Card* card = GC->draftController->SlotCard(k); card && card->cardUI) {
+            texts.push_back(card->cardUI->abilityDescText->drawable.text);
+            shown.push_back(card->cardUI->abilityDescText);
+        }
+    std::string key;
+    for (const std::string& text : texts)
+        key += text + '\n';
+    if (key != fittedDraftTexts_) {
+        fittedDraftTexts_ = key;
+        draftTextSize = CardUI::CommonAbilityFontSize(texts);
+    }
+    for (Node* text : shown)
+        text->drawable.fontSize = draftTextSize;
 }
 
 void UIController::Update(float) {
+    FitDraftTexts();
+    const VisibleWorld world = CurrentVisibleWorld();
     const float offset = UIUtility::GetScreenOffset();
-    if (std::fabs(offset - appliedOffset) > 0.5f)
-        ApplyLayout(offset, UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet);
+    if (std::fabs(world.width - appliedWorld_.width) > 0.5f || std::fabs(world.height - appliedWorld_.height) > 0.5f ||
+        std::fabs(world.pixelsPerUnit - appliedWorld_.pixelsPerUnit) > 1e-4f ||
+        std::fabs(offset - appliedOffset_) > 0.5f) {
+        appliedWorld_ = world;
+        appliedOffset_ = offset;
+        ApplyLayout(CurrentPlan());
+    }
 }
 
 } // namespace tessmoor

@@ -5,9 +5,11 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/Tween.h"
+#include "core/view/GameLayout.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tessmoor {
@@ -66,16 +68,21 @@ public:
     // Builds the HUD's nodes under `parent` at their places on the reference canvas.
     static UIController& Build(Node& parent, GameController& gc);
 
-    // Places the layout objects for a screen `offset` units taller than the canvas and,
-    // on tablets, widens the frames. Positions are taken from where the objects stood
-    // when the layout was first applied.
-    void ApplyLayout(float offset, bool isTablet);
-    // Re-applies the layout when the window's shape changed.
+    // Places the layout objects as the plan says, from where they stood when the layout
+    // was first applied, and logs where the board and the draft now stand.
+    void ApplyLayout(const GameLayoutPlan& plan);
+    // The plan for the screen in use.
+    static GameLayoutPlan CurrentPlan();
+    // Re-applies the layout when the window's shape or size changed.
     void Update(float deltaTime) override;
     void OnStart() override;
 
-    float appliedOffset = -1;
-    bool appliedTablet = false;
+    // The three draft cards' ability texts share one size: the largest at which all fit.
+    void FitDraftTexts();
+    float draftTextSize = 38;
+
+    bool layoutApplied = false;
+    ScreenShape appliedShape = ScreenShape::Phone;
 
 private:
     struct Placed {
@@ -85,6 +92,9 @@ private:
     };
     void RememberBase();
     std::vector<Placed> bases_;
+    VisibleWorld appliedWorld_;
+    float appliedOffset_ = -1;
+    std::string fittedDraftTexts_;
     Tween scoreCount_;
 };
 

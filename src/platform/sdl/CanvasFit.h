@@ -4,10 +4,13 @@
 //
 // The camera spans the whole window, so window pixels map straight to world units. It
 // shows at least the canvas' full height and at least its full width: a window wider
-// than the canvas shows all 2272 units of height and gets clear bands left and right; a
-// taller one shows all 1536 units of width and more height than the canvas, which the
-// screens fill with their tall-screen offset, as on a tall phone. Everything outside the
-// view rectangle stays the clear colour, so pieces parked beside the canvas never show.
+// than the canvas shows all 2272 units of height and more width, which the game's
+// landscape layout and the broad screens' wider frames use; a taller one shows all 1536
+// units of width and more height than the canvas, which the screens fill with their
+// tall-screen offset, as on a tall phone. The view covers the whole window up to
+// kMaxViewWidth world units across; only beyond that (a window over 2.5 times as wide as
+// tall) do clear bands stand left and right, so that pieces parked far beside the
+// canvas never show.
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +18,7 @@ namespace tessmoor {
 
 inline constexpr float kCanvasWidth = 1536;
 inline constexpr float kCanvasHeight = 2272;
+inline constexpr float kMaxViewWidth = 2.5f * kCanvasHeight;
 
 struct CanvasFit {
     float orthographicHeight = kCanvasHeight; // world units shown by the window's height
@@ -29,7 +33,7 @@ inline CanvasFit FitCanvas(float windowWidth, float windowHeight) {
         return fit;
     fit.orthographicHeight = std::max(kCanvasHeight, kCanvasWidth * windowHeight / windowWidth);
     const float pixelsPerUnit = windowHeight / fit.orthographicHeight;
-    fit.viewWidth = std::min(windowWidth, kCanvasWidth * pixelsPerUnit);
+    fit.viewWidth = std::min(windowWidth, kMaxViewWidth * pixelsPerUnit);
     fit.viewLeft = (windowWidth - fit.viewWidth) / 2;
     return fit;
 }

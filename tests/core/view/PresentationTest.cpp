@@ -8,6 +8,7 @@
 #include "core/view/UIController.h"
 #include "platform/Localization.h"
 #include "platform/SkeletonAnimation.h"
+#include "ui/ScreenShape.h"
 #include "ui/UIUtility.h"
 
 namespace tessmoor {
@@ -135,22 +136,36 @@ TEST_F(PresentationTest, HudLayoutUsesTheExtraHeightAndTabletWidth) {
     const Vec3 draftAt = ui.DraftArea->localPosition, lockFrame = ui.buttonFrameL->localPosition;
     const Vec2 frame = ui.frame->drawable.size;
 
-    ui.ApplyLayout(600, false);
+    // 600 units taller than the canvas: the score rises by 300, the mana bar sinks by 270,
+    // the cards grow until their frame (1300 + 40 units of cards) fills the 1500 units the
+    // width leaves, 1500 / 1340 = 1.1194, which takes 590 x 0.1194 = 70.45 units of height;
+    // the board and the cards move apart by 90 + a quarter of that each.
+    ui.ApplyLayout(PlanGameLayout(ScreenShape::TallPhone, {1536, 2872, 0.5f}, 600));
+    const float grown = 1500.0f / 1340 - 1, apart = 90 + 590 * grown / 4;
     EXPECT_FLOAT_EQ(ui.ScoreUI->localPosition.y, score.y + 300);
-    EXPECT_FLOAT_EQ(ui.GameBoard->localPosition.y, boardAt.y + 90);
-    EXPECT_FLOAT_EQ(ui.DraftArea->localPosition.y, draftAt.y - 90);
+    EXPECT_FLOAT_EQ(ui.GameBoard->localPosition.y, boardAt.y + apart);
+    EXPECT_FLOAT_EQ(ui.DraftArea->localScale.x, 1 + grown);
+    // The cards grow about their centre at -570.
+    EXPECT_FLOAT_EQ(ui.DraftArea->localPosition.y, -570 - apart + (draftAt.y + 570) * (1 + grown));
     EXPECT_FLOAT_EQ(ui.buttonFrameL->localPosition.y, lockFrame.y - 270);
-    // The table stretches from the draft down to the sunk mana bar.
-    EXPECT_FLOAT_EQ(ui.frame->drawable.size.y, frame.y - 90 + 270);
+    // The table stretches from just under the card tops (280 above their centre) down to
+    // 145 under the sunk mana bar, and stays as wide as the canvas allows.
+    EXPECT_FLOAT_EQ(ui.frame->drawable.size.y, (-570 - apart + 280 * (1 + grown)) - (-975 - 270 - 145));
     EXPECT_FLOAT_EQ(ui.frame->drawable.size.x, frame.x);
 
-    // Back to the canvas' shape on a tablet: everything home, the frames wider.
-    ui.ApplyLayout(0, true);
+    // Back to the canvas' shape on a broad screen 1704 units wide: everything home and the
+    // frames 150 wider, which leaves the button frames' outer edges (638 + 116 + 75 = 829)
+    // inside the screen's half width of 852.
+    ui.ApplyLayout(PlanGameLayout(ScreenShape::Tablet, {1704, 2272, 0.9f}, 0));
     EXPECT_EQ(ui.ScoreUI->localPosition, score);
     EXPECT_EQ(ui.DraftArea->localPosition, draftAt);
+    EXPECT_FLOAT_EQ(ui.DraftArea->localScale.x, 1);
     EXPECT_FLOAT_EQ(ui.frame->drawable.size.y, frame.y);
     EXPECT_FLOAT_EQ(ui.frame->drawable.size.x, frame.x + 150);
     EXPECT_FLOAT_EQ(ui.buttonFrameR->drawable.size.x, 232 + 150);
+    // A broad screen only 1600 units wide leaves room for 2 x (800 - 18 - 754) = 56.
+    ui.ApplyLayout(PlanGameLayout(ScreenShape::Tablet, {1600, 2272, 0.9f}, 0));
+    EXPECT_FLOAT_EQ(ui.buttonFrameR->drawable.size.x, 232 + 56);
 }
 
 TEST_F(PresentationTest, HudCaptionsFollowALanguageSwitch) {
@@ -181,6 +196,24 @@ TEST(DeviceType, TabletsAreWideAndLarge) {
     for (const Case& c : cases)
         EXPECT_EQ(UIUtility::DeviceTypeOf(c.width, c.height, c.dpi), c.type) << c.width << "x" << c.height;
     EXPECT_NEAR(UIUtility::DeviceDiagonalSizeInInches(1536, 2048, 264), 9.697f, 0.01f);
+}
+
+TEST(ScreenShape, AWindowIsJudgedByItsPixels) {
+    struct Case {
+        int width, height;
+        ScreenShape shape;
+    } cases[] = {
+        {1080, 1920, ScreenShape::Phone},     // 1.78: at 96 dpi once a "tablet" of 23 inches
+        {1080, 2340, ScreenShape::TallPhone}, // 2.17
+        {1000, 1900, ScreenShape::TallPhone}, // exactly 1.9
+        {1536, 2048, ScreenShape::Tablet},    // 1.33
+        {1000, 1000, ScreenShape::Tablet},    // square: portrait, broad
+        {1600, 900, ScreenShape::Landscape},  {801, 800, ScreenShape::Landscape},
+        {200, 300, ScreenShape::Phone},       {4000, 800, ScreenShape::Landscape},
+        {0, 0, ScreenShape::Phone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassifyScreen(c.width, c.height), c.shape) << c.width << "x" << c.height;
 }
 
 } // namespace

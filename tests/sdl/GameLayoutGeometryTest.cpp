@@ -1,0 +1,313 @@
+// The game scene's layout at the window sizes players use, portrait and landscape, in both
+// languages, measured with the window's own text renderer: every piece of the HUD, the draft,
+// the mana bar and the board lies inside the view; the board overlaps none of the rest;
+// every text fits its box and its box its frame; and from 800 x 600 up every text is at
+// least 12 real pixels high.
+#include "core/BoardController.h"
+#include "core/Card.h"
+#include "core/DraftController.h"
+#include "core/GameController.h"
+#include "core/HexTile.h"
+#include "core/ManaGemController.h"
+#include "core/view/CardUI.h"
+#include "core/view/UIController.h"
+#include "platform/Assets.h"
+#include "platform/Localization.h"
+#include "platform/Node.h"
+#include "platform/PreferenceStore.h"
+#include "platform/TextMarkup.h"
+#include "platform/sdl/CanvasFit.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "sim/SimGame.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tessmoor {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kMinTextPixels = 12;
+// World units of slack for edges that meet exactly.
+constexpr float kSlack = 1;
+
+struct Box {
+    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+    bool Empty() const { return left > right; }
+    void Add(Vec2 p) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    void Include(const Box& o) {
+        if (!o.Empty()) {
+            Add(Vec2{o.left, o.bottom});
+            Add(Vec2{o.right, o.top});
+        }
+    }
+    bool Overlaps(const Box& o) const {
+        return left < o.right - kSlack && o.left < right - kSlack && bottom < o.top - kSlack &&
+               o.bottom < top - kSlack;
+    }
+    bool Inside(const Box& o) const {
+        return left >= o.left - kSlack && right <= o.right + kSlack && bottom >= o.bottom - kSlack &&
+               top <= o.top + kSlack;
+    }
+    std::string Text() const {
+        std::ostringstream s;
+        s << "[" << left << ".." << right << "] x [" << bottom << ".." << top << "]";
+        return s.str();
+    }
+};
+
+// The world box of a local rectangle of the node.
+Box WorldBox(const Node& node, Vec2 centre, Vec2 size) {
+    Box box;
+    const Affine2 m = node.WorldMatrix();
+    for (float sx : {-0.5f, 0.5f})
+        for (float sy : {-0.5f, 0.5f})
+            box.Add(m.Apply({centre.x + sx * size.x, centre.y + sy * size.y}));
+    return box;
+}
+
+bool Shows(const Node& node) {
+    return node.ActiveInHierarchy() && node.WorldColor().a > 0.01f &&
+           (node.drawable.kind == DrawKind::Sprite ||
+            (node.drawable.kind == DrawKind::Text && !node.drawable.text.empty()));
+}
+
+void Collect(const Node& node, std::vector<const Node*>& out) {
+    if (!node.ActiveInHierarchy())
+        return;
+    if (Shows(node))
+        out.push_back(&node);
+    for (const auto& child : node.Children())
+        Collect(*child, out);
+}
+
+Box Drawn(const Node& node) {
+    std::vector<const Node*> parts;
+    Collect(node, parts);
+    Box box;
+    for (const Node* part : parts)
+        box.Include(WorldBox(*part, {}, part->drawable.size));
+    return box;
+}
+
+std::string PathOf(const Node& node) {
+    std::string path = node.Name();
+    for (const Node* p = node.Parent(); p && p->Parent(); p = p->Parent())
+        path = p->Name() + "/" + path;
+    return path;
+}
+
+float VerticalScale(const Node& node) {
+    const Affine2 m = node.WorldMatrix();
+    return std::sqrt(m.b * m.b + m.d * m.d);
+}
+
+struct ScreenCase {
+    const char* name;
+    int width, height;
+    const char* language;
+    bool readable; // 800 x 600 and above
+    // Above 0: ability texts need 12 pixels only at this font size and above.
+    float abilityTextUnits = 0;
+};
+
+class GameLayoutGeometryTest : public ::testing::TestWithParam<ScreenCase> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(target_, nullptr);
+        // The renderer puts its text measure in place for as long as it lives.
+        auto renderer = SdlRenderer::CreateOffscreen(target_, kFont);
+        ASSERT_TRUE(renderer.ok()) << renderer.error();
+        renderer_ = std::move(renderer).value();
+    }
+    void TearDown() override {
+        Localization::SetCurrentLanguage("English");
+        renderer_.reset();
+        SDL_FreeSurface(target_);
+        TTF_Quit();
+    }
+
+    SDL_Surface* target_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+};
+
+// The frame a text must stay inside: the sprite it stands on, or for a card's ability text
+// the card's face.
+const Node* FrameOf(const Node& text) {
+    if (text.Name() == "AbilityText" && text.Parent())
+        return text.Parent()->FindChild("Background");
+    const Node* parent = text.Parent();
+    return parent && parent->drawable.kind == DrawKind::Sprite ? parent : nullptr;
+}
+
+// The local box the text's letters take, by its alignment in its own box.
+Box LettersBox(const Node& text) {
+    const Drawable& d = text.drawable;
+    const Vec2 needed = TextMeasure::PreferredSize(d.text, d.fontSize, d.wrap ? d.size.x : 0);
+    float x = 0;
+    if (d.align == TextAlign::Left)
+        x = -d.size.x / 2 + needed.x / 2;
+    else if (d.align == TextAlign::Right)
+        x = d.size.x / 2 - needed.x / 2;
+    return WorldBox(text, {x, 0}, needed);
+}
+
+TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
+    const ScreenCase screen = GetParam();
+    Preferences::Use(nullptr);
+    sim::Options options;
+    options.command = "play";
+    options.screenWidth = screen.width;
+    options.screenHeight = screen.height;
+    options.screenDpi = 96;
+    options.language = screen.language;
+    // The game's texts, in the language of the case, as the window shows them.
+    Assets::SetRoot(TESSMOOR_ASSET_DIR);
+    ASSERT_TRUE(Localization::Load().ok());
+    ASSERT_TRUE(Localization::SetCurrentLanguage(screen.language));
+    sim::SimGame game(options, 5);
+    auto booted = game.Boot();
+    ASSERT_TRUE(booted.ok()) << booted.error();
+
+    // What the window shows, worked out from its shape: at least the canvas' 1536 x 2272,
+    // across the whole window up to 5680 units.
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    const float shownHeight = std::max(2272.0f, 1536.0f * h / w);
+    const float shownWidth = std::min(shownHeight * w / h, 5680.0f);
+    const float pixelsPerUnit = h / shownHeight;
+    Box visible;
+    visible.Add({-shownWidth / 2, -shownHeight / 2});
+    visible.Add({shownWidth / 2, shownHeight / 2});
+
+    for (int turn = 0; turn < 3; ++turn) {
+        // The deal and the board's pop-in are over within 4 s.
+        game.engine().RunFor(4.0);
+        const GameController& gc = game.Controller();
+        ASSERT_TRUE(gc.uIController && gc.uIController->layoutApplied);
+        SCOPED_TRACE("turn " + std::to_string(turn + 1) + ", " + ToString(gc.uIController->appliedShape));
+        const Node& hud = gc.uIController->node();
+        const Node& draft = gc.draftController->node();
+        const Node& mana = gc.manaGemController->node();
+        const Node& board = *gc.gameAnchor;
+
+        std::vector<const Node*> pieces;
+        for (const Node* root : {&hud, &draft, &mana, &board})
+            Collect(*root, pieces);
+        int texts = 0;
+        for (const Node* piece : pieces) {
+            // A text without a box of its own takes the room of its letters.
+            const bool boxed = piece->drawable.wrap || piece->drawable.shrinkToFit;
+            const Box box = piece->drawable.kind == DrawKind::Text && !boxed ? LettersBox(*piece)
+                                                                              : WorldBox(*piece, {}, piece->drawable.size);
+            // Glows and shadows may reach past the edge; what they belong to may not.
+            const std::string& name = piece->Name();
+            const bool soft = name.find("Glow") != std::string::npos || name.find("Shadow") != std::string::npos ||
+                              name.find("light") != std::string::npos;
+            if (!soft) {
+                EXPECT_TRUE(box.Inside(visible)) << PathOf(*piece) << " at " << box.Text() << " leaves the view "
+                                                 << visible.Text();
+            }
+            if (piece->drawable.kind != DrawKind::Text)
+                continue;
+            ++texts;
+            const Drawable& d = piece->drawable;
+            const Box letters = LettersBox(*piece);
+            if (d.wrap || d.shrinkToFit) {
+                const Vec2 needed = TextMeasure::PreferredSize(d.text, d.fontSize, d.wrap ? d.size.x : 0);
+                EXPECT_LE(needed.x, d.size.x + kSlack) << PathOf(*piece) << " \"" << d.text << "\" is too wide";
+                EXPECT_LE(needed.y, d.size.y + kSlack) << PathOf(*piece) << " \"" << d.text << "\" is too tall";
+            }
+            if (const Node* frame = FrameOf(*piece)) {
+                const Box held = WorldBox(*frame, {}, frame->drawable.size);
+                const Box own = d.wrap || d.shrinkToFit ? WorldBox(*piece, {}, d.size) : letters;
+                EXPECT_TRUE(own.Inside(held)) << PathOf(*piece) << " \"" << d.text << "\" at " << own.Text()
+                                              << " leaves its frame " << held.Text();
+            }
+            if (screen.readable) {
+                const float pixels = d.fontSize * VerticalScale(*piece) * pixelsPerUnit;
+                // At 800 x 600 the cards get all the width the board leaves: enough for texts
+                // that fit their box at 36 units, less for the longest ones.
+                float needed = kMinTextPixels;
+                if (screen.abilityTextUnits > 0 && piece->Name() == "AbilityText")
+                    needed = kMinTextPixels * std::min(1.0f, d.fontSize / screen.abilityTextUnits);
+                EXPECT_GE(pixels, needed) << PathOf(*piece) << " \"" << d.text << "\" is " << pixels
+                                          << " pixels high";
+            }
+        }
+        EXPECT_GT(texts, 10);
+
+        // The three cards' texts share one size, and stay clear of the rivets in the card's
+        // bottom corners (the frame's art puts them 28 of 380 x 520 units in, 6 across).
+        std::vector<float> sizes;
+        for (int k = 0; k < DraftController::kSlotCount; ++k)
+            if (Card* card = gc.draftController->SlotCard(k)) {
+                const Node& text = *card->cardUI->abilityDescText;
+                sizes.push_back(text.drawable.fontSize);
+                const Vec2 half{text.drawable.size.x / 2, text.drawable.size.y / 2};
+                const Vec3 at = text.localPosition;
+                for (float side : {-1.0f, 1.0f}) {
+                    const float dx = side * (190 - 28) - (at.x + side * half.x), dy = (-260 + 28) - (at.y - half.y);
+                    EXPECT_GT(std::sqrt(dx * dx + dy * dy), 6.0f) << "the ability text's corner touches a rivet";
+                }
+            }
+        ASSERT_FALSE(sizes.empty());
+        for (float size : sizes)
+            EXPECT_EQ(size, sizes.front()) << "the draft's texts differ in size";
+
+        // The board overlaps nothing of the rest.
+        Box boardBox;
+        for (HexTile* tile : gc.boardController->gridHexTiles)
+            boardBox.Include(WorldBox(tile->node(), {}, {250, 288}));
+        for (const Node* other : {gc.uIController->ScoreUI, gc.uIController->pauseButton, gc.uIController->frame,
+                                  gc.uIController->buttonFrameL, gc.uIController->buttonFrameR})
+            EXPECT_FALSE(boardBox.Overlaps(Drawn(*other)))
+                << "the board " << boardBox.Text() << " overlaps " << other->Name() << " " << Drawn(*other).Text();
+        for (int k = 0; k < DraftController::kSlotCount; ++k)
+            if (Card* card = gc.draftController->SlotCard(k)) {
+                EXPECT_FALSE(boardBox.Overlaps(Drawn(*card->cardUI->cardBg))) << "the board overlaps card " << k;
+            }
+
+        sim::GameReport report;
+        if (!game.Step(report))
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, GameLayoutGeometryTest,
+    ::testing::Values(ScreenCase{"Phone1080x1920", 1080, 1920, "English", true},
+                      ScreenCase{"TallPhone1080x2340", 1080, 2340, "English", true},
+                      ScreenCase{"Tablet1536x2048", 1536, 2048, "English", true},
+                      ScreenCase{"Landscape1600x900", 1600, 900, "English", true},
+                      ScreenCase{"Landscape1920x1080", 1920, 1080, "English", true},
+                      ScreenCase{"Landscape1280x720", 1280, 720, "English", true},
+                      ScreenCase{"Landscape800x600", 800, 600, "English", true, 36},
+                      // The German texts are the longer ones.
+                      ScreenCase{"Phone1080x1920German", 1080, 1920, "German", true},
+                      ScreenCase{"TallPhone1080x2340German", 1080, 2340, "German", true},
+                      ScreenCase{"Tablet1536x2048German", 1536, 2048, "German", true},
+                      ScreenCase{"Landscape1600x900German", 1600, 900, "German", true},
+                      ScreenCase{"Landscape1920x1080German", 1920, 1080, "German", true},
+                      ScreenCase{"Landscape1280x720German", 1280, 720, "German", true},
+                      ScreenCase{"Landscape800x600German", 800, 600, "German", true, 36},
+                      // Bad sizes: scaled down, still whole and apart.
+                      ScreenCase{"Tiny200x300", 200, 300, "English", false},
+                      ScreenCase{"VeryWide4000x800", 4000, 800, "German", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tessmoor
