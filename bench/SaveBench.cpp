@@ -11,6 +11,7 @@
 #include "state/GameState.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdlib.h>
@@ -54,11 +55,16 @@ private:
     std::unique_ptr<sim::SimGame> game_;
 };
 
+// Every save here has something new to write, as most saves of a game have: a save that
+// changes nothing leaves the store's envelope as it is.
 void BM_SaveGame(benchmark::State& state) {
     MidGame game;
     GameSaveManager& saves = *GameSaveManager::Instance();
-    for (auto _ : state)
+    PersistentDataManager& data = *PersistentDataManager::Instance();
+    for (auto _ : state) {
+        data.generalSaveData.totalTimePlayedInSeconds += 1;
         saves.SaveGameState();
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.Store().Serialise().size()));
 }
 
@@ -72,11 +78,40 @@ void BM_WriteSameBytesAtomically(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
+// A save and an atomic write of the bytes it wrote, one after the other in each iteration, so
+// that both meet the same state of the disk: the counters give their mean times and how many
+// times the write the save costs.
+void BM_SaveAgainstWrite(benchmark::State& state) {
+    MidGame game;
+    GameSaveManager& saves = *GameSaveManager::Instance();
+    PersistentDataManager& data = *PersistentDataManager::Instance();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration saving{}, writing{};
+    for (auto _ : state) {
+        data.generalSaveData.totalTimePlayedInSeconds += 1;
+        const Clock::time_point start = Clock::now();
+        saves.SaveGameState();
+        const Clock::time_point saved = Clock::now();
+        const std::string bytes = game.Store().Serialise();
+        const Clock::time_point written = Clock::now();
+        if (!WriteFileAtomically(game.Store().Path(), bytes))
+            state.SkipWithError("the write failed");
+        writing += Clock::now() - written;
+        saving += saved - start;
+    }
+    const double n = static_cast<double>(state.iterations());
+    const auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+    state.counters["save_us"] = us(saving) / n;
+    state.counters["write_us"] = us(writing) / n;
+    state.counters["save/write"] = us(saving) / us(writing);
+}
+
 // Everything a save does but the write: the record, its text, the envelope, the store's text.
 void BM_SerialiseOnly(benchmark::State& state) {
     MidGame game;
     PersistentDataManager& data = *PersistentDataManager::Instance();
     for (auto _ : state) {
+        data.generalSaveData.totalTimePlayedInSeconds += 1;
         data.generalSaveData.gameState =
             WriteGameState(GameSaveManager::CaptureGameState(*GameController::Instance()));
         data.WriteToStore();
@@ -104,6 +139,7 @@ BENCHMARK(BM_WriteRecordText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSameBytesAtomically)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SerialiseOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveAgainstWrite)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tessmoor

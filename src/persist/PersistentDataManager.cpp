@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 namespace tessmoor {
 namespace {
@@ -45,6 +46,8 @@ void PersistentDataManager::KeepUnreadable(const std::string& member, const std:
 }
 
 void PersistentDataManager::Load() {
+    writtenWeekly_.reset();
+    writtenEnvelope_.clear();
     persistentData = PersistentData{};
     highscores = Highscores{};
     generalSaveData = GeneralSaveData{};
@@ -113,9 +116,13 @@ bool PersistentDataManager::Save() {
 }
 
 void PersistentDataManager::WriteToStore() {
-    persistentData.highscoresData = WriteHighscores(highscores);
-    persistentData.generalSaveDataData = WriteGeneralSaveData(generalSaveData);
+    std::string highscoresText = WriteHighscores(highscores);
+    std::string generalText = WriteGeneralSaveData(generalSaveData);
+    bool changed = highscoresText != persistentData.highscoresData || generalText != persistentData.generalSaveDataData;
+    persistentData.highscoresData = std::move(highscoresText);
+    persistentData.generalSaveDataData = std::move(generalText);
     if (!writtenWeekly_ || !SameWeeklyChallengeData(writtenWeekly_->data, weeklyChallengeData)) {
+        changed = true;
         WrittenWeekly written{weeklyChallengeData, WriteWeeklyChallengeData(weeklyChallengeData), {}, {}};
         // A copy that shares no card with the live record, which the game may change in place.
         if (written.data.cardPools)
@@ -125,19 +132,32 @@ void PersistentDataManager::WriteToStore() {
         AppendEscapedContent(written.quotedInStore, written.quoted);
         writtenWeekly_ = std::move(written);
     }
-    persistentData.weeklyChallengelDataData = writtenWeekly_->text;
+    if (persistentData.weeklyChallengelDataData != writtenWeekly_->text) {
+        changed = true;
+        persistentData.weeklyChallengelDataData = writtenWeekly_->text;
+    }
+    PreferenceStore& store = Preferences::Get();
+    // A save that changes nothing (a game saved again before its next move) leaves the store as
+    // the last one wrote it, unless someone else wrote the envelope meanwhile.
+    if (!changed) {
+        const auto& values = store.Values();
+        const auto stored = values.find(prefs::persistenData);
+        const std::string* text =
+            stored == values.end() ? nullptr : std::get_if<std::string>(&stored->second);
+        if (text && *text == writtenEnvelope_)
+            return;
+    }
     std::string highscoresQuoted, generalQuoted;
     AppendEscaped(highscoresQuoted, persistentData.highscoresData);
     AppendEscaped(generalQuoted, persistentData.generalSaveDataData);
     const std::string_view weekly = writtenWeekly_->quoted;
-    std::string envelope = WritePersistentDataQuoted(highscoresQuoted, generalQuoted, weekly);
-    PreferenceStore& store = Preferences::Get();
+    writtenEnvelope_ = WritePersistentDataQuoted(highscoresQuoted, generalQuoted, weekly);
     // The envelope ends with the weekly record and its closing brace: in the store's text the
     // part before is escaped now, and the weekly part was escaped when it was written.
-    const std::string_view text = envelope;
-    if (!store.WritesText() || text.size() < weekly.size() + 1 ||
-        text.substr(text.size() - weekly.size() - 1) != std::string(weekly) + "}") {
-        store.SetString(prefs::persistenData, envelope);
+    const std::string_view text = writtenEnvelope_;
+    if (!store.WritesText() || text.size() < weekly.size() + 1 || text.back() != '}' ||
+        text.substr(text.size() - weekly.size() - 1, weekly.size()) != weekly) {
+        store.SetString(prefs::persistenData, text);
         return;
     }
     std::string quoted;
@@ -146,7 +166,7 @@ void PersistentDataManager::WriteToStore() {
     AppendEscapedContent(quoted, text.substr(0, text.size() - weekly.size() - 1));
     quoted += writtenWeekly_->quotedInStore;
     quoted += "}\"";
-    store.SetString(prefs::persistenData, envelope, std::move(quoted));
+    store.SetString(prefs::persistenData, text, std::move(quoted));
 }
 
 void PersistentDataManager::AddHighscore(int32_t score, GameMode gameMode) {

@@ -56,6 +56,8 @@ private:
         std::string quotedInStore;
     };
     std::optional<WrittenWeekly> writtenWeekly_;
+    // The envelope as this manager last put it into the store.
+    std::string writtenEnvelope_;
 };
 
 } // namespace tessmoor

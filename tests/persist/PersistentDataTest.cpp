@@ -150,6 +150,22 @@ TEST_F(PersistentDataTest, EverySaveWritesTheWeeklyPoolsAsTheyStandAlsoWhenACard
     EXPECT_FALSE(manager->weeklyChallengeData.cardPools.has_value());
 }
 
+TEST_F(PersistentDataTest, ASaveThatChangesNothingStillPutsTheEnvelopeBackWhereOthersWroteOverIt) {
+    manager->Load();
+    manager->generalSaveData.gameState = R"({"score":3})";
+    ASSERT_TRUE(manager->Save());
+    const std::string envelope = Preferences::Get().GetString(prefs::persistenData);
+    ASSERT_TRUE(manager->Save());
+    EXPECT_EQ(Preferences::Get().GetString(prefs::persistenData), envelope);
+    Preferences::Get().SetString(prefs::persistenData, "written by someone else");
+    ASSERT_TRUE(manager->Save());
+    EXPECT_EQ(Preferences::Get().GetString(prefs::persistenData), envelope);
+    // A store put in place meanwhile gets the envelope too.
+    Preferences::Use(nullptr);
+    ASSERT_TRUE(manager->Save());
+    EXPECT_EQ(Preferences::Get().GetString(prefs::persistenData), envelope);
+}
+
 TEST_F(PersistentDataTest, UnreadableStoredTextIsKeptAsideAndWhatCanBeReadIsUsed) {
     GeneralSaveData general;
     general.hasResetHighscore = true;

@@ -182,7 +182,7 @@ TEST_F(SettingsMenuTest, ChoosingGermanChangesEveryShownTextAtOnce) {
     EXPECT_EQ(Store().GetString(prefs::language), "German");
     EXPECT_EQ(Localization::CurrentLanguage(), "German");
     // By the next frame every shown text is German, the screen's behind the menu too.
-    engine.RunFrame();
+    engine.RunFrame(engine.FixedStep());
     EXPECT_EQ(playText->drawable.text, "Spielen");
     EXPECT_EQ(menu.headlineText->drawable.text, "Sprache");
     engine.RunFor(1.0);
