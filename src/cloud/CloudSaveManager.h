@@ -36,7 +36,9 @@ class CloudSaveManager : public SingleInstance<CloudSaveManager> {
 public:
     static constexpr const char* kSaveName = "TessmoorCloudSave";
     static_assert(protocol::cloudSaveName == kSaveName);
-    static constexpr const char* kDescription = "DunmarrowCloudSave";
+    // The description every save carries: this game's own name for it, the one a saved-game
+    // list shows beside the cover.
+    static constexpr const char* kDescription = "TessmoorCloudSave";
     // Where a load from the cloud keeps the device's data it replaced.
     static constexpr const char* kReplacedDataKey = "persistenData.beforeCloudLoad";
 

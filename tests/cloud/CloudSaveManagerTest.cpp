@@ -124,7 +124,7 @@ TEST_F(CloudSaveManagerTest, AfterAGameOnlyADeviceAheadIsWrittenAndNothingHappen
     const SavedGameMetadata& meta = service->saved[CloudSaveManager::kSaveName].metadata;
     EXPECT_EQ(meta.progress, 4);
     EXPECT_EQ(meta.playedTimeMs, 4);
-    EXPECT_EQ(meta.description, CloudSaveManager::kDescription);
+    EXPECT_EQ(meta.description, "TessmoorCloudSave");
     EXPECT_EQ(service->lastCover, cloud->Screenshot);
     EXPECT_TRUE(Log::Contains(std::string(CloudSaveManager::kSaveName) + " completed cloud save"));
 }
