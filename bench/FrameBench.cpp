@@ -4,7 +4,11 @@
 // real renderer: into a hidden window with the renderer the game would get when there is a
 // display (run under xvfb-run for Mesa's GL), else into an off-screen surface with SDL's
 // software renderer. Each drawn frame ends with a read-back of one pixel, so the work the
-// renderer queued is inside the time. The label names the renderer.
+// renderer queued is inside the time. The label names the renderer. The third argument
+// turns the base off (0: every node drawn every frame) or on (1: the back of the frame
+// that stands still is copied from a picture of it), so that the two are measured side by
+// side; the counters say what the last frame drew, and with the base on, how many pixels
+// of the last frame the base and the drawing of shown parts changed, and by how much.
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -32,7 +36,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tessmoor {
 namespace {
@@ -135,6 +143,7 @@ BENCHMARK(BM_BusyFrameUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_BusyFrameDraw(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    const bool base = state.range(2) != 0;
     BusyScene scene;
     TTF_Init();
     const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -154,9 +163,10 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         return;
     }
     SdlRenderer& draw = *renderer.value();
+    draw.SetBaseEnabled(base);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(draw.Native(), &info);
-    state.SetLabel(info.name ? info.name : "?");
+    state.SetLabel(std::string(info.name ? info.name : "?") + (base ? ", base" : ", no base"));
     const WindowSize out = draw.OutputSize();
     const CanvasFit fit = FitCanvas(static_cast<float>(out.width), static_cast<float>(out.height));
     scene.engine.camera().SetScreenSize(static_cast<float>(out.width), static_cast<float>(out.height));
@@ -169,6 +179,7 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         scene.engine.RunFrame(kFrame);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
     }
+    double frames = 0, basesMade = 0, framesFromBase = 0, screensDrawn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.TopUpEffects();
@@ -176,9 +187,58 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         state.ResumeTiming();
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
         SDL_RenderReadPixels(draw.Native(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        ++frames;
+        basesMade += draw.LastFrame().baseMade;
+        framesFromBase += draw.LastFrame().nodesFromBase > 0;
+        screensDrawn += draw.LastFrame().pixels;
+    }
+    // Over all measured frames: the share of frames that made a base or drew from one, and
+    // the screens of pixels a frame drew on average.
+    state.counters["baseMadeShare"] = frames > 0 ? basesMade / frames : 0;
+    state.counters["fromBaseShare"] = frames > 0 ? framesFromBase / frames : 0;
+    const double screen = static_cast<double>(out.width) * out.height;
+    state.counters["screensPerFrame"] = frames > 0 ? screensDrawn / frames / screen : 0;
+    if (base) {
+        // The same frame drawn again with every node drawn: the pixels that differ from
+        // the frame drawn with the base (none, when the base is sound).
+        const auto pixelsOf = [&] {
+            std::vector<Uint32> pixels(static_cast<std::size_t>(out.width) * out.height);
+            SDL_RenderReadPixels(draw.Native(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 4 * out.width);
+            return pixels;
+        };
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        const std::vector<Uint32> withBase = pixelsOf();
+        const int fromBase = draw.LastFrame().nodesFromBase;
+        draw.SetBaseEnabled(false);
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        const std::vector<Uint32> direct = pixelsOf();
+        // And with every texture drawn whole, as before art was drawn through its shown part.
+        draw.SetPartsEnabled(false);
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        const std::vector<Uint32> whole = pixelsOf();
+        const auto compare = [&](const std::vector<Uint32>& a, const std::vector<Uint32>& b, const char* name) {
+            std::size_t differ = 0;
+            int largest = 0;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (a[i] == b[i])
+                    continue;
+                ++differ;
+                for (int shift = 0; shift < 32; shift += 8)
+                    largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 255) -
+                                                         static_cast<int>((b[i] >> shift) & 255)));
+            }
+            state.counters[std::string(name) + "Differing"] = static_cast<double>(differ);
+            state.counters[std::string(name) + "Largest"] = largest;
+        };
+        compare(withBase, direct, "base");
+        compare(direct, whole, "parts");
+        state.counters["fromBase"] = fromBase;
     }
     state.counters["textures"] = static_cast<double>(draw.Sprites().Count());
     state.counters["quads"] = draw.LastFrame().quads;
+    state.counters["calls"] = draw.LastFrame().drawCalls;
+    state.counters["switches"] = draw.LastFrame().textureSwitches;
+    state.counters["nodes"] = draw.LastFrame().nodes;
     state.counters["overdraw"] = draw.LastFrame().pixels / (static_cast<double>(out.width) * out.height);
     renderer.value().reset();
     if (target)
@@ -188,7 +248,10 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     TTF_Quit();
     SDL_Quit();
 }
-BENCHMARK(BM_BusyFrameDraw)->Args({768, 1136})->Args({1080, 2340})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrameDraw)
+    ->ArgsProduct({{768}, {1136}, {0, 1}})
+    ->ArgsProduct({{1080}, {1920, 2340}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tessmoor

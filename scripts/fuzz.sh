@@ -16,7 +16,8 @@ out=build/fuzz
 mkdir -p "$out/corpus"
 sources=(server/src/BoardCache.cpp server/src/Calendar.cpp server/src/ClientAddress.cpp server/src/Form.cpp
          server/src/RateLimiter.cpp server/src/Secrets.cpp server/src/Service.cpp server/src/AccountRoutes.cpp
-         server/src/PasswordHash.cpp server/src/SignInGuard.cpp server/src/PngCheck.cpp)
+         server/src/PasswordHash.cpp server/src/SignInGuard.cpp server/src/PngCheck.cpp server/src/WeeklyReplay.cpp
+         src/weekly/WeeklyLeaderboard.cpp)
 echo "== build: $out/request-fuzz"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -Iserver/src -Isrc -isystem /usr/include/postgresql \
@@ -29,6 +30,8 @@ seed upload "$form"
 seed download 'POST /Tessmoor/WeeklyChallenge/GetWeeklyChallengeDailyLeaderboard.php HTTP/1.1\r\nHost: x\r\nContent-Length: 38\r\n\r\naction=get&date=2024-1-8&userid=ab12cd'
 seed weekly 'POST /Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeLeaderboardWithCallback.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5a\r\naction=update&username=Me&userid=ab12&score=16&weeklyScores=52,0,48,0,0,0&date=2024-1-8&usersecret=\r\n0\r\n\r\n'
 seed page 'GET /Tessmoor/WeeklyChallenge/?date=2024-1-8&page=2 HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: 198.51.100.7, [2001:db8::1]\r\n\r\n'
+seed ticket 'POST /Tessmoor/WeeklyChallenge/GetWeeklyChallengeDayTicket.php HTTP/1.1\r\nHost: x\r\nContent-Length: 62\r\n\r\nuserid=ab12&usersecret=0123456789&date=2024-1-8&weekdayIndex=1'
+seed checked 'POST /Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php HTTP/1.1\r\nHost: x\r\nContent-Length: 157\r\n\r\naction=update&username=Me&userid=ab12&score=52&weekdayIndex=1&date=2024-1-8&usersecret=0123456789&ticket=0123456789abcdef0123456789abcdef&moves=p023rl1p114ua'
 seed id 'GET /id/getID.php HTTP/1.0\r\n\r\n'
 seed head 'HEAD /time.php HTTP/1.1\r\nHost: x\r\n\r\n'
 token=$(printf '0%.0s' $(seq 64))

@@ -45,16 +45,16 @@ ServiceResponse NoContent() {
 }
 
 ServiceResponse Unauthorized() {
-    ServiceResponse response = Refuse(401, "unauthorized", "sign in first: the session is missing, unknown, "
-                                                           "expired or signed out");
+    ServiceResponse response = Refuse(401, "unauthorized",
+                                      "sign in first: the session is missing, unknown, "
+                                      "expired or signed out");
     response.headers.emplace_back("WWW-Authenticate", "Bearer");
     return response;
 }
 
 ServiceResponse Locked(int64_t seconds) {
     ServiceResponse response =
-        Refuse(429, "locked",
-               "too many failed sign-ins, try again in " + std::to_string(seconds) + " seconds");
+        Refuse(429, "locked", "too many failed sign-ins, try again in " + std::to_string(seconds) + " seconds");
     response.headers.emplace_back("Retry-After", std::to_string(seconds));
     return response;
 }
@@ -115,9 +115,7 @@ std::optional<json> ReadObject(const std::string& body) {
     return parsed;
 }
 
-ServiceResponse NotAnObject() {
-    return Refuse(400, "bad_request", "the request body must be a JSON object");
-}
+ServiceResponse NotAnObject() { return Refuse(400, "bad_request", "the request body must be a JSON object"); }
 
 // A member that must be a text; nothing when it is missing or of another type.
 const std::string* TextMember(const json& object, const char* name) {
@@ -151,9 +149,8 @@ std::optional<int64_t> QueryNumber(const std::map<std::string, std::string>& fie
         return fallback;
     }
     const std::string& text = it->second;
-    if (text.empty() || text.size() > 12 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        })) {
+    if (text.empty() || text.size() > 12 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     const int64_t value = std::stoll(text);
@@ -283,24 +280,18 @@ std::optional<ServiceResponse> Decode(const std::string& text, std::size_t limit
                                       std::string& bytes) {
     switch (FromBase64(text, limit, bytes)) {
     case Decoded::TooLarge:
-        return Refuse(413, "too_large", std::string("\"") + what + "\" has more than " + std::to_string(limit) + " bytes");
-    case Decoded::Broken:
-        return Refuse(400, "bad_request", std::string("\"") + what + "\" is not base64");
-    case Decoded::Ok:
-        break;
+        return Refuse(413, "too_large",
+                      std::string("\"") + what + "\" has more than " + std::to_string(limit) + " bytes");
+    case Decoded::Broken: return Refuse(400, "bad_request", std::string("\"") + what + "\" is not base64");
+    case Decoded::Ok: break;
     }
     return std::nullopt;
 }
 
 json MetaJson(const SavedGameMetaData& meta) {
-    return json{{"name", meta.name},
-                {"version", meta.version},
-                {"description", meta.description},
-                {"progress", meta.progress},
-                {"playedTimeMs", meta.playedTimeMs},
-                {"modified", IsoTime(meta.modified)},
-                {"size", meta.size},
-                {"hasCover", meta.hasCover}};
+    return json{{"name", meta.name},         {"version", meta.version},           {"description", meta.description},
+                {"progress", meta.progress}, {"playedTimeMs", meta.playedTimeMs}, {"modified", IsoTime(meta.modified)},
+                {"size", meta.size},         {"hasCover", meta.hasCover}};
 }
 
 // Board lines with their ranks: equal scores share the rank of the first of them (100, 90,
@@ -333,9 +324,7 @@ std::vector<std::string> Segments(std::string_view path) {
     return parts;
 }
 
-bool IsGet(const std::string& method) {
-    return method == "GET" || method == "HEAD";
-}
+bool IsGet(const std::string& method) { return method == "GET" || method == "HEAD"; }
 
 } // namespace
 
@@ -373,12 +362,9 @@ ServiceResponse AccountFailed() {
     return Refuse(500, "failed", "the service failed on this request, nothing was stored");
 }
 
-ServiceResponse AccountsOff() {
-    return Refuse(404, "not_found", "this service keeps no accounts");
-}
+ServiceResponse AccountsOff() { return Refuse(404, "not_found", "this service keeps no accounts"); }
 
-AccountRoutes::AccountRoutes(Store& weekly, AccountStore& store, AccountOptions options,
-                             std::function<int64_t()> clock)
+AccountRoutes::AccountRoutes(Store& weekly, AccountStore& store, AccountOptions options, std::function<int64_t()> clock)
     : weekly_(weekly), store_(store), options_(options), clock_(std::move(clock)), hasher_(options.passwordCost),
       guard_(options.signIn), accountLimiter_(options.accountsPerMinute), scoreLimiter_(options.scoresPerMinute) {}
 
@@ -476,8 +462,7 @@ ServiceResponse AccountRoutes::Handle(const ServiceRequest& request) {
     if (allowed.empty()) {
         return Refuse(404, "not_found", "there is nothing at " + path.substr(0, 200));
     }
-    ServiceResponse refusal =
-        Refuse(405, "method_not_allowed", "use " + allowed + " for " + path.substr(0, 200));
+    ServiceResponse refusal = Refuse(405, "method_not_allowed", "use " + allowed + " for " + path.substr(0, 200));
     refusal.headers.emplace_back("Allow", allowed);
     return refusal;
 }
@@ -494,7 +479,8 @@ std::optional<AccountData> AccountRoutes::Bearer(const ServiceRequest& request) 
         }
     }
     const std::string token = header.substr(scheme.size());
-    if (!std::all_of(token.begin(), token.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+    if (!std::all_of(token.begin(), token.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
         return std::nullopt;
     }
     return store_.SessionAccount(Sha256Hex(token), clock_());
@@ -661,23 +647,22 @@ ServiceResponse AccountRoutes::AroundMe(const std::string& query, const AccountD
     const FormParse parsed = ParseForm(query);
     const auto span = QueryNumber(parsed.fields, "span", 0, limits::maxAroundSpan, limits::defaultAroundSpan);
     if (!parsed.error.empty() || !span) {
-        return Refuse(400, "bad_request", "span must be a whole number from 0 to " + std::to_string(limits::maxAroundSpan));
+        return Refuse(400, "bad_request",
+                      "span must be a whole number from 0 to " + std::to_string(limits::maxAroundSpan));
     }
     const int64_t total = store_.BoardTotal(board);
     const auto own = store_.Standing(board, account.id);
     if (!own) {
-        return Json(200, json{{"board", board},
-                              {"total", total},
-                              {"rank", nullptr},
-                              {"score", nullptr},
-                              {"entries", json::array()}});
+        return Json(
+            200,
+            json{
+                {"board", board}, {"total", total}, {"rank", nullptr}, {"score", nullptr}, {"entries", json::array()}});
     }
     // Counting the scores above is the costly part (it reads the index above the score): once
     // for the own score, and once more only when the first line holds a higher one.
     const int64_t rank = store_.ScoresAbove(board, own->score) + 1;
     std::vector<BoardStandingData> lines = store_.LinesBefore(board, *own, *span);
-    const int64_t firstPosition =
-        rank + store_.TiedBefore(board, *own) - static_cast<int64_t>(lines.size());
+    const int64_t firstPosition = rank + store_.TiedBefore(board, *own) - static_cast<int64_t>(lines.size());
     lines.push_back(*own);
     for (auto& after : store_.LinesAfter(board, *own, *span)) {
         lines.push_back(std::move(after));
@@ -778,8 +763,7 @@ ServiceResponse AccountRoutes::WriteSavedGame(const ServiceRequest& request, con
     write.progress = *progress;
     write.playedTimeMs = *played;
     write.modified = clock_();
-    if (write.baseVersion == 0 &&
-        static_cast<int>(store_.SavedGames(account.id).size()) >= options_.maxSavedGames) {
+    if (write.baseVersion == 0 && static_cast<int>(store_.SavedGames(account.id).size()) >= options_.maxSavedGames) {
         return Refuse(403, "forbidden",
                       "an account keeps at most " + std::to_string(options_.maxSavedGames) + " saved games");
     }
@@ -787,8 +771,8 @@ ServiceResponse AccountRoutes::WriteSavedGame(const ServiceRequest& request, con
     if (!outcome.written) {
         const int64_t stored = outcome.current ? outcome.current->version : 0;
         return Json(409, json{{"error", "conflict"},
-                              {"message", "the saved game is at version " + std::to_string(stored) +
-                                              ", not " + std::to_string(write.baseVersion) + "; nothing was stored"},
+                              {"message", "the saved game is at version " + std::to_string(stored) + ", not " +
+                                              std::to_string(write.baseVersion) + "; nothing was stored"},
                               {"current", outcome.current ? MetaJson(*outcome.current) : json(nullptr)}});
     }
     return Json(200, MetaJson(*outcome.current));

@@ -38,8 +38,8 @@ PasswordHasher::PasswordHasher(PasswordCost cost)
 
 std::string PasswordHasher::Hash(const std::string& password) const {
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), ops_, memory_,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
+    if (crypto_pwhash_str_alg(out, password.data(), password.size(), ops_, memory_, crypto_pwhash_ALG_ARGON2ID13) !=
+        0) {
         throw std::runtime_error("cannot hash a password: out of memory");
     }
     return out;
@@ -54,8 +54,6 @@ bool PasswordHasher::Verify(const std::string& hash, const std::string& password
     return crypto_pwhash_str_verify(stored, password.data(), password.size()) == 0;
 }
 
-void PasswordHasher::VerifyNothing(const std::string& password) const {
-    (void)Verify(dummy_, password);
-}
+void PasswordHasher::VerifyNothing(const std::string& password) const { (void)Verify(dummy_, password); }
 
 } // namespace tessmoor::server

@@ -39,16 +39,12 @@ uint32_t Crc32(std::string_view bytes) {
 
 bool DepthFits(unsigned colourType, unsigned depth) {
     switch (colourType) {
-    case 0:
-        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3:
-        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
     case 2:
     case 4:
-    case 6:
-        return depth == 8 || depth == 16;
-    default:
-        return false;
+    case 6: return depth == 8 || depth == 16;
+    default: return false;
     }
 }
 

@@ -51,12 +51,11 @@ constexpr PostgresStatement createAccount{
     "INSERT INTO accounts (name, name_key, password_hash, created) VALUES ($1, $2, $3, $4::bigint) "
     "ON CONFLICT (name_key) DO NOTHING RETURNING id",
     4};
-constexpr PostgresStatement accountByName{
-    "acc_by_name", "SELECT " ACCOUNT_COLUMNS " FROM accounts a WHERE a.name_key = $1", 1};
+constexpr PostgresStatement accountByName{"acc_by_name",
+                                          "SELECT " ACCOUNT_COLUMNS " FROM accounts a WHERE a.name_key = $1", 1};
 constexpr PostgresStatement dropExpired{"acc_drop_expired", "DELETE FROM sessions WHERE expires <= $1::bigint", 1};
 constexpr PostgresStatement addSession{
-    "acc_add_session", "INSERT INTO sessions (token_hash, account_id, expires) VALUES ($1, $2::bigint, $3::bigint)",
-    3};
+    "acc_add_session", "INSERT INTO sessions (token_hash, account_id, expires) VALUES ($1, $2::bigint, $3::bigint)", 3};
 constexpr PostgresStatement sessionAccount{"acc_session",
                                            "SELECT " ACCOUNT_COLUMNS
                                            " FROM sessions s JOIN accounts a ON a.id = s.account_id "
@@ -71,8 +70,8 @@ constexpr PostgresStatement standing{
 // One account's submissions wait for each other, so that each sees the best the last one left.
 constexpr PostgresStatement lockAccount{"acc_lock_account", "SELECT 1 FROM accounts WHERE id = $1::bigint FOR UPDATE",
                                         1};
-constexpr PostgresStatement heldScore{
-    "acc_held_score", "SELECT score FROM board_scores WHERE board = $1 AND account_id = $2::bigint", 2};
+constexpr PostgresStatement heldScore{"acc_held_score",
+                                      "SELECT score FROM board_scores WHERE board = $1 AND account_id = $2::bigint", 2};
 // A better score takes a new `seq`: it was reached now.
 constexpr PostgresStatement putScore{
     "acc_put_score",
@@ -87,13 +86,14 @@ constexpr PostgresStatement bumpCount{
 constexpr PostgresStatement countHolder{"acc_count_holder",
                                         "UPDATE board_totals SET holders = holders + 1 WHERE board = $1", 1};
 constexpr PostgresStatement total{"acc_total", "SELECT holders FROM board_totals WHERE board = $1", 1};
-#define RANGE_SUM(level, low, high)                                                                          \
-    "(SELECT coalesce(sum(holders), 0) FROM board_rank_counts WHERE board = $1 AND level = " level                \
+#define RANGE_SUM(level, low, high)                                                                                    \
+    "(SELECT coalesce(sum(holders), 0) FROM board_rank_counts WHERE board = $1 AND level = " level                     \
     " AND bucket BETWEEN " low "::bigint AND " high "::bigint)"
-constexpr PostgresStatement above{"acc_above",
-                                  "SELECT " RANGE_SUM("0", "$2", "$3") " + " RANGE_SUM("1", "$4", "$5") " + " RANGE_SUM(
-                                      "2", "$6", "$7") " + " RANGE_SUM("3", "$8", "$9") " + " RANGE_SUM("4", "$10", "$11"),
-                                  11};
+constexpr PostgresStatement above{
+    "acc_above",
+    "SELECT " RANGE_SUM("0", "$2", "$3") " + " RANGE_SUM("1", "$4", "$5") " + " RANGE_SUM(
+        "2", "$6", "$7") " + " RANGE_SUM("3", "$8", "$9") " + " RANGE_SUM("4", "$10", "$11"),
+    11};
 constexpr PostgresStatement tiedBefore{"acc_tied_before_count",
                                        "SELECT count(*) FROM board_scores WHERE board = $1 AND score = $2::bigint "
                                        "AND seq < $3::bigint",
@@ -118,8 +118,7 @@ constexpr PostgresStatement tiedLinesAfter{"acc_tied_after",
                                            "ORDER BY b.seq LIMIT $4::bigint",
                                            4};
 constexpr PostgresStatement lowerLines{"acc_lower",
-                                       "SELECT " LINE_COLUMNS LINE_SOURCE
-                                       "WHERE b.board = $1 AND b.score < $2::bigint "
+                                       "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = $1 AND b.score < $2::bigint "
                                        "ORDER BY b.score DESC, b.seq LIMIT $3::bigint",
                                        3};
 
@@ -163,20 +162,16 @@ constexpr PostgresStatement currentMeta{
     "SELECT " META_COLUMNS " FROM saved_games WHERE account_id = $1::bigint AND name = $2 AND slot = 0", 2};
 
 const std::vector<PostgresStatement> allStatements = {
-    createAccount, accountByName, dropExpired,  addSession,     sessionAccount, endSession,  linkWeekly,
-    standing,      lockAccount,   heldScore,    putScore,       bumpCount,      countHolder,  total,          above,          tiedBefore,      lines,
-    tiedLinesBefore, higherLines, tiedLinesAfter, lowerLines,   savedGames,     readSaved,   readCover,
-    lockCurrent,   keepPrevious,  addCurrent,   replaceCurrent, currentMeta};
+    createAccount, accountByName,   dropExpired, addSession,     sessionAccount, endSession, linkWeekly, standing,
+    lockAccount,   heldScore,       putScore,    bumpCount,      countHolder,    total,      above,      tiedBefore,
+    lines,         tiedLinesBefore, higherLines, tiedLinesAfter, lowerLines,     savedGames, readSaved,  readCover,
+    lockCurrent,   keepPrevious,    addCurrent,  replaceCurrent, currentMeta};
 
-int64_t Number(const PGresult* r, int row, int column) {
-    return std::stoll(PQgetvalue(r, row, column));
-}
+int64_t Number(const PGresult* r, int row, int column) { return std::stoll(PQgetvalue(r, row, column)); }
 std::string Text(const PGresult* r, int row, int column) {
     return {PQgetvalue(r, row, column), static_cast<std::size_t>(PQgetlength(r, row, column))};
 }
-bool Flag(const PGresult* r, int row, int column) {
-    return PQgetvalue(r, row, column)[0] == 't';
-}
+bool Flag(const PGresult* r, int row, int column) { return PQgetvalue(r, row, column)[0] == 't'; }
 
 AccountData ReadAccount(const PGresult* r) {
     AccountData account{Number(r, 0, 0), Text(r, 0, 1), Text(r, 0, 2), std::nullopt};
@@ -372,8 +367,9 @@ public:
                 const std::string modified = std::to_string(w.modified);
                 const std::string size = std::to_string(w.data.size());
                 const std::vector<PostgresValue> values = {
-                    {&idText},   {&w.name}, {&w.description},     {&progress},
-                    {&played},   {&modified}, {&size}, {&w.data, true}, {w.cover.empty() ? nullptr : &w.cover, true}};
+                    {&idText},   {&w.name},       {&w.description},
+                    {&progress}, {&played},       {&modified},
+                    {&size},     {&w.data, true}, {w.cover.empty() ? nullptr : &w.cover, true}};
                 PostgresResult put;
                 if (outcome.current) {
                     RunPrepared(conn, keepPrevious, {{&idText}, {&w.name}});
@@ -391,9 +387,14 @@ public:
                     return outcome;
                 }
                 outcome.written = true;
-                outcome.current = SavedGameMetaData{w.name,     Number(put.get(), 0, 0), w.description,
-                                                    w.progress, w.playedTimeMs,          w.modified,
-                                                    static_cast<int64_t>(w.data.size()), !w.cover.empty()};
+                outcome.current = SavedGameMetaData{w.name,
+                                                    Number(put.get(), 0, 0),
+                                                    w.description,
+                                                    w.progress,
+                                                    w.playedTimeMs,
+                                                    w.modified,
+                                                    static_cast<int64_t>(w.data.size()),
+                                                    !w.cover.empty()};
                 return outcome;
             });
         });
@@ -402,8 +403,7 @@ public:
 private:
     // Nearest first from the equal scores, then from the higher (or lower) ones; in board order.
     std::vector<BoardStandingData> Around(const std::string& board, const BoardStandingData& line, int64_t count,
-                                          const PostgresStatement& tied, const PostgresStatement& beyond,
-                                          bool before) {
+                                          const PostgresStatement& tied, const PostgresStatement& beyond, bool before) {
         std::vector<BoardStandingData> found = ReadLines(
             pool_.Run(tied, {board, std::to_string(line.score), std::to_string(line.seq), std::to_string(count)})
                 .get());

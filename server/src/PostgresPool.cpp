@@ -15,7 +15,8 @@ PostgresConnection PostgresPool::Connect(bool first) {
         throw StoreError(std::string("postgresql: cannot connect: ") + PQerrorMessage(conn.get()));
     }
     // "relation already exists, skipping" and the like are not for the service's output.
-    PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     setUp_(conn.get(), first);
     return conn;
 }
@@ -67,8 +68,8 @@ PostgresResult RunPrepared(PGconn* conn, const PostgresStatement& statement, con
         lengths.push_back(v.value == nullptr ? 0 : static_cast<int>(v.value->size()));
         formats.push_back(v.binary ? 1 : 0);
     }
-    PostgresResult r(PQexecPrepared(conn, statement.name, static_cast<int>(values.size()), texts.data(),
-                                    lengths.data(), formats.data(), 0));
+    PostgresResult r(PQexecPrepared(conn, statement.name, static_cast<int>(values.size()), texts.data(), lengths.data(),
+                                    formats.data(), 0));
     const auto status = PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         throw StoreError("postgresql: " + std::string(PQerrorMessage(conn)));

@@ -77,8 +77,9 @@ struct ServiceOptions {
     // older clients; the boards then show unchecked entries too. Off: only scores the service
     // reached by playing the game again are taken and shown.
     bool allowUncheckedScores = false;
-    // Plays a submitted weekly game again; the game's own replay when empty. A test whose own
-    // game runs in the same process stands in for it, since one process runs one game at a time.
+    // Plays a submitted weekly game again: the game's own replay (sim::ReplayWeeklyGame), which the
+    // program sets; without one no checked score is taken. A test whose own game runs in the same
+    // process stands in for it, since one process runs one game at a time.
     std::function<sim::WeeklyReplayOutcome(const sim::WeeklyReplayRequest&)> replayWeeklyGame;
     // Accounts, global boards and saved games under /api/; none without a store.
     AccountStore* accountStore = nullptr;

@@ -54,9 +54,7 @@ AccountData ReadAccount(const SqliteStatement& s) {
     return account;
 }
 
-BoardStandingData ReadLine(const SqliteStatement& s) {
-    return {s.Int(0), s.Text(1), s.Int(2), s.Int(3)};
-}
+BoardStandingData ReadLine(const SqliteStatement& s) { return {s.Int(0), s.Text(1), s.Int(2), s.Int(3)}; }
 
 SavedGameMetaData ReadMeta(const SqliteStatement& s) {
     return {s.Text(0), s.Int(1), s.Text(2), s.Int(3), s.Int(4), s.Int(5), s.Int(6), s.Int(7) != 0};
@@ -98,36 +96,40 @@ private:
     std::map<const char*, std::unique_ptr<SqliteStatement>> statements_;
 };
 
-const char* const createAccount =
-    "INSERT INTO accounts (name, name_key, password_hash, created) VALUES (?, ?, ?, ?) "
-    "ON CONFLICT (name_key) DO NOTHING RETURNING id";
+const char* const createAccount = "INSERT INTO accounts (name, name_key, password_hash, created) VALUES (?, ?, ?, ?) "
+                                  "ON CONFLICT (name_key) DO NOTHING RETURNING id";
 const char* const accountByName = "SELECT " ACCOUNT_COLUMNS " FROM accounts a WHERE a.name_key = ?";
 const char* const dropExpired = "DELETE FROM sessions WHERE expires <= ?";
 const char* const addSession = "INSERT INTO sessions (token_hash, account_id, expires) VALUES (?, ?, ?)";
-const char* const sessionAccount = "SELECT " ACCOUNT_COLUMNS " FROM sessions s JOIN accounts a ON a.id = s.account_id " "WHERE s.token_hash = ? AND s.expires > ?";
+const char* const sessionAccount = "SELECT " ACCOUNT_COLUMNS " FROM sessions s JOIN accounts a ON a.id = s.account_id "
+                                   "WHERE s.token_hash = ? AND s.expires > ?";
 const char* const endSession = "DELETE FROM sessions WHERE token_hash = ?";
 const char* const linkWeekly = "UPDATE accounts SET weekly_player_id = ? WHERE id = ?";
 
 const char* const standing = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.account_id = ?";
 const char* const nextSeq = "UPDATE board_totals SET last_seq = last_seq + 1, holders = holders + ? "
                             "WHERE board = ? RETURNING last_seq";
-const char* const putScore =
-    "INSERT INTO board_scores (board, account_id, score, seq) VALUES (?, ?, ?, ?) "
-    "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, seq = excluded.seq";
+const char* const putScore = "INSERT INTO board_scores (board, account_id, score, seq) VALUES (?, ?, ?, ?) "
+                             "ON CONFLICT (board, account_id) DO UPDATE SET score = excluded.score, seq = excluded.seq";
 const char* const total = "SELECT holders FROM board_totals WHERE board = ?";
-#define RANGE_SUM(level, low, high)                                                                          \
-    "(SELECT coalesce(sum(holders), 0) FROM board_rank_counts WHERE board = ?1 AND level = " level                \
+#define RANGE_SUM(level, low, high)                                                                                    \
+    "(SELECT coalesce(sum(holders), 0) FROM board_rank_counts WHERE board = ?1 AND level = " level                     \
     " AND bucket BETWEEN " low " AND " high ")"
 const char* const above = "SELECT " RANGE_SUM("0", "?2", "?3") " + " RANGE_SUM("1", "?4", "?5") " + " RANGE_SUM(
     "2", "?6", "?7") " + " RANGE_SUM("3", "?8", "?9") " + " RANGE_SUM("4", "?10", "?11");
 const char* const bumpCount = "INSERT INTO board_rank_counts (board, level, bucket, holders) VALUES (?, ?, ?, ?) "
                               "ON CONFLICT (board, level, bucket) DO UPDATE SET holders = holders + excluded.holders";
 const char* const tiedBefore = "SELECT count(*) FROM board_scores WHERE board = ? AND score = ? AND seq < ?";
-const char* const lines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? " "ORDER BY b.score DESC, b.seq LIMIT ? OFFSET ?";
-const char* const tiedLinesBefore = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq < ? ORDER BY b.seq DESC LIMIT ?";
-const char* const higherLines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score > ? ORDER BY b.score, b.seq DESC LIMIT ?";
-const char* const tiedLinesAfter = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq > ? ORDER BY b.seq LIMIT ?";
-const char* const lowerLines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score < ? ORDER BY b.score DESC, b.seq LIMIT ?";
+const char* const lines = "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? "
+                          "ORDER BY b.score DESC, b.seq LIMIT ? OFFSET ?";
+const char* const tiedLinesBefore =
+    "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq < ? ORDER BY b.seq DESC LIMIT ?";
+const char* const higherLines =
+    "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score > ? ORDER BY b.score, b.seq DESC LIMIT ?";
+const char* const tiedLinesAfter =
+    "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score = ? AND b.seq > ? ORDER BY b.seq LIMIT ?";
+const char* const lowerLines =
+    "SELECT " LINE_COLUMNS LINE_SOURCE "WHERE b.board = ? AND b.score < ? ORDER BY b.score DESC, b.seq LIMIT ?";
 
 const char* const savedGames =
     "SELECT " META_COLUMNS " FROM saved_games WHERE account_id = ? AND slot = 0 ORDER BY name";
@@ -156,9 +158,8 @@ public:
                 writer_.Execute(sql);
             }
             for (std::string_view board : protocol::leaderBoardNames) {
-                const std::string sql =
-                    "INSERT OR IGNORE INTO board_totals (board, holders, last_seq) VALUES ('" + std::string(board) +
-                    "', 0, 0)";
+                const std::string sql = "INSERT OR IGNORE INTO board_totals (board, holders, last_seq) VALUES ('" +
+                                        std::string(board) + "', 0, 0)";
                 writer_.Execute(sql.c_str());
             }
             writer_.Execute(rebuildRankCounts);
@@ -356,9 +357,14 @@ public:
             }
             put.Step();
             outcome.written = true;
-            outcome.current = SavedGameMetaData{w.name,        stored + 1, w.description,
-                                                w.progress,    w.playedTimeMs, w.modified,
-                                                static_cast<int64_t>(w.data.size()), !w.cover.empty()};
+            outcome.current = SavedGameMetaData{w.name,
+                                                stored + 1,
+                                                w.description,
+                                                w.progress,
+                                                w.playedTimeMs,
+                                                w.modified,
+                                                static_cast<int64_t>(w.data.size()),
+                                                !w.cover.empty()};
             return outcome;
         });
     }
@@ -470,7 +476,8 @@ std::unique_ptr<AccountStore> OpenSqliteAccountStore(const std::string& path) {
 
 std::unique_ptr<AccountStore> OpenAccountStore(const std::string& address, int postgresPoolSize) {
     const StoreAddress where = ReadStoreAddress(address);
-    return where.sqlite ? OpenSqliteAccountStore(where.target) : OpenPostgresAccountStore(where.target, postgresPoolSize);
+    return where.sqlite ? OpenSqliteAccountStore(where.target)
+                        : OpenPostgresAccountStore(where.target, postgresPoolSize);
 }
 
 } // namespace tessmoor::server

@@ -16,8 +16,8 @@ inline std::string SqliteProblem(const std::string& path, const std::string& wha
 // Opens (or makes) the file for reading and writing; throws StoreError naming it.
 inline sqlite3* OpenSqliteFile(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         throw StoreError(SqliteProblem(path, "cannot open: " + message));
@@ -54,8 +54,7 @@ public:
         return *this;
     }
     SqliteStatement& Bind(const std::string& text) {
-        Check(
-            sqlite3_bind_text(stmt_, next_++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        Check(sqlite3_bind_text(stmt_, next_++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
         return *this;
     }
     SqliteStatement& Bind(int64_t value) {

@@ -57,7 +57,9 @@ std::variant<int64_t, Refusal> ReplayDailyUpload(const std::optional<DayTicket>&
     request.ticketSeed = static_cast<int32_t>(ticket->seed);
     request.moves = moves;
     request.claimedScore = claimedScore;
-    const sim::WeeklyReplayOutcome replayed = replay ? replay(request) : sim::ReplayWeeklyGame(request);
+    if (!replay)
+        return Refusal{503, "this service does not play weekly games again, so it takes no checked score"};
+    const sim::WeeklyReplayOutcome replayed = replay(request);
     if (const auto* refusal = std::get_if<sim::ReplayRefusal>(&replayed)) {
         switch (refusal->fault) {
         case sim::ReplayFault::unreadableMoves:

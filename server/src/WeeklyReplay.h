@@ -38,7 +38,8 @@ std::string DayTicketAnswer(const DayTicket& ticket);
 // A daily upload on a ticket: the ticket must be the player's, of that day and not yet taken;
 // the moves are played from the day's start with the ticket's seed, and the finished game's
 // score must be the one claimed. The replayed score, or why the upload is refused.
-// `replay` plays the game (sim::ReplayWeeklyGame unless a test stands in for it).
+// `replay` plays the game (sim::ReplayWeeklyGame, or a test's stand-in); without one nothing is
+// taken.
 std::variant<int64_t, Refusal> ReplayDailyUpload(const std::optional<DayTicket>& ticket, const std::string& userid,
                                                  const WeekDate& monday, int weekday, int64_t claimedScore,
                                                  const std::string& moves, const WeeklyReplayer& replay);

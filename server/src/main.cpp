@@ -6,6 +6,7 @@
 #include "HttpServer.h"
 #include "Service.h"
 #include "Store.h"
+#include "sim/WeeklyReplay.h"
 
 #include <chrono>
 #include <csignal>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         serviceOptions.boardEntries = config.boardEntries;
         serviceOptions.boardCacheTime = std::chrono::milliseconds(config.boardCacheMs);
         serviceOptions.allowUncheckedScores = config.allowUncheckedScores;
+        serviceOptions.replayWeeklyGame = tessmoor::sim::ReplayWeeklyGame;
         serviceOptions.accountStore = accountStore.get();
         serviceOptions.accounts.passwordCost = config.passwordCost;
         const auto limitOr = [&](int specific) { return specific >= 0 ? specific : config.rateLimitPerMinute; };

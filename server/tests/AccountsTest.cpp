@@ -113,7 +113,8 @@ TEST_P(AccountsTest, CreateSignInAndSignOut) {
 
     const Reply shown = Call("GET", "/api/account", std::nullopt, first);
     ASSERT_EQ(shown.status, 200) << shown.raw;
-    EXPECT_EQ(shown.body, (json{{"id", made.body["account"]["id"]}, {"name", "Mara Quill"}, {"weeklyPlayerId", nullptr}}));
+    EXPECT_EQ(shown.body,
+              (json{{"id", made.body["account"]["id"]}, {"name", "Mara Quill"}, {"weeklyPlayerId", nullptr}}));
 
     // The name is one account whatever the case of its letters.
     const Reply again = Call("POST", "/api/accounts", json{{"name", "MARA quill"}, {"password", "other password"}});
@@ -273,22 +274,26 @@ TEST_P(AccountsTest, WeeklyPlayerIsLinkedOnlyWithItsSecret) {
     const PlayerKey player = NewPlayer(*server);
     ASSERT_FALSE(player.secret.empty());
     const PlayerKey other = NewPlayer(*server);
-    Reply refused = Call("PUT", "/api/account/weekly-player", json{{"playerId", player.userid}, {"usersecret", other.secret}}, token);
+    Reply refused = Call("PUT", "/api/account/weekly-player",
+                         json{{"playerId", player.userid}, {"usersecret", other.secret}}, token);
     EXPECT_EQ(refused.status, 403);
     EXPECT_EQ(refused.body["error"], "forbidden");
-    refused = Call("PUT", "/api/account/weekly-player", json{{"playerId", "unknownid"}, {"usersecret", player.secret}}, token);
+    refused = Call("PUT", "/api/account/weekly-player", json{{"playerId", "unknownid"}, {"usersecret", player.secret}},
+                   token);
     EXPECT_EQ(refused.status, 403);
-    EXPECT_EQ(Call("PUT", "/api/account/weekly-player", json{{"playerId", "bad id!"}, {"usersecret", "x"}}, token).status,
-              400);
+    EXPECT_EQ(
+        Call("PUT", "/api/account/weekly-player", json{{"playerId", "bad id!"}, {"usersecret", "x"}}, token).status,
+        400);
     EXPECT_EQ(Call("GET", "/api/account", std::nullopt, token).body["weeklyPlayerId"], nullptr);
     EXPECT_EQ(Call("PUT", "/api/account/weekly-player",
                    json{{"playerId", player.userid}, {"usersecret", player.secret}}, token)
                   .status,
               204);
     EXPECT_EQ(Call("GET", "/api/account", std::nullopt, token).body["weeklyPlayerId"], player.userid);
-    EXPECT_EQ(Call("PUT", "/api/account/weekly-player", json{{"playerId", player.userid}, {"usersecret", player.secret}})
-                  .status,
-              401);
+    EXPECT_EQ(
+        Call("PUT", "/api/account/weekly-player", json{{"playerId", player.userid}, {"usersecret", player.secret}})
+            .status,
+        401);
 }
 
 TEST_P(AccountsTest, BoardsRankTiesAndKeepTheBest) {
@@ -312,15 +317,13 @@ TEST_P(AccountsTest, BoardsRankTiesAndKeepTheBest) {
     const Reply top = Call("GET", board);
     ASSERT_EQ(top.status, 200) << top.raw;
     EXPECT_EQ(top.body["total"], 5);
-    const json expected = json::array({json{{"rank", 1}, {"name", "Ann"}, {"score", 100}},
-                                       json{{"rank", 2}, {"name", "Eve"}, {"score", 95}},
-                                       json{{"rank", 3}, {"name", "Ben"}, {"score", 90}},
-                                       json{{"rank", 3}, {"name", "Cid"}, {"score", 90}},
-                                       json{{"rank", 5}, {"name", "Dot"}, {"score", 80}}});
+    const json expected = json::array(
+        {json{{"rank", 1}, {"name", "Ann"}, {"score", 100}}, json{{"rank", 2}, {"name", "Eve"}, {"score", 95}},
+         json{{"rank", 3}, {"name", "Ben"}, {"score", 90}}, json{{"rank", 3}, {"name", "Cid"}, {"score", 90}},
+         json{{"rank", 5}, {"name", "Dot"}, {"score", 80}}});
     EXPECT_EQ(top.body["entries"], expected);
     // A page that begins inside a tie keeps the tie's rank.
-    EXPECT_EQ(Call("GET", board + "?limit=2&offset=3").body["entries"],
-              json::array({expected[3], expected[4]}));
+    EXPECT_EQ(Call("GET", board + "?limit=2&offset=3").body["entries"], json::array({expected[3], expected[4]}));
     EXPECT_EQ(Call("GET", board + "?offset=9").body["entries"], json::array());
 
     // Around Cid, one line each side; Dot at the end has nothing below.
@@ -338,7 +341,10 @@ TEST_P(AccountsTest, BoardsRankTiesAndKeepTheBest) {
     // The other boards are apart: nobody holds a score there yet.
     const std::string fresh = Create("Fay");
     EXPECT_EQ(Call("GET", "/api/leaderboards/highscoreTasksCompleted/around-me", std::nullopt, tokens["Ann"]).body,
-              (json{{"board", "highscoreTasksCompleted"}, {"total", 0}, {"rank", nullptr}, {"score", nullptr},
+              (json{{"board", "highscoreTasksCompleted"},
+                    {"total", 0},
+                    {"rank", nullptr},
+                    {"score", nullptr},
                     {"entries", json::array()}}));
     EXPECT_EQ(Call("GET", board + "/around-me", std::nullopt, fresh).body["rank"], nullptr);
     for (std::string_view name : protocol::leaderBoardNames) {
@@ -351,7 +357,7 @@ TEST_P(AccountsTest, BoardsRankTiesAndKeepTheBest) {
 TEST_P(AccountsTest, RanksHoldAcrossTheWholeRangeOfScores) {
     // Scores on both sides of every power of 64, ranked by hand.
     const std::vector<std::pair<std::string, int64_t>> given = {
-        {"P0", 0},    {"P1", 1},    {"P63", 63},       {"P64", 64},       {"P4095", 4095},
+        {"P0", 0},       {"P1", 1},           {"P63", 63},          {"P64", 64},          {"P4095", 4095},
         {"P4096", 4096}, {"P262144", 262144}, {"Pmax24", 16777215}, {"P2to24", 16777216}, {"Ptop", 1000000000},
         {"Pzero", 0}};
     std::map<std::string, std::string> tokens;
@@ -374,9 +380,17 @@ TEST_P(AccountsTest, RanksHoldAcrossTheWholeRangeOfScores) {
     for (const json& line : top) {
         shown.emplace_back(line["name"], line["rank"]);
     }
-    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int64_t>>{
-                         {"Ptop", 1}, {"P2to24", 2}, {"Pmax24", 3}, {"P262144", 4}, {"P4096", 5}, {"P63", 5},
-                         {"P4095", 7}, {"P64", 8}, {"P1", 9}, {"P0", 10}, {"Pzero", 10}}));
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, int64_t>>{{"Ptop", 1},
+                                                                   {"P2to24", 2},
+                                                                   {"Pmax24", 3},
+                                                                   {"P262144", 4},
+                                                                   {"P4096", 5},
+                                                                   {"P63", 5},
+                                                                   {"P4095", 7},
+                                                                   {"P64", 8},
+                                                                   {"P1", 9},
+                                                                   {"P0", 10},
+                                                                   {"Pzero", 10}}));
     for (const auto& [name, rank] : std::map<std::string, int64_t>{{"P64", 8}, {"P1", 9}, {"P0", 10}}) {
         EXPECT_EQ(Call("GET", board + "/around-me?span=0", std::nullopt, tokens[name]).body["rank"], rank) << name;
     }
@@ -401,7 +415,8 @@ void RunSql(const std::string& address, const char* sql) {
 TEST_P(AccountsTest, ADatabaseWithoutRankCountsGetsThemWhenOpened) {
     std::map<std::string, std::string> tokens;
     const std::string board = "/api/leaderboards/highscoreBestScore";
-    for (const auto& [name, score] : std::vector<std::pair<std::string, int64_t>>{{"Low", 5}, {"Mid", 500}, {"High", 50000}}) {
+    for (const auto& [name, score] :
+         std::vector<std::pair<std::string, int64_t>>{{"Low", 5}, {"Mid", 500}, {"High", 50000}}) {
         tokens[name] = Create(name);
         ASSERT_EQ(Call("POST", board + "/scores", json{{"score", score}}, tokens[name]).status, 200);
     }
@@ -416,10 +431,10 @@ TEST_P(AccountsTest, ADatabaseWithoutRankCountsGetsThemWhenOpened) {
 TEST_P(AccountsTest, BadScoresAndBoardsAreRefused) {
     const std::string token = Create("Scorer");
     const std::string path = "/api/leaderboards/highscoreBestScore/scores";
-    for (const std::string& body : {std::string(R"({"score": -1})"), std::string(R"({"score": 1000000001})"),
-                                    std::string(R"({"score": 12.5})"), std::string(R"({"score": "12"})"),
-                                    std::string(R"({"score": true})"), std::string(R"({})"),
-                                    std::string(R"({"score": 18446744073709551615})")}) {
+    for (const std::string& body :
+         {std::string(R"({"score": -1})"), std::string(R"({"score": 1000000001})"), std::string(R"({"score": 12.5})"),
+          std::string(R"({"score": "12"})"), std::string(R"({"score": true})"), std::string(R"({})"),
+          std::string(R"({"score": 18446744073709551615})")}) {
         const Reply reply = CallRaw("POST", path, &body, token);
         EXPECT_EQ(reply.status, 400) << body;
         EXPECT_EQ(reply.body["error"], "bad_request") << body;
@@ -459,9 +474,14 @@ TEST_P(AccountsTest, SavedGamesKeepTheirVersions) {
 
     Reply first = Call("PUT", path, SavedGame(0, std::string("one\0bytes", 9), "first", 10, tinyPng), token);
     ASSERT_EQ(first.status, 200) << first.raw;
-    EXPECT_EQ(first.body, (json{{"name", "TessmoorCloudSave"}, {"version", 1}, {"description", "first"},
-                                {"progress", 10}, {"playedTimeMs", 10000}, {"modified", "2024-01-08T12:00:00Z"},
-                                {"size", 9}, {"hasCover", true}}));
+    EXPECT_EQ(first.body, (json{{"name", "TessmoorCloudSave"},
+                                {"version", 1},
+                                {"description", "first"},
+                                {"progress", 10},
+                                {"playedTimeMs", 10000},
+                                {"modified", "2024-01-08T12:00:00Z"},
+                                {"size", 9},
+                                {"hasCover", true}}));
     // A second "new" saved game of the same name is a conflict that shows the stored one.
     const Reply twice = Call("PUT", path, SavedGame(0, "other", "other", 1), token);
     EXPECT_EQ(twice.status, 409);
@@ -652,7 +672,8 @@ TEST_P(PasswordQueueTest, SignInsOverTheQueueAreBusyAndOtherRoutesAnswer) {
     std::vector<long> statuses(12);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < statuses.size(); ++i) {
-        threads.emplace_back([&, i] { statuses[i] = SignIn("Queued", "password1", "10.9.0." + std::to_string(i)).status; });
+        threads.emplace_back(
+            [&, i] { statuses[i] = SignIn("Queued", "password1", "10.9.0." + std::to_string(i)).status; });
     }
     for (auto& t : threads) {
         t.join();

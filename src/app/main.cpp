@@ -1,6 +1,7 @@
 // The game in a desktop window:
 //   tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--language English|German]
-//            [--screenshot FILE --after SECONDS]
+//            [--screenshot FILE --after SECONDS] [--frame-stats]
+// --frame-stats turns the log on and writes the frames' times to it every two seconds.
 // The window opens on the splash, then the main menu; Escape on the main menu ends it.
 // Assets come from the build's asset folder unless TESSMOOR_ASSETS names another; the
 // font is DejaVu Sans from Debian's fonts-dejavu-core unless TESSMOOR_FONT names another.
@@ -38,6 +39,7 @@ struct CommandLine {
     // The web service's base address; the local service on loopback unless given.
     std::string server;
     bool log = false;
+    bool frameStats = false;
     WindowSize size;
     std::string screenshot;
     std::optional<double> after;
@@ -51,7 +53,7 @@ struct CommandLine {
 
 void PrintUsage() {
     std::fprintf(stderr, "usage: tessmoor [--server URL] [--data-dir DIR] [--log] [--size WxH] [--language English|German] "
-                         "[--screenshot FILE --after SECONDS]\n");
+                         "[--screenshot FILE --after SECONDS] [--frame-stats]\n");
 }
 
 std::optional<WindowSize> ParseSize(std::string_view text) {
@@ -82,6 +84,9 @@ Result<CommandLine> Parse(int argc, char** argv) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--log") {
+            line.log = true;
+        } else if (arg == "--frame-stats") {
+            line.frameStats = true;
             line.log = true;
         } else if (arg == "--test-scene") {
             line.testScene = true;
@@ -188,6 +193,7 @@ int Run(const CommandLine& line) {
     options.fontPath = EnvOr("TESSMOOR_FONT", kDefaultFont);
     options.screenshotPath = line.screenshot;
     options.screenshotAfter = line.after.value_or(0);
+    options.frameStats = line.frameStats;
     auto window = SdlWindow::Open(engine, options);
     if (!window) {
         std::fprintf(stderr, "tessmoor: %s\n", window.error().c_str());

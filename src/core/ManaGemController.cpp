@@ -234,19 +234,25 @@ ManaGemController& BuildManaBar(Node& parent, const ManaBarLayout& layout) {
     Node& castle = bar.CreateChild("CastleSlot");
     castle.localPosition = layout.castleSlot;
     controller.castleSlot = &castle;
-    // The gem at the castle is the one that pays: it stands on a lit plate that says so.
+    // The gem at the castle is the one that pays: it stands in a glow on a plate that says so,
+    // in the look of the HUD's panels.
     Node& plate = bar.CreateChild("CurrentGemPlate");
-    plate.localPosition = layout.castleSlot + Vec3{0, -28, 0};
+    plate.localPosition = layout.castleSlot + Vec3{0, -20, 0};
     plate.drawable.kind = DrawKind::Sprite;
     plate.drawable.sprite = "panelLight";
-    plate.drawable.size = {176, 236};
-    plate.color = UIUtility::HexToColor("#9FB7FD");
+    plate.drawable.size = {172, 220};
     plate.sortingOrder = ManaGemItemController::kIconLayer - 2;
+    Node& glow = plate.CreateChild("CurrentGemGlow");
+    glow.localPosition = {0, 30, 0};
+    glow.drawable.kind = DrawKind::Sprite;
+    glow.drawable.sprite = "cardHighlight";
+    glow.drawable.size = {164, 164};
+    glow.sortingOrder = ManaGemItemController::kIconLayer - 1;
     Node& caption = plate.CreateChild("CurrentGemCaption");
-    caption.localPosition = {0, -88, 0};
+    caption.localPosition = {0, -80, 0};
     caption.drawable.kind = DrawKind::Text;
     caption.drawable.fontSize = 42;
-    caption.color = UIUtility::HexToColor("#1E2350");
+    caption.color = UIUtility::HexToColor("#B9C4F0");
     caption.sortingOrder = ManaGemItemController::kTextLayer;
     LocalizedText::Show(caption, "game.pays");
     controller.currentGemPlate = &plate;

@@ -1,5 +1,5 @@
 // The HTTP backend on libcurl's multi interface: transfers progress only inside Advance,
-// which never blocks. No time-out is set beyond libcurl's own.
+// which never blocks. Every transfer has a connect and a whole-transfer time-out.
 #include "platform/Http.h"
 
 #include <curl/curl.h>
@@ -54,10 +54,14 @@ public:
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, request.get());
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        if (request->method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kHttpConnectSeconds);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, kHttpTransferSeconds);
+        if (request->method == "POST" || request->method == "PUT") {
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(request->body.size()));
             curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request->body.c_str());
         }
+        if (request->method != "GET" && request->method != "POST")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request->method.c_str());
         transfers_[easy] = {std::move(request), headers};
         curl_multi_add_handle(multi_, easy);
     }

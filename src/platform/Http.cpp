@@ -76,6 +76,17 @@ std::shared_ptr<const HttpRequest> Http::PostForm(const std::string& url, const 
     return request;
 }
 
+std::shared_ptr<const HttpRequest> Http::Send(const std::string& method, const std::string& url, std::string body,
+                                              std::vector<std::string> headers) {
+    auto request = std::make_shared<HttpRequest>();
+    request->method = method;
+    request->url = url;
+    request->body = std::move(body);
+    request->headers = std::move(headers);
+    Backend().Begin(request);
+    return request;
+}
+
 void Http::ReadHeaderLine(std::string_view line, std::map<std::string, std::string>& headers) {
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) {

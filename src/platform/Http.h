@@ -1,5 +1,6 @@
 #pragma once
-// The HTTP client service: GET requests and URL-encoded form posts with extra headers.
+// The HTTP client service: GET requests, URL-encoded form posts and requests of any method
+// with a body of their own (JSON), each with extra headers.
 // Requests run without threads: the backend advances every transfer once per engine frame,
 // and a sequence polls its request's `done` flag. libcurl's multi interface is the backend;
 // tests may install another.
@@ -13,9 +14,9 @@
 namespace tessmoor {
 
 struct HttpRequest {
-    std::string method; // "GET" or "POST"
+    std::string method; // "GET", "POST", "PUT" or "DELETE"
     std::string url;
-    std::string body;                 // the encoded form of a POST
+    std::string body;                 // what a POST or PUT sends
     std::vector<std::string> headers; // "Name: value"
 
     bool done = false;
@@ -46,6 +47,10 @@ public:
                                                   std::vector<std::string> headers = {});
     static std::shared_ptr<const HttpRequest> PostForm(const std::string& url, const HttpForm& fields,
                                                        std::vector<std::string> headers = {});
+    // A request of `method` with `body` sent as it stands (the caller names its
+    // Content-Type among the headers).
+    static std::shared_ptr<const HttpRequest> Send(const std::string& method, const std::string& url,
+                                                   std::string body, std::vector<std::string> headers = {});
     // Advances every transfer; a second call within the same engine frame does nothing.
     static void AdvanceFrame();
     // Replaces the backend; null puts libcurl back.
@@ -56,6 +61,11 @@ public:
     // (the status line, the empty end) add nothing.
     static void ReadHeaderLine(std::string_view line, std::map<std::string, std::string>& headers);
 };
+
+// A transfer that has not connected after kConnectSeconds, or not ended after kTransferSeconds,
+// fails with a time-out, so that a service that never answers cannot hold a sequence forever.
+inline constexpr long kHttpConnectSeconds = 10;
+inline constexpr long kHttpTransferSeconds = 60;
 
 std::unique_ptr<HttpBackend> MakeCurlHttpBackend();
 

@@ -41,7 +41,6 @@ inline constexpr std::size_t maxCoverBytes = 800 * 1024;
 inline constexpr std::size_t maxSavedGameDescriptionBytes = 4096;
 // The largest request body the service reads for a saved game's write: both parts in base64
 // and room for the other fields. Every other request keeps the service's small limit.
-inline constexpr std::size_t maxSavedGameRequestBytes =
-    (maxSavedGameBytes + maxCoverBytes + 2) / 3 * 4 + 64 * 1024;
+inline constexpr std::size_t maxSavedGameRequestBytes = (maxSavedGameBytes + maxCoverBytes + 2) / 3 * 4 + 64 * 1024;
 
 } // namespace tessmoor::protocol

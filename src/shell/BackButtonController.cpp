@@ -1,5 +1,6 @@
 #include "shell/BackButtonController.h"
 
+#include "cloud/SignInMenuController.h"
 #include "core/SceneNames.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
@@ -10,6 +11,7 @@
 #include "shell/MenuPanel.h"
 #include "shell/SettingsMenuController.h"
 #include "chaos/CardsMenuController.h"
+#include "ui/AlertDialogController.h"
 #include "chaos/ChaosMenuController.h"
 
 namespace tessmoor {
@@ -25,6 +27,14 @@ void BackButtonController::Press() {
         return;
     // The panels of the main scene that are not MenuPanels, in the order they close.
     Node& root = Engine::Get().scenes().SceneRoot();
+    // An alert or the sign-in dialog lies over every other panel: it goes first.
+    if (MenuPanel* top = MenuPanel::TopPanel();
+        top && (top->node().Name() == AlertDialogController::kPanelName ||
+                top->node().Name() == SignInMenuController::kPanelName)) {
+        Log::Write("Back: " + top->node().Name());
+        top->Back();
+        return;
+    }
     if (scene == kMainScene) {
         if (Node* n = root.FindChild(SettingsMenuController::kPanelName)) {
             Log::Write("Back: SettingsMenu");

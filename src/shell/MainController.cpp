@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "chaos/CardsMenuController.h"
+#include "cloud/HighscoreMenuController.h"
 #include "core/SceneNames.h"
 #include "persist/GameSaveManager.h"
 #include "persist/PersistentDataManager.h"
@@ -91,7 +92,7 @@ void MainController::Cards() {
 
 void MainController::Highscores() {
     Log::Write("Main menu: highscores");
-    // FIXME: the leaderboard menu comes with the games-service work; its button is hidden.
+    HighscoreMenuController::Build(node()).Display();
 }
 
 void MainController::Settings() {
@@ -211,10 +212,8 @@ MainController& MainController::Build(Node& root) {
                                            [&main] { main.Cards(); }, kOrder + 2, small);
     main.settingsButton = &menu::MakeButton(*main.mainUI, "settingsButton", {190, -285}, "button.settings",
                                             [&main] { main.Settings(); }, kOrder + 2, small);
-    // FIXME: the leaderboard menu comes with the games-service work; until then its button stays hidden.
     main.highscoreButton = &menu::MakeButton(*main.mainUI, "highscoreButton", {-190, -420}, "button.highscores",
                                              [&main] { main.Highscores(); }, kOrder + 2, small);
-    main.highscoreButton->SetActive(false);
     main.trophyButton = main.highscoreButton;
     main.crossPromoButton = &menu::MakeButton(*main.mainUI, "crossPromoButton", {190, -420}, "crosspromo.button",
                                               [&main] { main.CrossPromotion(); }, kOrder + 2, small);

@@ -1,6 +1,7 @@
 #include "shell/ResultMenuController.h"
 
 #include "audio/AudioManager.h"
+#include "cloud/CloudSaveManager.h"
 #include "core/Feedback.h"
 #include "core/GameController.h"
 #include "core/SceneNames.h"
@@ -117,6 +118,8 @@ void ResultMenuController::Setup() {
     if (TaskManager* tasks = TaskManager::Instance())
         if (tasks->CheckIfCurrentTaskIsCompleted(true))
             Log::Write("Task completed");
+    if (CloudSaveManager* cloud = CloudSaveManager::Instance())
+        cloud->TakeCover(*GC);
     recorded = ScoreSet::RecordFinishedGame(GC->score, GC->gameMode, ScoreSet::BestGodValue(*GC));
     for (std::size_t i = 0; i < recorded.set.size() && i < aveScoreTexts.size(); ++i)
         SetNumber(aveScoreTexts[i], recorded.set[i]);

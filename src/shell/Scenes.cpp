@@ -2,6 +2,9 @@
 
 #include "abilities/CardAbilityController.h"
 #include "audio/AudioManager.h"
+#include "cloud/AccountService.h"
+#include "cloud/CloudSaveManager.h"
+#include "cloud/HighscoreAchievementManager.h"
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -111,10 +114,10 @@ private:
         if (next.useWebService) {
             PlayerIdentity::Install(std::make_unique<SaveDataPlayerIdentity>());
             // The manager checks the week against the service's time when it starts; that
-            // check generates the week when it is a new one. Requests have no time-out of
-            // their own, so a service that never answers only delays the start a little:
-            // the check goes on, normal play starts, and the weekly challenge stays closed
-            // until the service's time has confirmed the stored week.
+            // check generates the week when it is a new one. A service that never answers
+            // only delays the start a little: the check goes on (until its requests time
+            // out), normal play starts, and the weekly challenge stays closed until the
+            // service's time has confirmed the stored week.
             const double giveUpAt = Engine::Get().time().time + kWeekCheckWaitSeconds;
             co_await WaitUntil(
                 [weekly, giveUpAt] { return weekly->firstCheckDone || Engine::Get().time().time >= giveUpAt; });
@@ -152,8 +155,13 @@ void BuildSplashScene(Node& root) {
         Node& node = root.CreateChild("WeeklyChallengeManager");
         WeeklyChallengeManager& weekly = node.AddComponent<WeeklyChallengeManager>();
         // Given before the manager starts, so that its first week check runs.
-        if (Settings().useWebService)
+        if (Settings().useWebService) {
             weekly.internetUtility = &node.CreateChild("InternetUtility").AddComponent<InternetUtility>();
+            weekly.submitWeeklyScore = [](int64_t average) {
+                if (HighscoreAchievementManager* games = HighscoreAchievementManager::Instance())
+                    games->SubmitScore(average, LeaderBoardType::highscoreBestScore, false);
+            };
+        }
     }
     if (!PersistentDataManager::Instance())
         root.CreateChild("PersistentDataManager").AddComponent<PersistentDataManager>();
@@ -165,6 +173,15 @@ void BuildSplashScene(Node& root) {
         root.CreateChild("AudioManager").AddComponent<AudioManager>();
     if (!LoadManager::Instance())
         root.CreateChild("LoadManager").AddComponent<LoadManager>();
+    if (Settings().useWebService) {
+        // Sign-in, the global leaderboards and the cloud save, on the game's own service.
+        if (!GamesService::Current())
+            GamesService::Install(std::make_unique<AccountService>());
+        if (!CloudSaveManager::Instance())
+            root.CreateChild("CloudSaveManager").AddComponent<CloudSaveManager>();
+        if (!HighscoreAchievementManager::Instance())
+            root.CreateChild("HighscoreAchievementManager").AddComponent<HighscoreAchievementManager>();
+    }
     if (!BackButtonController::Instance())
         root.CreateChild("BackButtonController").AddComponent<BackButtonController>();
     if (Settings().openMainMenu)

@@ -1,7 +1,7 @@
 #include "shell/ScoreSet.h"
 
 #include "cloud/CloudSaveManager.h"
-#include "cloud/GamesServiceManager.h"
+#include "cloud/HighscoreAchievementManager.h"
 #include "core/BoardController.h"
 #include "core/GameController.h"
 #include "core/HexTile.h"
@@ -15,7 +15,12 @@
 
 namespace tessmoor {
 namespace {
-using Board = GamesServiceManager::LeaderBoardType;
+using Board = HighscoreAchievementManager::LeaderBoardType;
+
+void Submit(int64_t score, Board board) {
+    if (HighscoreAchievementManager* games = HighscoreAchievementManager::Instance())
+        games->SubmitScore(score, board, false);
+}
 
 void MakeNextTask() {
     if (TaskManager* tasks = TaskManager::Instance())
@@ -27,7 +32,7 @@ void MakeNextTask() {
 // Submits a complete set's average and keeps it when it is a new best.
 void TakeAverage(PersistentDataManager& data, RecordedGame& game) {
     game.average = ScoreSet::Average(game.set);
-    GamesServiceManager::SubmitScore(*game.average, Board::highscoreBestScore, false);
+    Submit(*game.average, Board::highscoreBestScore);
     if (data.highscores.bestGameHighscore < *game.average) {
         data.highscores.bestGameHighscore = *game.average;
         game.newBest = true;
@@ -79,9 +84,10 @@ RecordedGame ScoreSet::RecordFinishedGame(int32_t score, GameMode mode, int32_t 
     Log::Write("Recorded a " + std::string(ToString(mode)) + " game of " + std::to_string(score) + ": " +
                std::to_string(game.set.size()) + " of " + std::to_string(kSize) + " in the set" +
                (game.average ? ", average " + std::to_string(*game.average) : std::string()));
-    CloudSaveManager::SaveCurrentSaveWithProgressCheck();
-    GamesServiceManager::SubmitScore(score, Board::highscoreBestGameScore, false);
-    GamesServiceManager::SubmitScore(bestGodValue, Board::highscoreBestCreatureScore, false);
+    if (CloudSaveManager* cloud = CloudSaveManager::Instance())
+        cloud->SaveCurrentSaveWithProgressCheck();
+    Submit(score, Board::highscoreBestGameScore);
+    Submit(bestGodValue, Board::highscoreBestCreatureScore);
     return game;
 }
 

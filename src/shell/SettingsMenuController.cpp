@@ -1,9 +1,13 @@
 #include "shell/SettingsMenuController.h"
 
+#include "cloud/CloudSaveManager.h"
+#include "cloud/GamesService.h"
+#include "cloud/HighscoreAchievementManager.h"
 #include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
 #include "persist/PreferenceKeys.h"
 #include "platform/Engine.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
@@ -12,6 +16,7 @@
 #include "shell/LanguageMenuController.h"
 #include "shell/LoadManager.h"
 #include "shell/VolumeSettings.h"
+#include "ui/AlertDialogController.h"
 #include "ui/LocalizedText.h"
 #include "ui/Slider.h"
 #include "ui/UIUtility.h"
@@ -40,8 +45,9 @@ void SaveStore() {
 SettingsMenuController& SettingsMenuController::Build(Node& parent) {
     const int L = kLayer;
     const bool window = WindowMode::CanSwitch();
+    const bool gamesService = GamesService::Current() != nullptr;
     // From the card's top edge down: the headline, two volumes, then one button a row.
-    const int buttons = window ? 4 : 3;
+    const int buttons = 3 + (window ? 1 : 0) + (gamesService ? 2 : 0);
     const float height = 870 + 175.0f * static_cast<float>(buttons - 1) + 160;
     Node& panel = widgets::Panel(parent, kPanelName, {1240, height}, L);
     panel.localPosition = {0, UIUtility::kMenuParkedY, 0};
@@ -51,6 +57,10 @@ SettingsMenuController& SettingsMenuController::Build(Node& parent) {
     const float top = height / 2;
     widgets::TermText(panel, "headline", {0, top - 130}, 84, "settings.headline", L + 3, {900, 120});
     widgets::IconButton(panel, "closeButton", {500, top - 120}, "closeIcon", [&menu] { menu.Close(); }, L + 3, 120);
+    if (gamesService) {
+        menu.accountText = &widgets::Text(panel, "accountText", {0, top - 215}, 40, "", L + 3, {900, 60});
+        menu.accountText->color = widgets::kTextSoft;
+    }
 
     // The two volumes: a caption over each slider.
     float y = top - 320;
@@ -77,6 +87,11 @@ SettingsMenuController& SettingsMenuController::Build(Node& parent) {
             button("fullScreenButton", "settings.fullscreen.off", [&menu] { menu.ToggleFullScreen(); });
     menu.languageButtonText = button("languageButton", "button.language", [&menu] { menu.Language(); });
     menu.tutorialButtonText = button("tutorialButton", "button.tutorial", [&menu] { menu.Tutorial(); });
+    if (gamesService) {
+        menu.cloudSaveButtonText = button("cloudSaveButton", "button.cloudsave", [&menu] { menu.SaveCloud(); });
+        menu.googlePlayButtonText =
+            button("googlePlayButton", "button.googleplay.login", [&menu] { menu.ToggleGooglePlay(); });
+    }
     return menu;
 }
 
@@ -92,6 +107,9 @@ void SettingsMenuController::Display() {
     ShowFullScreenText();
     LocalizedText::Show(*tutorialButtonText, "button.tutorial");
     LocalizedText::Show(*languageButtonText, "button.language");
+    if (cloudSaveButtonText)
+        LocalizedText::Show(*cloudSaveButtonText, "button.cloudsave");
+    ShowAccount();
     Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
@@ -152,6 +170,74 @@ void SettingsMenuController::Language() {
     Start(UIUtility::CoToggleDisplay(node(), false, false));
     if (parent)
         LanguageMenuController::Build(*parent).Display();
+}
+
+void SettingsMenuController::SaveCloud() {
+    if (HighscoreAchievementManager* games = HighscoreAchievementManager::Instance(); games && games->IsSignedIn()) {
+        if (CloudSaveManager* cloud = CloudSaveManager::Instance())
+            cloud->SaveCurrentStateToCloud(true);
+        return;
+    }
+    GooglePlayLogin();
+}
+
+void SettingsMenuController::GooglePlayLogin() {
+    HighscoreAchievementManager* games = HighscoreAchievementManager::Instance();
+    if (!games)
+        return;
+    games->SignInInteractively([self = Handle<SettingsMenuController>(this)](ServiceResult<AccountData> result) {
+        Log::Write("Sign In StatusCode: " + (result ? std::string("0") : result.error().code));
+        if (!result) {
+            // Closing the dialog is the player's own choice, not a failure to report.
+            if (result.error().code != "cancelled")
+                AlertDialogController::Show(
+                    Localization::Get("account.headline"),
+                    Localization::Get("error.authFailed") + " -> " + result.error().FullMessage(),
+                    {{Localization::Get("button.ok"), {}}});
+            return;
+        }
+        Log::Write("SignIn Succeeded");
+        HighscoreAchievementManager::RememberSignIn(true);
+        if (self)
+            self->ShowAccount();
+        if (HighscoreAchievementManager* games = HighscoreAchievementManager::Instance())
+            games->PlayerSignedIn();
+    });
+}
+
+void SettingsMenuController::ToggleGooglePlay() {
+    GamesService* service = GamesService::Current();
+    if (!service || !service->SignedInAccount()) {
+        GooglePlayLogin();
+        return;
+    }
+    service->SignOut([self = Handle<SettingsMenuController>(this)](ServiceResult<Unit> result) {
+        if (!result)
+            Log::Write("Sign-out: " + result.error().FullMessage());
+        Log::Write("Signed out");
+        PreferenceStore& store = Preferences::Get();
+        store.SetBool(prefs::authBefore, false);
+        store.SetBool(prefs::autoConnectDisabled, true);
+        SaveStore();
+        if (self)
+            self->ShowAccount();
+    });
+}
+
+void SettingsMenuController::ShowAccount() {
+    if (!googlePlayButtonText)
+        return;
+    const GamesService* service = GamesService::Current();
+    const std::optional<AccountData> account = service ? service->SignedInAccount() : std::nullopt;
+    LocalizedText::Show(*googlePlayButtonText, account ? "button.googleplay.logout" : "button.googleplay.login");
+    if (!accountText)
+        return;
+    if (account) {
+        const std::string name = account->name;
+        LocalizedText::Show(*accountText, [name] { return Localization::Get("account.signedInAs") + " " + name; });
+    } else {
+        LocalizedText::Show(*accountText, [] { return std::string(); });
+    }
 }
 
 void SettingsMenuController::ShowEnergyText() {

@@ -6,6 +6,7 @@
 #include "platform/PreferenceStore.h"
 #include "protocol/ReplayLimits.h"
 #include "protocol/ReplayMoves.h"
+#include "sim/Options.h"
 #include "sim/SimGame.h"
 
 #include <mutex>

@@ -9,7 +9,6 @@
 // bounded by the cap on moves (protocol/ReplayLimits.h) and by a bound on frames per move.
 #include "platform/Result.h"
 #include "protocol/ReplayMoves.h"
-#include "sim/Options.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +16,8 @@
 #include <variant>
 
 namespace tessmoor::sim {
+
+struct Action;
 
 struct WeeklyReplayRequest {
     int year = 0, month = 0, day = 0; // the week's Monday

@@ -1,6 +1,8 @@
 #include "weekly/WeeklyChallengeResultMenuController.h"
 
 #include "audio/AudioManager.h"
+#include "cloud/CloudSaveManager.h"
+#include "cloud/HighscoreAchievementManager.h"
 #include "core/GameController.h"
 #include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
@@ -8,6 +10,7 @@
 #include "platform/Localization.h"
 #include "platform/Node.h"
 #include "shell/LoadManager.h"
+#include "shell/ScoreSet.h"
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/WeeklyRankedListController.h"
@@ -54,14 +57,20 @@ Co WeeklyChallengeResultMenuController::CoSetup(int32_t score, bool canSubmitSco
         co_return;
     }
     if (canSubmitScore) {
-        // FIXME: the cloud save and the games service's best game and best god scores come
-        // with the accounts; until then only the weekly boards get the score.
         // A game played on a day ticket sends it with its moves (named first: GCC 12 mishandles
         // temporaries made inside a co_await's arguments).
         std::string ticket, moves;
-        if (const GameController* game = GameController::Instance()) {
+        if (GameController* game = GameController::Instance()) {
             ticket = game->dayTicket;
             moves = game->playedMoves;
+            if (CloudSaveManager* cloud = CloudSaveManager::Instance()) {
+                cloud->TakeCover(*game);
+                cloud->SaveCurrentSaveWithProgressCheck();
+            }
+            if (HighscoreAchievementManager* games = HighscoreAchievementManager::Instance()) {
+                games->SubmitScore(score, LeaderBoardType::highscoreBestGameScore, false);
+                games->SubmitScore(ScoreSet::BestGodValue(*game), LeaderBoardType::highscoreBestCreatureScore, false);
+            }
         }
         co_await weekly->CoUpdateWeeklyChallengeDailyLeaderboard(score, std::move(ticket), std::move(moves));
         if (weekly->WeekdayIndex() == 6)

@@ -14,8 +14,6 @@ main menu ends the program with exit code 0.
 """
 import os
 import shutil
-import socket
-import subprocess
 import sys
 import tempfile
 import time
@@ -30,13 +28,14 @@ SIZE = (600, 900)
 
 # World points on a 600 x 900 window (ratio 1.5: no tall-screen moves). A fresh player's main menu
 # has the settings and the cross-promotion buttons side by side under the two big ones. The panels
-# slide to the screen's middle; the settings card is 1555 units tall with four buttons in a window.
+# slide to the screen's middle; the settings card is 1905 units tall with six buttons in a window
+# (energy, full screen, language, tutorial, cloud save, sign-in).
 PLAY = (0, 230)
 PAUSE = (-610, 1052)
 PAUSE_QUIT = (0, -270)
 SETTINGS = (-190, -140)
 CROSS_PROMO = (190, -140)
-SETTINGS_TOP = 1555 / 2
+SETTINGS_TOP = 1905 / 2
 SOUND_SLIDER = (0, SETTINGS_TOP - 420)
 SLIDER_HALF = 320
 FULL_SCREEN = (0, SETTINGS_TOP - 870 - 175)
@@ -45,32 +44,10 @@ LANGUAGE_SLIDER_GERMAN = (260, 10)
 LANGUAGE_OK = (0, -330)
 
 
-def keep(shot, name):
-    """Copies a screenshot to TESSMOOR_SCREENSHOT_DIR, when set, to be looked at."""
-    folder = os.environ.get("TESSMOOR_SCREENSHOT_DIR")
-    if folder:
-        shutil.copy(shot.path, os.path.join(folder, name + ".png"))
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class SettingsRoad(unittest.TestCase):
     def setUp(self):
         self.server_dir = tempfile.mkdtemp(prefix="tessmoor-server-")
-        port = free_port()
-        self.server = subprocess.Popen([SERVER, "--listen", "127.0.0.1:%d" % port, "--data-dir", self.server_dir,
-                                        "--access-log", "off"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.url = "http://127.0.0.1:%d" % port
-        for _ in range(100):
-            try:
-                socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
-                break
-            except OSError:
-                time.sleep(0.05)
+        self.server, self.url = tw.start_server(SERVER, self.server_dir)
         self.game = tw.Game(BINARY, size=SIZE, args=["--server", self.url])
 
     def tearDown(self):
@@ -125,7 +102,7 @@ class SettingsRoad(unittest.TestCase):
         self.settle("soundSlider", SOUND_SLIDER[1])
         shot = game.screenshot()
         self.assertTrue(shot.has_text("Settings") and shot.has_text("Energy saving: off"), shot.texts)
-        keep(shot, "window-settings")
+        tw.keep_screenshot(shot, "window-settings")
 
         # The sound slider, pressed at three quarters of its track: stored at once.
         start = game.mark()
@@ -159,7 +136,7 @@ class SettingsRoad(unittest.TestCase):
         german = game.screenshot()
         self.assertTrue(german.has_text("Spielen"), german.texts)
         self.assertFalse(german.has_text("Play"), german.texts)
-        keep(german, "window-menu-german")
+        tw.keep_screenshot(german, "window-menu-german")
 
         # The cross promotion: the sample list from the service, its icons downloaded.
         start = game.mark()
@@ -169,7 +146,7 @@ class SettingsRoad(unittest.TestCase):
         game.pause(1.5)
         promo = game.screenshot()
         self.assertTrue(promo.has_text("Mehr von unseren Spielen") and promo.has_text("Tidewalker"), promo.texts)
-        keep(promo, "window-crosspromo")
+        tw.keep_screenshot(promo, "window-crosspromo")
         icons = os.path.join(game.data_dir, "promo-icons")
         self.assertEqual(len(os.listdir(icons)), 3)
         start = game.mark()
@@ -193,7 +170,7 @@ class SettingsRoad(unittest.TestCase):
         game.wait_for(r"^Tutorial waits for a tap: intro / 1$", start, 30)
         board = game.screenshot()
         self.assertTrue(any(t.startswith("Willkommen in Tessmoor") for t in board.texts), board.texts)
-        keep(board, "window-board-german")
+        tw.keep_screenshot(board, "window-board-german")
         # The pause button answers once the deal is over and the board takes input.
         for _ in range(20):
             start = game.mark()

@@ -22,6 +22,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import tempfile
@@ -420,6 +421,37 @@ def start_window_manager():
 def stop_window_manager(manager):
     manager.terminate()
     manager.wait(timeout=10)
+
+
+# --- the web service and the pictures a test keeps ---------------------------------------------
+
+def keep_screenshot(shot, name):
+    """Copies a screenshot to TESSMOOR_SCREENSHOT_DIR, when set, to be looked at."""
+    folder = os.environ.get("TESSMOOR_SCREENSHOT_DIR")
+    if folder:
+        shutil.copy(shot.path, os.path.join(folder, name + ".png"))
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_server(binary, data_dir, *args):
+    """tessmoor-server on a free loopback port over `data_dir`, once it takes connections;
+    returns the process and its base address."""
+    port = free_port()
+    server = subprocess.Popen([binary, "--listen", "127.0.0.1:%d" % port, "--data-dir", data_dir,
+                               "--access-log", "off"] + list(args),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.2).close()
+            break
+        except OSError:
+            time.sleep(0.05)
+    return server, "http://127.0.0.1:%d" % port
 
 
 # --- playing a game with the mouse -------------------------------------------------------------

@@ -208,7 +208,7 @@ class LiveWindow(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.proc = subprocess.Popen([BINARY, "--test-scene", "--log", "--size", "400x600"],
+        cls.proc = subprocess.Popen([BINARY, "--test-scene", "--log", "--frame-stats", "--size", "400x600"],
                                     stderr=subprocess.PIPE, text=True)
         cls.lines, cls.cond = [], threading.Condition()
         threading.Thread(target=cls._read_log, daemon=True).start()
@@ -322,6 +322,18 @@ class LiveWindow(unittest.TestCase):
         frames = int(m.group(1))
         self.assertLessEqual(frames, 2 * 30 + 3)
         self.assertGreater(frames, 10)
+
+    def test_6b_a_still_window_is_not_drawn_again(self):
+        # Two periods of the frame statistics with nothing moving and no input: the frames
+        # run (input and timers are served), but none is drawn or presented again.
+        start = len(self.lines)
+        _, first = self.wait_for(r"^Frame stats: ", after=start, timeout=5)
+        m, _ = self.wait_for(r"^Frame stats: (\d+) frames, (\d+) drawn", after=first + 1, timeout=5)
+        frames, drawn = int(m.group(1)), int(m.group(2))
+        self.assertGreater(frames, 10)
+        self.assertEqual(drawn, 0, m.group(0))
+        # A click is still answered at once.
+        self.assertClick(-400, 600, "hexTile")
 
     def test_7_quit_ends_cleanly(self):
         # SDL turns SIGTERM into its quit event, as a window close would be.

@@ -182,6 +182,8 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
     sim::SimGame game(options, 5);
     auto booted = game.Boot();
     ASSERT_TRUE(booted.ok()) << booted.error();
+    // The start settles the stored language; the case's is put in place after it.
+    ASSERT_TRUE(Localization::SetCurrentLanguage(screen.language));
 
     // What the window shows, worked out from its shape: at least the canvas' 1536 x 2272,
     // across the whole window up to 5680 units.
@@ -249,6 +251,8 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
             }
         }
         EXPECT_GT(texts, 10);
+        EXPECT_EQ(gc.uIController->ScoreUI->FindChild("scoreCaption")->drawable.text,
+                  std::string(screen.language) == "German" ? "Punkte" : "Score");
 
         // The three cards' texts share one size, and stay clear of the rivets in the card's
         // bottom corners (the frame's art puts them 28 of 380 x 520 units in, 6 across).

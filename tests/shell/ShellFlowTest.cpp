@@ -2,6 +2,7 @@
 // screen with its six-score set, headless and through the app's own input path.
 #include "shell/ShellFixture.h"
 
+#include "cloud/HighscoreAchievementManager.h"
 #include "core/BoardController.h"
 #include "persist/TaskManager.h"
 #include "shell/ResultMenuController.h"
@@ -16,6 +17,19 @@
 
 namespace tessmoor {
 namespace {
+
+// A games-service manager with nobody signed in: every submission waits in the queue, which
+// shows what was submitted.
+void AddGamesServiceManager() {
+    Engine::Get().scenes().PersistentRoot().CreateChild("HighscoreAchievementManager").AddComponent<HighscoreAchievementManager>();
+}
+
+std::string Queued(const char* board) {
+    for (const HighscoreSynchData& entry : PersistentDataManager::Instance()->generalSaveData.highscoreSynchData)
+        if (entry.leaderBoardType == board)
+            return entry.score;
+    return "none";
+}
 
 std::vector<int32_t> Scores(GameMode mode) {
     return ScoreSet::ScoresOf(mode);
@@ -170,11 +184,12 @@ TEST_F(ShellFlowTest, AbandoningASavedGameCountsAZeroAndAClosedSetIsAveragedAndC
     Data().generalSaveData.gameState = SavedGameText(GameMode::normal);
     Data().Save();
     const TaskType before = Data().generalSaveData.currentActiveTask->taskType;
+    AddGamesServiceManager();
     Tap("playButton");
     Tap("abandonButton");
     // (0 + 40 + 41 + 38 + 36 + 39) / 6 = 194 / 6 = 32 in integer division.
     EXPECT_EQ(Data().highscores.bestGameHighscore, 32);
-    EXPECT_TRUE(Log::Contains("Submit score 32 to highscoreBestScore"));
+    EXPECT_EQ(Queued("highscoreBestScore"), "32");
     EXPECT_TRUE(Scores(GameMode::normal).empty());
     EXPECT_EQ(Scores(GameMode::chaos), std::vector<int32_t>{10});
     EXPECT_NE(Data().generalSaveData.currentActiveTask->taskType, before);
@@ -298,6 +313,7 @@ TEST_F(ShellFlowTest, TheSetRulesAverageTruncatedKeepTheBestOnATieAndCloseOnlyTh
     SeedScores(Data(), GameMode::chaos, {7, 8, 9, 10, 11, 12});
     Data().highscores.bestGameHighscore = 38;
     Data().Save();
+    AddGamesServiceManager();
     // 39 + 35 + 40 + 41 + 38 + 36 = 229, 229 / 6 = 38: equal to the best, no new record.
     const RecordedGame game = ScoreSet::RecordFinishedGame(39, GameMode::normal, 12);
     ASSERT_TRUE(game.average.has_value());
@@ -305,9 +321,9 @@ TEST_F(ShellFlowTest, TheSetRulesAverageTruncatedKeepTheBestOnATieAndCloseOnlyTh
     EXPECT_FALSE(game.newBest);
     EXPECT_EQ(game.best, 38);
     EXPECT_EQ(game.set, (std::vector<int32_t>{39, 35, 40, 41, 38, 36}));
-    for (const char* line : {"Submit score 38 to highscoreBestScore", "Submit score 39 to highscoreBestGameScore",
-                             "Submit score 12 to highscoreBestCreatureScore", "Cloud save requested"})
-        EXPECT_TRUE(Log::Contains(line)) << line;
+    EXPECT_EQ(Queued("highscoreBestScore"), "38");
+    EXPECT_EQ(Queued("highscoreBestGameScore"), "39");
+    EXPECT_EQ(Queued("highscoreBestCreatureScore"), "12");
 
     // A chaos game on a full chaos set drops the oldest, and the full chaos set closes alone.
     const RecordedGame chaos = ScoreSet::RecordFinishedGame(30, GameMode::chaos, 0);

@@ -7,6 +7,7 @@
 #include "Form.h"
 #include "Secrets.h"
 #include "Service.h"
+#include "protocol/ReplayMoves.h"
 
 #include <boost/asio/buffer.hpp>
 #include <nlohmann/json.hpp>
@@ -358,6 +359,15 @@ Service& TheService() {
         options.clock = [] { return int64_t{1704715200}; };
         options.log = [](const std::string&) {};
         options.accountStore = &accounts;
+        // The game itself is not built into the fuzzer: a stand-in reads the moves as the
+        // replay does and ends there.
+        namespace sim = tessmoor::sim;
+        options.replayWeeklyGame = [](const sim::WeeklyReplayRequest& request) -> sim::WeeklyReplayOutcome {
+            std::string fault;
+            if (!tessmoor::protocol::ReadReplayMoves(request.moves, fault))
+                return sim::ReplayRefusal{sim::ReplayFault::unreadableMoves, fault};
+            return sim::ReplayRefusal{sim::ReplayFault::notEnded, "not played"};
+        };
         options.accounts.passwordCost = PasswordCost::Test;
         options.accounts.accountsPerMinute = 0;
         options.accounts.scoresPerMinute = 0;

@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include "platform/Http.h"
+#include "sim/WeeklyReplay.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -151,6 +152,8 @@ RunningServer::RunningServer(Store& store, ServiceOptions options, std::size_t m
 
 RunningServer::RunningServer(Store& store, ServiceOptions options, HttpOptions http) {
     options.clock = [this] { return clockSeconds.load(); };
+    if (!options.replayWeeklyGame)
+        options.replayWeeklyGame = sim::ReplayWeeklyGame;
     service_ = std::make_unique<Service>(store, std::move(options));
     http.host = "127.0.0.1";
     http.port = 0;

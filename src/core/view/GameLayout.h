@@ -32,20 +32,11 @@ struct GameLayoutPlan {
     float buttonFrameWidening = 0;
 };
 
-// The reference canvas' places of the layout objects (their base positions).
+// The reference canvas' frame under the cards and the mana bar, and what each group covers
+// there (centre and size), selection lifts and crystal glows aside.
 namespace layout {
-inline constexpr Vec3 kScorePosition{0, 1052};
-inline constexpr Vec3 kPausePosition{-610, 1052};
-inline constexpr Vec3 kDraftPosition{0, -545};
-inline constexpr Vec3 kDeckCounterPosition{0, -828};
-inline constexpr Vec3 kManaBarPosition{0, -975};
-inline constexpr float kButtonFrameX = 638;
-inline constexpr Vec2 kButtonFrameSize{232, 232};
 inline constexpr Vec3 kFramePosition{0, -705};
 inline constexpr Vec2 kFrameSize{1500, 830};
-
-// What each group covers on the reference canvas (centre and size), selection lifts and
-// crystal glows aside.
 inline constexpr Vec3 kBoardCentre{0, 370};
 inline constexpr Vec2 kBoardSize{1460, 1188};
 inline constexpr Vec3 kHudCentre{52, 1052}; // from the pause button's left edge to the turn's right

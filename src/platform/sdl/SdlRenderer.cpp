@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace tessmoor {
 namespace {
@@ -24,6 +25,14 @@ SDL_Color ToSdl(Color c) {
 
 SDL_Vertex Vertex(Vec2 p, SDL_Color color, Vec2 uv = {}) {
     return {{p.x, p.y}, color, {uv.x, uv.y}};
+}
+
+// The view a frame is drawn with: the camera, the columns that show the game, the output.
+std::uint64_t ViewKey(const Camera& camera, const SDL_Rect& view, WindowSize out) {
+    return FrameCache::KeyOfView({camera.ScreenWidth(), camera.ScreenHeight(), camera.OrthographicHeight(),
+                                  camera.position.x, camera.position.y, static_cast<double>(view.x),
+                                  static_cast<double>(view.w), static_cast<double>(out.width),
+                                  static_cast<double>(out.height)});
 }
 
 // Scale of the node's local y axis in world units, which sets a text's height.
@@ -55,12 +64,18 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* t
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     if (!renderer)
         return Error{std::string("cannot create an off-screen renderer: ") + SDL_GetError()};
-    return Finish(renderer, fontPath);
+    auto made = Finish(renderer, fontPath);
+    if (made)
+        made.value()->baseFormat_ = target->format->format;
+    return made;
 }
 
 Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer,
                                                          const std::string& fontPath) {
     std::unique_ptr<SdlRenderer> self(new SdlRenderer(renderer));
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
+        self->mirrorBase_ = std::string_view(info.name).starts_with("opengl");
     auto text = SdlText::Open(renderer, fontPath);
     if (!text)
         return Error{text.error()};
@@ -72,6 +87,7 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer,
 }
 
 SdlRenderer::~SdlRenderer() {
+    FreeBase();
     TextMeasure::Install(nullptr);
     sprites_.reset();
     text_.reset();
@@ -84,34 +100,186 @@ WindowSize SdlRenderer::OutputSize() const {
     return size;
 }
 
-void SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth) {
+bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool redraw) {
     const Camera& camera = engine.camera();
     const WindowSize out = OutputSize();
     const PixelMapping mapping{&camera, static_cast<float>(out.width) / camera.ScreenWidth(),
                                static_cast<float>(out.height) / camera.ScreenHeight()};
-
-    stats_ = {};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBandColor.r, kBandColor.g, kBandColor.b, 255);
-    SDL_RenderClear(renderer_);
     const int left = static_cast<int>(std::lround(viewLeft * mapping.scaleX));
     const int right = static_cast<int>(std::lround((viewLeft + viewWidth) * mapping.scaleX));
     const SDL_Rect view{left, 0, right - left, out.height};
-    SDL_RenderSetClipRect(renderer_, &view);
-    SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
-    SDL_RenderFillRect(renderer_, &view);
 
-    for (const Node* node : CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot())) {
-        if (node->drawable.kind == DrawKind::Sprite)
-            DrawSprite(*node, mapping);
-        else if (node->drawable.kind == DrawKind::Animation)
-            DrawAnimation(*node, mapping);
-        else
-            DrawText(*node, mapping);
+    frame_.Begin(CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot()),
+                 ViewKey(camera, view, out));
+    if (!redraw && frame_.SameAsDrawn()) {
+        frame_.End();
+        return false;
     }
+    stats_ = {};
+    lastTexture_ = nullptr;
+    stats_.nodes = static_cast<int>(frame_.Nodes().size());
+    if (baseEnabled_) {
+        MeasureBounds(mapping);
+        frame_.Plan(static_cast<double>(out.width) * out.height);
+        if (frame_.ShouldMakeBase()) {
+            frame_.ChooseBase();
+            if (!MakeBase(view, mapping, out))
+                frame_.DropBase();
+        }
+    }
+    const std::size_t fromBase = baseEnabled_ ? frame_.BaseLength() : 0;
+    if (fromBase > 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        CountDraw(base_);
+        stats_.pixels += static_cast<double>(out.width) * out.height;
+        const int copied = mirrorBase_
+                               ? SDL_RenderCopyEx(renderer_, base_, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL)
+                               : SDL_RenderCopy(renderer_, base_, nullptr, nullptr);
+        if (copied != 0)
+            ReportOnce(std::string("the frame's base cannot be drawn: ") + SDL_GetError());
+        SDL_RenderSetClipRect(renderer_, &view);
+        for (const SpriteCache::Texture* art : baseArt_)
+            sprites_->Keep(*art);
+        for (const SdlText::Rendered* text : baseTexts_)
+            text_->Keep(*text);
+        stats_.nodesFromBase = static_cast<int>(fromBase);
+    } else {
+        // What the base held may go now like any art not drawn for a while.
+        baseArt_.clear();
+        baseTexts_.clear();
+        DrawBackground(view, out);
+    }
+    DrawNodes(false, mapping);
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
     sprites_->EndFrame();
+    frame_.End();
+    return true;
+}
+
+void SdlRenderer::DrawBackground(const SDL_Rect& view, WindowSize out) {
+    // A clear costs next to nothing where a filled rectangle costs a pass over its pixels:
+    // the canvas is the clear, and only the bands beside it are filled.
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
+    SDL_RenderClear(renderer_);
+    CountDraw(nullptr);
+    SDL_SetRenderDrawColor(renderer_, kBandColor.r, kBandColor.g, kBandColor.b, 255);
+    const SDL_Rect bands[2] = {{0, 0, view.x, out.height},
+                               {view.x + view.w, 0, out.width - view.x - view.w, out.height}};
+    for (const SDL_Rect& band : bands)
+        if (band.w > 0) {
+            SDL_RenderFillRect(renderer_, &band);
+            CountDraw(nullptr);
+        }
+    SDL_RenderSetClipRect(renderer_, &view);
+}
+
+void SdlRenderer::DrawNodes(bool fromBase, const PixelMapping& mapping) {
+    for (const FrameCache::Drawn& drawn : frame_.Nodes()) {
+        if (drawn.fromBase != fromBase)
+            continue;
+        DrawNode(drawn, mapping);
+    }
+}
+
+void SdlRenderer::MeasureBounds(const PixelMapping& mapping) {
+    // The nodes' own drawing, with every quad and shape only measured.
+    measuring_ = true;
+    for (FrameCache::Drawn& drawn : frame_.Nodes()) {
+        measured_ = {};
+        measuredAny_ = false;
+        DrawNode(drawn, mapping);
+        if (measuredAny_) {
+            // Whole pixels, and one more on each side for the edges' partly covered pixels.
+            measured_.left = std::floor(measured_.left) - 1;
+            measured_.top = std::floor(measured_.top) - 1;
+            measured_.right = std::ceil(measured_.right) + 1;
+            measured_.bottom = std::ceil(measured_.bottom) + 1;
+        }
+        drawn.bounds = measured_;
+    }
+    measuring_ = false;
+}
+
+void SdlRenderer::Measure(Vec2 p) {
+    if (!measuredAny_) {
+        measured_ = {p.x, p.y, p.x, p.y};
+        measuredAny_ = true;
+        return;
+    }
+    measured_.left = std::min(measured_.left, p.x);
+    measured_.top = std::min(measured_.top, p.y);
+    measured_.right = std::max(measured_.right, p.x);
+    measured_.bottom = std::max(measured_.bottom, p.y);
+}
+
+void SdlRenderer::DrawNode(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
+    if (drawn.node->drawable.kind == DrawKind::Sprite)
+        DrawSprite(drawn, mapping);
+    else if (drawn.node->drawable.kind == DrawKind::Animation)
+        DrawAnimation(drawn, mapping);
+    else
+        DrawText(drawn, mapping);
+}
+
+bool SdlRenderer::MakeBase(const SDL_Rect& view, const PixelMapping& mapping, WindowSize out) {
+    if (!base_ || baseSize_.width != out.width || baseSize_.height != out.height) {
+        FreeBase();
+        base_ = SDL_CreateTexture(renderer_, baseFormat_, SDL_TEXTUREACCESS_TARGET, out.width, out.height);
+        if (!base_) {
+            // Drawing every node each frame still works; only slower.
+            Log::Write(std::string("The frame is drawn without a base: ") + SDL_GetError());
+            baseEnabled_ = false;
+            return false;
+        }
+        baseSize_ = out;
+        // Copied pixel for pixel over the whole output: nothing to blend, nothing to filter.
+        SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(base_, SDL_ScaleModeNearest);
+    }
+    if (SDL_SetRenderTarget(renderer_, base_) != 0) {
+        Log::Write(std::string("The frame is drawn without a base: ") + SDL_GetError());
+        FreeBase();
+        baseEnabled_ = false;
+        return false;
+    }
+    baseArt_.clear();
+    baseTexts_.clear();
+    makingBase_ = true;
+    mirrorHeight_ = mirrorBase_ ? static_cast<float>(out.height) : 0;
+    DrawBackground(mirrorBase_ ? SDL_Rect{view.x, out.height - view.y - view.h, view.w, view.h} : view, out);
+    DrawNodes(true, mapping);
+    makingBase_ = false;
+    mirrorHeight_ = 0;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    frame_.BaseMade();
+    stats_.baseMade = true;
+    return true;
+}
+
+void SdlRenderer::FreeBase() {
+    if (base_)
+        SDL_DestroyTexture(base_);
+    base_ = nullptr;
+    baseSize_ = {};
+    baseArt_.clear();
+    baseTexts_.clear();
+    frame_.DropBase();
+}
+
+void SdlRenderer::SetBaseEnabled(bool enabled) {
+    baseEnabled_ = enabled;
+    if (!enabled)
+        FreeBase();
+}
+
+void SdlRenderer::CountDraw(SDL_Texture* texture) {
+    ++stats_.drawCalls;
+    if (texture != lastTexture_)
+        ++stats_.textureSwitches;
+    lastTexture_ = texture;
 }
 
 float SdlRenderer::PixelsPerLocal(const Affine2& world, const PixelMapping& mapping) {
@@ -119,11 +287,38 @@ float SdlRenderer::PixelsPerLocal(const Affine2& world, const PixelMapping& mapp
            std::max(mapping.scaleX, mapping.scaleY);
 }
 
-void SdlRenderer::DrawQuad(SDL_Texture* texture, const Affine2& world, const Vec2 (&corners)[4],
+void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, const Vec2 (&corners)[4],
                            SDL_Color color, const PixelMapping& mapping) {
+    TexturePart part = drawnPart;
+    if (!partsEnabled_)
+        part.shown = {0, 0, part.width, part.height};
+    if (part.shown.w <= 0 || part.shown.h <= 0 || part.width <= 0 || part.height <= 0)
+        return;
+    SDL_Texture* texture = part.texture;
+    // The corners of the shown part, on the same parallelogram.
+    const bool whole = part.shown.x == 0 && part.shown.y == 0 && part.shown.w == part.width &&
+                       part.shown.h == part.height;
+    const float u0 = static_cast<float>(part.shown.x) / static_cast<float>(part.width);
+    const float u1 = static_cast<float>(part.shown.x + part.shown.w) / static_cast<float>(part.width);
+    const float v0 = static_cast<float>(part.shown.y) / static_cast<float>(part.height);
+    const float v1 = static_cast<float>(part.shown.y + part.shown.h) / static_cast<float>(part.height);
+    const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     Vec2 px[4];
-    for (int i = 0; i < 4; ++i)
-        px[i] = mapping.ToPixels(world, corners[i]);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 local = whole ? corners[i]
+                                 : Vec2{corners[0].x + uvs[i].x * (corners[1].x - corners[0].x) +
+                                            uvs[i].y * (corners[3].x - corners[0].x),
+                                        corners[0].y + uvs[i].x * (corners[1].y - corners[0].y) +
+                                            uvs[i].y * (corners[3].y - corners[0].y)};
+        px[i] = mapping.ToPixels(world, local);
+        if (mirrorHeight_ > 0)
+            px[i].y = mirrorHeight_ - px[i].y;
+    }
+    if (measuring_) {
+        for (const Vec2& p : px)
+            Measure(p);
+        return;
+    }
     // An upright rectangle is a plain copy: far cheaper than two triangles, above all for
     // the software renderer. Turned ones go as triangles, which the software renderer
     // draws without making a turned copy of the texture first.
@@ -132,17 +327,22 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Affine2& world, const Vec
     const float h = std::sqrt(down.x * down.x + down.y * down.y);
     ++stats_.quads;
     stats_.pixels += static_cast<double>(w) * h;
-    const bool upright =
-        std::fabs(across.y) < 1e-3f * w && std::fabs(down.x) < 1e-3f * h && across.x > 0 && down.y > 0;
+    CountDraw(texture);
+    const bool mirrored = mirrorHeight_ > 0;
+    const bool upright = std::fabs(across.y) < 1e-3f * w && std::fabs(down.x) < 1e-3f * h && across.x > 0 &&
+                         (mirrored ? down.y < 0 : down.y > 0);
     if (upright) {
-        const SDL_FRect dst{px[0].x, px[0].y, across.x, down.y};
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        if (SDL_RenderCopyF(renderer_, texture, nullptr, &dst) != 0)
+        const SDL_Rect* source = whole ? nullptr : &part.shown;
+        // Mirrored, the top edge is the lower one on the target, and the picture is turned over.
+        const SDL_FRect dst{px[0].x, mirrored ? px[3].y : px[0].y, across.x, std::fabs(down.y)};
+        const int drawn = mirrored ? SDL_RenderCopyExF(renderer_, texture, source, &dst, 0, nullptr, SDL_FLIP_VERTICAL)
+                                   : SDL_RenderCopyF(renderer_, texture, source, &dst);
+        if (drawn != 0)
             ReportOnce(std::string("art cannot be drawn: ") + SDL_GetError());
         return;
     }
-    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     SDL_Vertex quad[4];
     for (int i = 0; i < 4; ++i)
         quad[i] = Vertex(px[i], color, uvs[i]);
@@ -153,12 +353,13 @@ void SdlRenderer::DrawQuad(SDL_Texture* texture, const Affine2& world, const Vec
         ReportOnce(std::string("art cannot be drawn: ") + SDL_GetError());
 }
 
-void SdlRenderer::DrawAnimation(const Node& node, const PixelMapping& mapping) {
-    const SDL_Color color = ToSdl(node.WorldColor());
+void SdlRenderer::DrawAnimation(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
+    const Node& node = *drawn.node;
+    const SDL_Color color = ToSdl(drawn.color);
     const auto look = art::ParseIdleAnimation(node.drawable.animation);
     if (color.a == 0 || !look)
         return;
-    const Affine2 world = node.WorldMatrix();
+    const Affine2& world = drawn.world;
     const float density = PixelsPerLocal(world, mapping);
     const Vec2 size = node.drawable.size;
     // The poses are in the figure's design box, y down; the node's box is centred, y up.
@@ -167,6 +368,8 @@ void SdlRenderer::DrawAnimation(const Node& node, const PixelMapping& mapping) {
         const SpriteCache::Texture* texture = sprites_->GodPart(*look, pose.part, size, density);
         if (!texture)
             continue;
+        if (makingBase_)
+            baseArt_.push_back(texture);
         const double r = pose.rotationDegrees * M_PI / 180, cs = std::cos(r), sn = std::sin(r);
         const Vec2 box[4] = {{0, 0}, {220, 0}, {220, 220}, {0, 220}};
         Vec2 corners[4];
@@ -177,22 +380,26 @@ void SdlRenderer::DrawAnimation(const Node& node, const PixelMapping& mapping) {
             const double py = pose.pivotY + sn * dx + cs * dy + pose.shiftY;
             corners[i] = {static_cast<float>(px) * fx - size.x / 2, size.y / 2 - static_cast<float>(py) * fy};
         }
-        DrawQuad(texture->texture, world, corners, color, mapping);
+        DrawQuad({texture->texture, texture->width, texture->height, texture->shown}, world, corners, color,
+                 mapping);
     }
 }
 
-void SdlRenderer::DrawSprite(const Node& node, const PixelMapping& mapping) {
-    const SDL_Color color = ToSdl(node.WorldColor());
+void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
+    const Node& node = *drawn.node;
+    const SDL_Color color = ToSdl(drawn.color);
     // A sprite part not given its sprite yet (a face part of a face-down card) shows nothing.
     if (color.a == 0 || node.drawable.sprite.empty())
         return;
-    const Affine2 world = node.WorldMatrix();
+    const Affine2& world = drawn.world;
     const Vec2 size = node.drawable.size;
     if (const SpriteCache::Texture* art =
             sprites_->Sprite(node.drawable.sprite, size, PixelsPerLocal(world, mapping))) {
+        if (makingBase_)
+            baseArt_.push_back(art);
         const float hx = std::fabs(size.x) / 2, hy = std::fabs(size.y) / 2;
         const Vec2 corners[4] = {{-hx, hy}, {hx, hy}, {hx, -hy}, {-hx, -hy}};
-        DrawQuad(art->texture, world, corners, color, mapping);
+        DrawQuad({art->texture, art->width, art->height, art->shown}, world, corners, color, mapping);
         return;
     }
     if (missingArt_.insert(node.drawable.sprite).second)
@@ -202,14 +409,23 @@ void SdlRenderer::DrawSprite(const Node& node, const PixelMapping& mapping) {
     pixels_.clear();
     for (Vec2 local : ShapeOutline(shape, node.drawable.size))
         pixels_.push_back(mapping.ToPixels(world, local));
+    if (mirrorHeight_ > 0)
+        for (Vec2& p : pixels_)
+            p.y = mirrorHeight_ - p.y;
+    if (measuring_) {
+        for (const Vec2& p : pixels_)
+            Measure(p);
+        return;
+    }
     FillConvex(pixels_, color);
 }
 
-void SdlRenderer::DrawText(const Node& node, const PixelMapping& mapping) {
-    const SDL_Color color = ToSdl(node.WorldColor());
+void SdlRenderer::DrawText(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
+    const Node& node = *drawn.node;
+    const SDL_Color color = ToSdl(drawn.color);
     if (color.a == 0)
         return;
-    const Affine2 world = node.WorldMatrix();
+    const Affine2& world = drawn.world;
     const Drawable& d = node.drawable;
     // Real pixels per local unit along the text's height.
     const float pixelsPerLocal = VerticalScale(world) * mapping.camera->PixelsPerUnit() * mapping.scaleY;
@@ -219,6 +435,8 @@ void SdlRenderer::DrawText(const Node& node, const PixelMapping& mapping) {
     const SdlText::Rendered* text = text_->Get(d.text, std::min(pixelSize, 1024), d.align, wrap, fit);
     if (!text)
         return;
+    if (makingBase_)
+        baseTexts_.push_back(text);
     // The texture was rendered at the density of the node (or at the 1024 cap); its size in
     // local units follows from it.
     const float localPerTexel =
@@ -231,7 +449,8 @@ void SdlRenderer::DrawText(const Node& node, const PixelMapping& mapping) {
     else if (d.align == TextAlign::Right)
         x0 = d.size.x / 2 - w;
     const Vec2 corners[4] = {{x0, h / 2}, {x0 + w, h / 2}, {x0 + w, -h / 2}, {x0, -h / 2}};
-    DrawQuad(text->texture, world, corners, color, mapping);
+    DrawQuad({text->texture, text->width, text->height, {0, 0, text->width, text->height}}, world, corners, color,
+             mapping);
 }
 
 void SdlRenderer::FillConvex(const std::vector<Vec2>& points, SDL_Color color) {
@@ -277,6 +496,7 @@ void SdlRenderer::FillConvex(const std::vector<Vec2>& points, SDL_Color color) {
         const int nextInner = static_cast<int>(2 * ((i + 1) % n)), nextOuter = nextInner + 1;
         indices_.insert(indices_.end(), {inner, outer, nextOuter, inner, nextOuter, nextInner});
     }
+    CountDraw(nullptr);
     if (SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size())) != 0)
         ReportOnce(std::string("shapes cannot be drawn: ") + SDL_GetError());

@@ -5,9 +5,12 @@
 // cover; a sprite name without art is drawn as a placeholder shape (PlaceholderShapes.h).
 // Texts come from SdlText. Points go world -> camera screen (the window's logical pixels) -> the
 // drawable's real pixels, so a high-DPI window is drawn at its full resolution.
+// A frame that shows what the last one showed is not drawn, and what stands still is drawn
+// from a picture of it (FrameCache.h).
 #include "platform/Math.h"
 #include "platform/Result.h"
 #include "platform/sdl/CanvasFit.h"
+#include "platform/sdl/FrameCache.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SpriteCache.h"
 
@@ -37,22 +40,43 @@ public:
     // The size of the drawable in real pixels.
     WindowSize OutputSize() const;
 
-    // Clears and draws one frame into the back buffer; `viewLeft` and `viewWidth` are the
-    // columns of the camera's screen that show the game, the rest stays the band colour.
-    void Draw(Engine& engine, float viewLeft, float viewWidth);
+    // Draws one frame into the back buffer; `viewLeft` and `viewWidth` are the columns of
+    // the camera's screen that show the game, the rest stays the band colour. False when
+    // the frame shows just what the last one drawn showed: then nothing was drawn, the back
+    // buffer holds nothing of use, and the picture on screen stays. `redraw` draws it anyway
+    // (a screenshot, or a window whose pixels were lost).
+    bool Draw(Engine& engine, float viewLeft, float viewWidth, bool redraw = false);
     // Saves the back buffer as a PNG; call between Draw and Present.
     Result<void> SaveScreenshot(const std::string& path);
     void Present();
 
     SpriteCache& Sprites() { return *sprites_; }
     SDL_Renderer* Native() const { return renderer_; }
-    // What the last frame drew: quads and the real pixels they covered.
+    // What the last frame drawn drew: art and text quads and the real pixels they covered
+    // (the base's copy and its making included), draw calls, changes of texture between
+    // draw calls, and how many nodes came from the base.
     struct FrameStats {
         int quads = 0;
         double pixels = 0;
+        int drawCalls = 0;
+        int textureSwitches = 0;
+        int nodes = 0;
+        int nodesFromBase = 0;
+        bool baseMade = false;
     };
     FrameStats LastFrame() const { return stats_; }
     SdlText& Texts() { return *text_; }
+    // Drawing the back of the frame from a picture of it; on by default. Off, every frame
+    // draws every node (benchmarks compare the two, tests compare their pixels).
+    void SetBaseEnabled(bool enabled);
+    // Drawing art through the part of its texture that shows; on by default. Off, every
+    // texture is drawn whole (benchmarks compare the pixels of the two).
+    void SetPartsEnabled(bool enabled) { partsEnabled_ = enabled; }
+    // The base's pixels are gone (the device lost its render targets): the next frame
+    // draws everything and makes a new one.
+    void DiscardBase() { FreeBase(); }
+    // The last frame's nodes as the frame cache planned them (tests read it).
+    const FrameCache& Frame() const { return frame_; }
 
     static constexpr SDL_Color kBandColor{12, 12, 16, 255};
     static constexpr SDL_Color kCanvasColor{34, 40, 54, 255};
@@ -67,15 +91,35 @@ private:
     };
 
     static Result<std::unique_ptr<SdlRenderer>> Finish(SDL_Renderer* renderer, const std::string& fontPath);
-    void DrawSprite(const Node& node, const PixelMapping& mapping);
-    void DrawAnimation(const Node& node, const PixelMapping& mapping);
-    // Draws `texture` over the quad of four local corners (top left, top right, bottom
-    // right, bottom left) under `world`.
-    void DrawQuad(SDL_Texture* texture, const Affine2& world, const Vec2 (&corners)[4], SDL_Color color,
+    // The canvas, and the bands beside the view; leaves the clip on the view.
+    void DrawBackground(const SDL_Rect& view, WindowSize out);
+    // The frame's nodes that are (or are not) drawn from the base, in their order.
+    void DrawNodes(bool fromBase, const PixelMapping& mapping);
+    void DrawNode(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
+    // Each node's bounds in pixels, by going through its drawing without drawing.
+    void MeasureBounds(const PixelMapping& mapping);
+    void Measure(Vec2 pixel);
+    // Draws the nodes chosen for the base into it; false when it cannot.
+    bool MakeBase(const SDL_Rect& view, const PixelMapping& mapping, WindowSize out);
+    void FreeBase();
+    void DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
+    void DrawAnimation(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
+    // A texture of `width` x `height` texels of which the `shown` part is drawn.
+    struct TexturePart {
+        SDL_Texture* texture;
+        int width, height;
+        SDL_Rect shown;
+    };
+    // Draws `part` as the part of its texture it is, the whole texture stretched over the
+    // quad of four local corners (top left, top right, bottom right, bottom left) under
+    // `world`.
+    void DrawQuad(const TexturePart& part, const Affine2& world, const Vec2 (&corners)[4], SDL_Color color,
                   const PixelMapping& mapping);
     // Real pixels per local unit of a node with this world matrix.
     static float PixelsPerLocal(const Affine2& world, const PixelMapping& mapping);
-    void DrawText(const Node& node, const PixelMapping& mapping);
+    void DrawText(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
+    // One draw call with `texture` (null for plain shapes), counted.
+    void CountDraw(SDL_Texture* texture);
     // Fills a convex polygon given in pixels, with a one-pixel soft edge.
     void FillConvex(const std::vector<Vec2>& points, SDL_Color color);
     void ReportOnce(const std::string& what);
@@ -89,6 +133,29 @@ private:
     bool reported_ = false;
     std::set<std::string> missingArt_;
     FrameStats stats_;
+    SDL_Texture* lastTexture_ = nullptr;
+
+    FrameCache frame_;
+    bool baseEnabled_ = true;
+    bool partsEnabled_ = true;
+    SDL_Texture* base_ = nullptr;
+    WindowSize baseSize_;
+    // OpenGL counts a texture's rows the other way from the window's, and a pixel whose
+    // centre lies on an edge falls inside or outside by that direction. So the base is
+    // drawn upside down there and copied back upside down: each pixel of it is made just
+    // as it would be on the window. Rows of `mirrorHeight_` pixels.
+    bool mirrorBase_ = false;
+    float mirrorHeight_ = 0;
+    // The base keeps the output's pixel format, so that blending into it rounds the same.
+    Uint32 baseFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    // While the base is made: the art and texts it holds, kept alive while it is used.
+    bool makingBase_ = false;
+    // While the nodes' bounds are measured: nothing is drawn, every corner is gathered.
+    bool measuring_ = false;
+    bool measuredAny_ = false;
+    FrameCache::Bounds measured_;
+    std::vector<const SpriteCache::Texture*> baseArt_;
+    std::vector<const SdlText::Rendered*> baseTexts_;
 };
 
 } // namespace tessmoor

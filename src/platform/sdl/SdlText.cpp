@@ -237,7 +237,7 @@ const SdlText::Rendered* SdlText::Get(const std::string& text, int pixelSize, Te
     pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
     Key key{text, pixelSize, align, wrapPixels, fitHeightPixels};
     if (auto it = cache_.find(key); it != cache_.end()) {
-        it->second.lastUsed = frame_;
+        it->second.rendered.lastUsed = frame_;
         return &it->second.rendered;
     }
     const std::vector<TextRun> runs = ParseTextMarkup(text);
@@ -269,7 +269,7 @@ const SdlText::Rendered* SdlText::Get(const std::string& text, int pixelSize, Te
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    Entry entry{{texture, surface->w, surface->h, size}, frame_};
+    Entry entry{{texture, surface->w, surface->h, size, frame_}};
     SDL_FreeSurface(surface);
     return &cache_.emplace(std::move(key), entry).first->second.rendered;
 }
@@ -277,7 +277,7 @@ const SdlText::Rendered* SdlText::Get(const std::string& text, int pixelSize, Te
 void SdlText::EndFrame(int keepFrames) {
     ++frame_;
     std::erase_if(cache_, [this, keepFrames](auto& item) {
-        if (frame_ - item.second.lastUsed <= static_cast<std::uint64_t>(keepFrames))
+        if (frame_ - item.second.rendered.lastUsed <= static_cast<std::uint64_t>(keepFrames))
             return false;
         SDL_DestroyTexture(item.second.rendered.texture);
         return true;

@@ -30,6 +30,8 @@ public:
         int width = 0; // texture pixels
         int height = 0;
         int pixelSize = 0; // the font size it was rendered at, after shrinking to fit
+        // The last frame it was asked for or kept.
+        mutable std::uint64_t lastUsed = 0;
     };
 
     // Opens the font file; SDL_ttf must be initialised.
@@ -47,6 +49,9 @@ public:
     Vec2 MeasurePixels(std::string_view text, int pixelSize, int wrapPixels);
     Vec2 Measure(std::string_view text, float fontSize, float wrapWidth) override;
 
+    // Keeps a text as if asked for in this frame: it is in a picture that is copied instead
+    // of drawn again, and will be wanted when that picture is made anew.
+    void Keep(const Rendered& rendered) const { rendered.lastUsed = frame_; }
     // Drops the textures that were not asked for during the last `keepFrames` frames.
     void EndFrame(int keepFrames = 120);
     std::size_t CachedCount() const { return cache_.size(); }
@@ -74,7 +79,6 @@ private:
 
     struct Entry {
         Rendered rendered;
-        std::uint64_t lastUsed = 0;
     };
     using Key = std::tuple<std::string, int, TextAlign, int, int>;
 

@@ -11,6 +11,7 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include <SDL.h>
@@ -140,6 +141,13 @@ void SdlWindow::ToggleFullScreen() {
 }
 
 bool SdlWindow::HandleOwnEvent(const SDL_Event& event) {
+    // Shown, exposed, resized, restored: the window's pixels may be gone or stale.
+    if (event.type == SDL_WINDOWEVENT)
+        redraw_ = true;
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+        renderer_->DiscardBase();
+        redraw_ = true;
+    }
     if (event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
         quit_ = true;
@@ -198,9 +206,19 @@ void SdlWindow::LogDrawnTexts() {
 }
 
 void SdlWindow::RenderFrame() {
-    renderer_->Draw(engine_, fit_.viewLeft, fit_.viewWidth);
-    if (!options_.screenshotPath.empty() && !screenshotTaken_ &&
-        Seconds() - runStart_ >= options_.screenshotAfter) {
+    const double start = Seconds();
+    const bool screenshotDue = !options_.screenshotPath.empty() && !screenshotTaken_ &&
+                               Seconds() - runStart_ >= options_.screenshotAfter;
+    // A screenshot reads the back buffer, which holds a picture only when drawn.
+    const bool drawn =
+        renderer_->Draw(engine_, fit_.viewLeft, fit_.viewWidth, redraw_ || screenshotDue || screenshotRequested_);
+    redraw_ = false;
+    // The look at a frame that is not drawn counts with the update.
+    drawSeconds_ = drawn ? Seconds() - start : 0;
+    presentSeconds_ = 0;
+    if (!drawn)
+        return;
+    if (screenshotDue) {
         screenshotTaken_ = true;
         screenshotResult_ = renderer_->SaveScreenshot(options_.screenshotPath);
     }
@@ -214,7 +232,41 @@ void SdlWindow::RenderFrame() {
         } else
             Log::Error(saved.error());
     }
+    const double presentStart = Seconds();
     renderer_->Present();
+    presentSeconds_ = Seconds() - presentStart;
+    ++times_.drawn;
+}
+
+void SdlWindow::CountFrame(double frameSeconds) {
+    times_.frames++;
+    times_.draw += drawSeconds_;
+    times_.present += presentSeconds_;
+    times_.update += frameSeconds - drawSeconds_ - presentSeconds_;
+    drawSeconds_ = presentSeconds_ = 0;
+    const double now = Seconds();
+    if (times_.since == 0)
+        times_.since = now;
+    if (now - times_.since < 2)
+        return;
+    const auto ms = [](double seconds, int count) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", count > 0 ? seconds * 1000 / count : 0.0);
+        return std::string(text);
+    };
+    const SdlRenderer::FrameStats last = renderer_->LastFrame();
+    char screens[32];
+    std::snprintf(screens, sizeof screens, "%.2f",
+                  last.pixels / std::max(1.0, static_cast<double>(pixelSize_.width) * pixelSize_.height));
+    Log::Write("Frame stats: " + std::to_string(times_.frames) + " frames, " + std::to_string(times_.drawn) +
+               " drawn; per frame update " + ms(times_.update, times_.frames) + " ms; per frame drawn draw " +
+               ms(times_.draw, times_.drawn) + " ms, present " + ms(times_.present, times_.drawn) +
+               " ms; last drawn: " + std::to_string(last.quads) + " quads, " + std::to_string(last.drawCalls) +
+               " draw calls, " + std::to_string(last.textureSwitches) + " texture switches, " + screens +
+               " screens of pixels, " + std::to_string(last.nodesFromBase) + " of " +
+               std::to_string(last.nodes) + " nodes from the base");
+    times_ = {};
+    times_.since = now;
 }
 
 Result<void> SdlWindow::Run() {
@@ -232,6 +284,8 @@ Result<void> SdlWindow::Run() {
         engine_.RunFrame();
         if (Application::QuitRequested())
             break;
+        if (options_.frameStats)
+            CountFrame(Seconds() - frameStart);
 
         const int fps = engine_.TargetFrameRate();
         if (fps > 0) {

@@ -1,7 +1,11 @@
 #pragma once
 // The desktop window: a resizable, high-DPI aware SDL2 window that runs the engine's
 // frames on the real clock, capped at the engine's target frame rate, keeps the camera
-// fitted to the window's shape (CanvasFit.h) and draws each frame with SdlRenderer.
+// fitted to the window's shape (CanvasFit.h) and draws each frame with SdlRenderer. A
+// frame that shows what the last one showed is neither drawn nor presented, so a still
+// screen costs little more than the engine's frame; every frame still runs, so input,
+// timers, tweens and sounds are served as soon as they are due. A window event (shown,
+// exposed, resized) draws the next frame anew, as its pixels may be gone.
 // F11 or Alt+Enter switches between a window and full screen; F12 saves a screenshot and
 // logs the texts drawn in it;
 // closing the window ends the loop.
@@ -29,6 +33,9 @@ struct WindowOptions {
     // seconds have passed, and the loop ends.
     std::string screenshotPath;
     double screenshotAfter = 0;
+    // Every two seconds, a log line of the frames' times (update, draw, present) and of
+    // what the last frame drawn drew.
+    bool frameStats = false;
 };
 
 class SdlWindow {
@@ -53,6 +60,7 @@ private:
     void FitCameraToWindow();
     void RenderFrame();
     void LogDrawnTexts();
+    void CountFrame(double frameSeconds);
 
     Engine& engine_;
     WindowOptions options_;
@@ -69,6 +77,18 @@ private:
     bool screenshotRequested_ = false;
     int screenshotCount_ = 0;
     Result<void> screenshotResult_;
+    // The next frame is drawn even when nothing in it changed.
+    bool redraw_ = true;
+
+    // The frame statistics since the last line of them.
+    struct FrameTimes {
+        int frames = 0;
+        int drawn = 0;
+        double update = 0, draw = 0, present = 0;
+        double since = 0;
+    };
+    FrameTimes times_;
+    double drawSeconds_ = 0, presentSeconds_ = 0;
 };
 
 } // namespace tessmoor

@@ -5,6 +5,7 @@
 #include "platform/sdl/art/SpriteArt.h"
 
 #include <SDL_image.h>
+#include <algorithm>
 
 namespace tessmoor {
 
@@ -12,6 +13,35 @@ SpriteCache::~SpriteCache() {
     for (auto& [key, entry] : textures_)
         if (entry.texture.texture)
             SDL_DestroyTexture(entry.texture.texture);
+}
+
+SDL_Rect ShownPart(const SDL_Surface& surface) {
+    int left = surface.w, right = -1, top = surface.h, bottom = -1;
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* bytes = static_cast<const unsigned char*>(surface.pixels) + y * surface.pitch;
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bytes);
+        int first = -1, last = -1;
+        for (int x = 0; x < surface.w; ++x)
+            if ((row[x] >> 24) != 0) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first < 0)
+            continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0)
+        return {0, 0, 0, 0};
+    constexpr int kMargin = 2;
+    left = std::max(0, left - kMargin);
+    top = std::max(0, top - kMargin);
+    right = std::min(surface.w - 1, right + kMargin);
+    bottom = std::min(surface.h - 1, bottom + kMargin);
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 float SpriteCache::Bucket(float pixelsPerUnit) {
@@ -24,7 +54,7 @@ float SpriteCache::Bucket(float pixelsPerUnit) {
 const SpriteCache::Texture* SpriteCache::PictureFile(const std::string& path, const std::string& key) {
     auto [it, added] = textures_.try_emplace(key);
     Entry& entry = it->second;
-    entry.lastUsed = frame_;
+    entry.texture.lastUsed = frame_;
     if (!added)
         return entry.missing ? nullptr : &entry.texture;
     SDL_Surface* surface = IMG_Load(path.c_str());
@@ -32,6 +62,7 @@ const SpriteCache::Texture* SpriteCache::PictureFile(const std::string& path, co
         entry.texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.texture.width = surface->w;
         entry.texture.height = surface->h;
+        entry.texture.shown = {0, 0, surface->w, surface->h};
         SDL_FreeSurface(surface);
     }
     if (!entry.texture.texture) {
@@ -68,7 +99,7 @@ const SpriteCache::Texture* SpriteCache::GodPart(const art::GodLook& look, art::
 void SpriteCache::EndFrame(int keepFrames) {
     ++frame_;
     std::erase_if(textures_, [this, keepFrames](auto& item) {
-        if (frame_ - item.second.lastUsed <= static_cast<std::uint64_t>(keepFrames))
+        if (frame_ - item.second.texture.lastUsed <= static_cast<std::uint64_t>(keepFrames))
             return false;
         if (item.second.texture.texture)
             SDL_DestroyTexture(item.second.texture.texture);

@@ -21,6 +21,11 @@ namespace tessmoor {
 template <class DrawFn>
 SDL_Surface* RasteriseArt(Vec2 localSize, int pixelWidth, int pixelHeight, DrawFn&& draw);
 
+// The smallest rectangle of an ARGB8888 surface that holds every texel that is not wholly
+// clear, grown by two texels on each side (within the surface): a linear filter reads no
+// further than one texel, so whatever is drawn of the surface outside it is clear.
+SDL_Rect ShownPart(const SDL_Surface& surface);
+
 class SpriteCache {
 public:
     explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -31,6 +36,12 @@ public:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        // The texels that can show, with a margin for the linear filter's reach: art is
+        // drawn through this part only, as the rest adds nothing but work (a god's arm
+        // fills a small part of the figure's box). Empty when nothing shows.
+        SDL_Rect shown{0, 0, 0, 0};
+        // The last frame it was asked for or kept.
+        mutable std::uint64_t lastUsed = 0;
     };
 
     // The sprite `name` drawn over a box of `localSize` units at about `pixelsPerUnit`;
@@ -39,6 +50,9 @@ public:
     const Texture* Sprite(std::string_view name, Vec2 localSize, float pixelsPerUnit);
     const Texture* GodPart(const art::GodLook& look, art::GodPart part, Vec2 localSize, float pixelsPerUnit);
 
+    // Keeps a texture as if drawn in this frame: its pixels are in a picture that is copied
+    // instead of drawn again, and will be wanted when that picture is made anew.
+    void Keep(const Texture& texture) const { texture.lastUsed = frame_; }
     // Drops textures not drawn during the last `keepFrames` frames.
     void EndFrame(int keepFrames = 240);
     std::size_t Count() const { return textures_.size(); }
@@ -52,7 +66,6 @@ private:
     struct Entry {
         Texture texture;
         bool missing = false; // no art of that name: remembered so it is not drawn again
-        std::uint64_t lastUsed = 0;
     };
     const Texture* PictureFile(const std::string& path, const std::string& key);
     template <class DrawFn>

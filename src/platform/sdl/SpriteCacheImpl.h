@@ -59,11 +59,11 @@ const SpriteCache::Texture* SpriteCache::Lookup(std::string key, Vec2 localSize,
     key += 'x';
     key += std::to_string(static_cast<int>(localSize.y));
     if (auto it = textures_.find(key); it != textures_.end()) {
-        it->second.lastUsed = frame_;
+        it->second.texture.lastUsed = frame_;
         return it->second.missing ? nullptr : &it->second.texture;
     }
     Entry entry;
-    entry.lastUsed = frame_;
+    entry.texture.lastUsed = frame_;
     constexpr int kMaxSide = 2048;
     const int w = std::clamp(static_cast<int>(std::ceil(std::fabs(localSize.x) * density)), 1, kMaxSide);
     const int h = std::clamp(static_cast<int>(std::ceil(std::fabs(localSize.y) * density)), 1, kMaxSide);
@@ -77,6 +77,7 @@ const SpriteCache::Texture* SpriteCache::Lookup(std::string key, Vec2 localSize,
     entry.texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.texture.width = w;
     entry.texture.height = h;
+    entry.texture.shown = ShownPart(*surface);
     SDL_FreeSurface(surface);
     if (!entry.texture.texture) {
         entry.missing = true;

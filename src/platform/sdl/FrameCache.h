@@ -1,0 +1,125 @@
+#pragma once
+// What the renderer remembers of the frames it drew, so that it draws only what changed.
+//
+// Every node of a frame's draw list gets a key of everything that sets its pixels: its
+// draw data, world transform, tint and drawing order; the view (camera, band, output size)
+// gets one too. A frame whose nodes and keys all equal those of the last picture, in the
+// same order, is that picture again, and is not drawn at all.
+//
+// Much of a frame stands still while some of it moves: the board's tiles float, the gods
+// play their idle animation, effects fly, but the cards, the HUD's frames, the badges and
+// shadows stay where they are. The nodes that stood still over the last few frames are
+// drawn once into a texture of the output's size, the base; each later frame copies the
+// base in one opaque pass and draws only the other nodes on top, in their order. That
+// gives the same picture as long as no node drawn on top comes before a node of the base
+// in the drawing order and covers any of its pixels: a node that stands still behind one
+// that moves over it is therefore drawn every frame too. The base holds the canvas and
+// the bands as well, so its copy replaces the clear.
+//
+// Each frame the base is checked: every node in it still there, unchanged and in its
+// order, and no node drawn on top before one of them overlapping it; otherwise it goes.
+// A new base is made when the nodes that could be in one cover more than the base in use,
+// at most once every few frames, and only when it covers enough pixels to be worth its
+// copy. A node that broke a base (something came to move under it) is kept out of the
+// next ones for a while, so that a stream of effects under a panel does not break base
+// after base.
+//
+// The renderer gives each node its bounds in pixels (what it may touch) before planning.
+#include "platform/Math.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tessmoor {
+
+class Node;
+
+class FrameCache {
+public:
+    // The pixels a node may touch, as a rectangle of the output.
+    struct Bounds {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool Empty() const { return !(right > left && bottom > top); }
+        bool Overlaps(const Bounds& o) const {
+            return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+        }
+        double Area() const { return Empty() ? 0.0 : static_cast<double>(right - left) * (bottom - top); }
+    };
+    // A node of the frame with what the drawing needs of it, worked out once.
+    struct Drawn {
+        const Node* node = nullptr;
+        Affine2 world;
+        Color color;
+        std::uint64_t key = 0;
+        // Frames in a row the node has been as it is now (0: new or changed in this one).
+        int stillFrames = 0;
+        Bounds bounds;
+        // Drawn from the base in this frame.
+        bool fromBase = false;
+    };
+
+    // Frames a node must stand still before it goes into a base, the fewest frames between
+    // two bases, and the least a base must cover (in screens of pixels) to be worth its copy.
+    static constexpr int kSteadyFrames = 60;
+    static constexpr int kFramesBetweenBases = 4;
+    static constexpr double kLeastBaseScreens = 0.5;
+    // Frames a node is kept out of new bases after something moved under it in one.
+    static constexpr std::uint64_t kKeptOutFrames = 300;
+
+    // Takes the frame's draw list (back to front) and the key of its view.
+    void Begin(const std::vector<const Node*>& nodes, std::uint64_t viewKey);
+    // The frame's nodes; the renderer fills in their bounds before Plan.
+    std::vector<Drawn>& Nodes() { return current_; }
+    const std::vector<Drawn>& Nodes() const { return current_; }
+
+    // The frame is the last picture drawn again.
+    bool SameAsDrawn() const;
+    // With the bounds known: which nodes the base in use draws this frame, and whether a
+    // new base should be made. `outputPixels` is the output's area.
+    void Plan(double outputPixels);
+    bool ShouldMakeBase() const { return makeBase_; }
+    // Marks the nodes a new base holds; then BaseMade once it is drawn (or DropBase).
+    void ChooseBase();
+    void BaseMade();
+    // The base cannot be used (its texture is gone): the frame draws everything.
+    void DropBase();
+    // How many nodes the base draws in this frame (0: no usable base).
+    std::size_t BaseLength() const { return baseUsable_ ? base_.size() : 0; }
+    // Ends the frame: it was drawn (or was the last picture again).
+    void End();
+
+    // The key of a node's pixels; public for the tests of what it covers.
+    static std::uint64_t KeyOf(const Node& node, const Affine2& world, const Color& color);
+    // The key of a view from the numbers that make it.
+    static std::uint64_t KeyOfView(std::initializer_list<double> values);
+
+private:
+    // Marks which nodes could go into a base now and returns the pixels they cover.
+    double MarkCandidates();
+
+    std::vector<Drawn> current_;
+    std::uint64_t viewKey_ = 0;
+    // The last frame's nodes and keys in order, and how long each had stood still.
+    std::vector<std::pair<const Node*, std::uint64_t>> last_;
+    std::unordered_map<const Node*, std::pair<std::uint64_t, int>> lastByNode_;
+    std::uint64_t lastViewKey_ = 0;
+    bool drawnOnce_ = false;
+    bool sameAsLast_ = false;
+    // The nodes and view the base was made of, and whether it serves this frame.
+    std::vector<std::pair<const Node*, std::uint64_t>> base_;
+    std::uint64_t baseViewKey_ = 0;
+    bool baseUsable_ = false;
+    bool makeBase_ = false;
+    std::vector<char> candidate_;
+    int framesSinceBase_ = kFramesBetweenBases;
+    std::vector<Bounds> direct_;
+    // Nodes that broke a base, kept out of new ones until the frame given.
+    std::unordered_map<const Node*, std::uint64_t> keptOut_;
+    std::uint64_t frame_ = 0;
+};
+
+} // namespace tessmoor

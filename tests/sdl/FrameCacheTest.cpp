@@ -1,0 +1,239 @@
+// Drawing only what changed: frames that show nothing new are not drawn, the back of the
+// frame that stands still comes from its base, and the pixels are those of drawing every
+// node every frame.
+#include "platform/sdl/FrameCache.h"
+#include "core/DraftSceneFixture.h"
+#include "core/view/CardUI.h"
+#include "core/view/Effects.h"
+#include "core/view/HexTileUI.h"
+#include "platform/sdl/CanvasFit.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <array>
+#include <cstring>
+#include <functional>
+
+namespace tessmoor {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kFrame = 1.0f / 60;
+
+// One renderer drawing into a surface of its own.
+struct Target {
+    static constexpr int kWidth = 270, kHeight = 400;
+    SDL_Surface* surface = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+
+    explicit Target(bool base) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        auto made = SdlRenderer::CreateOffscreen(surface, kFont);
+        EXPECT_TRUE(made.ok()) << made.error();
+        if (made.ok()) {
+            renderer = std::move(made).value();
+            renderer->SetBaseEnabled(base);
+        }
+    }
+    ~Target() {
+        renderer.reset();
+        SDL_FreeSurface(surface);
+    }
+    bool SamePixels(const Target& other) const {
+        int differ = 0, largest = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < 4 * kWidth; ++x) {
+                const int a = static_cast<const Uint8*>(surface->pixels)[y * surface->pitch + x];
+                const int b = static_cast<const Uint8*>(other.surface->pixels)[y * other.surface->pitch + x];
+                if (a != b) {
+                    if (differ++ == 0)
+                        firstX = x / 4, firstY = y;
+                    largest = std::max(largest, std::abs(a - b));
+                }
+            }
+        if (differ > 0)
+            ADD_FAILURE() << differ << " channels differ, by up to " << largest << ", first at " << firstX << ","
+                          << firstY;
+        return differ == 0;
+    }
+};
+
+class FrameCacheTest : public DraftSceneFixture {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        fit_ = FitCanvas(Target::kWidth, Target::kHeight);
+        engine.camera().SetScreenSize(Target::kWidth, Target::kHeight);
+        engine.camera().SetOrthographicHeight(fit_.orthographicHeight);
+        StartDraft();
+    }
+    void TearDown() override { TTF_Quit(); }
+
+    bool Draw(Target& target, bool redraw = false) {
+        return target.renderer->Draw(engine, fit_.viewLeft, fit_.viewWidth, redraw);
+    }
+    // Index of a node in the frame's draw list, back to front.
+    static int PlaceInFrame(const std::vector<const Node*>& list, const Node* node) {
+        const auto it = std::find(list.begin(), list.end(), node);
+        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    }
+    std::vector<const Node*> DrawList() {
+        return CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot());
+    }
+
+    CanvasFit fit_;
+};
+
+TEST_F(FrameCacheTest, AFrameIsDrawnOnlyWhenWhatItShowsChanged) {
+    Target target(true);
+    ASSERT_TRUE(target.renderer);
+    EXPECT_TRUE(Draw(target)) << "the first frame";
+    EXPECT_FALSE(Draw(target)) << "nothing moved";
+    EXPECT_TRUE(Draw(target, true)) << "asked to draw anyway";
+
+    Node& tile = board->gridHexTiles[4]->node();
+    Card* card = SlotCard(1);
+    ASSERT_TRUE(card);
+    Node* text = card->cardUI->abilityDescText;
+    ASSERT_TRUE(text);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a tile moves half a unit", [&] { tile.localPosition.x += 0.5f; }},
+        {"a tile turns", [&] { tile.localRotation += 1; }},
+        {"a card's text", [&] { text->drawable.text += "!"; }},
+        {"a card fades", [&] { card->node().color.a = 0.5f; }},
+        {"a tile's order", [&] { tile.GetComponent<HexTile>()->hexTileUI->MoveToLayer(40); }},
+        {"a tile hides", [&] { tile.SetActive(false); }},
+        {"the camera moves", [&] { engine.camera().position.x += 1; }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        EXPECT_TRUE(Draw(target)) << change.what;
+        EXPECT_FALSE(Draw(target)) << change.what << ", then nothing";
+    }
+}
+
+TEST_F(FrameCacheTest, WhatStandsStillComesFromTheBaseWithTheSamePixels) {
+    Target cached(true), direct(false);
+    ASSERT_TRUE(cached.renderer && direct.renderer);
+    // A floater rises in front of everything for the whole test; the cards' gods play their
+    // idle animation in front of the card backgrounds and behind the card frames.
+    SpawnFloater("+7", board->gridHexTiles[6]->node().WorldPosition(), *game->gameAnchor);
+    Node& tile = board->gridHexTiles[9]->node();
+    const Node* tileHex = tile.GetComponent<HexTile>()->hexTileUI->boardHex;
+
+    // Long enough for a base to be made, to serve, and to be made again after the tile moved.
+    constexpr int kSettle = FrameCache::kSteadyFrames + FrameCache::kFramesBetweenBases + 2;
+    constexpr int kMove = kSettle + 10, kFrames = kMove + kSettle + 10;
+    int framesFromBase = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        // A tile near the back moves once, in the middle of the run.
+        if (frame == kMove)
+            tile.localPosition.y += 3;
+        engine.RunFrame(kFrame);
+        ASSERT_TRUE(Draw(cached)) << "frame " << frame;
+        // The pixels of every few frames, and of those around the move, against drawing
+        // every node.
+        const SdlRenderer::FrameStats stats = cached.renderer->LastFrame();
+        if (frame % 5 == 0 || std::abs(frame - kMove) < 3 || frame == kFrames - 1) {
+            ASSERT_TRUE(Draw(direct, true)) << "frame " << frame;
+            ASSERT_TRUE(cached.SamePixels(direct)) << "frame " << frame;
+            EXPECT_EQ(direct.renderer->LastFrame().nodesFromBase, 0);
+            if (stats.nodesFromBase > 0 && !stats.baseMade) {
+                EXPECT_LT(stats.quads, direct.renderer->LastFrame().quads) << "frame " << frame;
+            }
+        }
+        if (stats.nodesFromBase == 0)
+            continue;
+        ++framesFromBase;
+        // The base holds no node that moves, and no node that a node drawn on top of the
+        // base and earlier in the order overlaps.
+        std::vector<FrameCache::Bounds> onTop;
+        int fromBase = 0;
+        for (const FrameCache::Drawn& d : cached.renderer->Frame().Nodes()) {
+            if (!d.fromBase) {
+                onTop.push_back(d.bounds);
+                continue;
+            }
+            ++fromBase;
+            const bool moves = d.node->drawable.kind == DrawKind::Animation || (frame == kMove && d.node == tileHex);
+            const bool covered = std::any_of(onTop.begin(), onTop.end(),
+                                             [&d](const FrameCache::Bounds& b) { return b.Overlaps(d.bounds); });
+            if (moves || covered)
+                ADD_FAILURE() << d.node->Name() << (moves ? " moves" : " is covered by a node drawn before it")
+                              << " but is drawn from the base, frame " << frame;
+        }
+        EXPECT_EQ(fromBase, stats.nodesFromBase);
+        // Once settled, the base reaches past the first figure that moves: what stands in
+        // front of it elsewhere on the screen is in the base too.
+        if (frame == kMove - 1 || frame == kFrames - 1) {
+            const auto list = DrawList();
+            const auto firstMoving = std::find_if(
+                list.begin(), list.end(), [](const Node* n) { return n->drawable.kind == DrawKind::Animation; });
+            EXPECT_GT(stats.nodesFromBase, firstMoving - list.begin()) << "frame " << frame;
+        }
+    }
+    // A base for every frame but those in which the nodes had yet to stand still, at the
+    // start and after the move.
+    EXPECT_GE(framesFromBase, kFrames - 2 * kSettle);
+    EXPECT_GT(framesFromBase, 0);
+}
+
+TEST_F(FrameCacheTest, ArtInTheBaseStaysRasterisedWhileTheBaseServes) {
+    Target cached(true);
+    ASSERT_TRUE(cached.renderer);
+    SpawnFloater("+3", board->gridHexTiles[2]->node().WorldPosition(), *game->gameAnchor);
+    Node* floater = nullptr;
+    for (const Node* node : DrawList())
+        if (node->sortingOrder >= 349)
+            floater = const_cast<Node*>(node);
+    ASSERT_TRUE(floater);
+    // Far longer than art stays when it is not drawn; the floater keeps the frames coming.
+    for (int frame = 0; frame < 400; ++frame) {
+        floater->localPosition.x = static_cast<float>(frame % 7);
+        ASSERT_TRUE(Draw(cached));
+    }
+    ASSERT_GT(cached.renderer->LastFrame().nodesFromBase, 0);
+    const std::uint64_t rasterised = cached.renderer->Sprites().Rasterised();
+    // A tile near the back changes: the base goes, and the art of everything in it is drawn
+    // from the textures it was made of, not rasterised again.
+    Node& tile = board->gridHexTiles[0]->node();
+    tile.localPosition.x += 2;
+    ASSERT_TRUE(Draw(cached));
+    EXPECT_LE(cached.renderer->LastFrame().nodesFromBase,
+              PlaceInFrame(DrawList(), tile.GetComponent<HexTile>()->hexTileUI->boardHex));
+    EXPECT_EQ(cached.renderer->Sprites().Rasterised(), rasterised);
+}
+
+// The part of a texture that can show, grown by two texels for the linear filter.
+TEST(ShownPartTest, HoldsEveryTexelThatIsNotClear) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> opaque;
+        SDL_Rect shown;
+    };
+    const Case cases[] = {
+        {"all clear", {}, {0, 0, 0, 0}},
+        {"one texel in the middle", {{10, 6}}, {8, 4, 5, 5}},
+        {"two apart", {{4, 3}, {15, 12}}, {2, 1, 16, 14}},
+        {"at the corners, clipped to the surface", {{0, 0}, {19, 15}}, {0, 0, 20, 16}},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_TRUE(s);
+        SDL_FillRect(s, nullptr, 0x00FFFFFF); // white, wholly clear
+        for (auto [x, y] : c.opaque)
+            static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = 0x01000000; // the faintest alpha
+        const SDL_Rect r = ShownPart(*s);
+        EXPECT_EQ((std::array{r.x, r.y, r.w, r.h}), (std::array{c.shown.x, c.shown.y, c.shown.w, c.shown.h})) << c.what;
+        SDL_FreeSurface(s);
+    }
+}
+
+} // namespace
+} // namespace tessmoor
