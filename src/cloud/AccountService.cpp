@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace tessmoor {
 
 using nlohmann::json;
@@ -161,7 +163,11 @@ ServiceError AccountService::ErrorOf(const HttpRequest& answer, Auth auth) {
     }
     if (const auto it = answer.responseHeaders.find("retry-after"); it != answer.responseHeaders.end())
         error.retryAfterSeconds = std::atoi(it->second.c_str());
-    if (auth == Auth::Bearer && answer.status == 401) {
+    // Only the session the request was sent with is dead: an answer to a request of an
+    // earlier session (signed out meanwhile, and signed in again) leaves the new one alone.
+    if (auth == Auth::Bearer && answer.status == 401 &&
+        std::find(answer.headers.begin(), answer.headers.end(), "Authorization: Bearer " + Token()) !=
+            answer.headers.end()) {
         Log::Write("The service no longer knows this session: signed out");
         Forget();
     }
