@@ -9,6 +9,9 @@
 #include "shell/ScoreSet.h"
 #include "shell/StartUp.h"
 #include "state/GameState.h"
+#include "weekly/WeeklyChallengeController.h"
+#include "weekly/WeeklyChallengeLeaderboardMenuController.h"
+#include "weekly/WeeklyChallengeManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -173,6 +176,41 @@ TEST_F(ShellFlowTest, TheBackKeyClosesTheOpenPanelAndOnTheBareMenuEndsTheApp) {
     EXPECT_TRUE(Find("playButton")->collider->enabled);
     Back();
     EXPECT_TRUE(Application::QuitRequested());
+}
+
+// The weekly panel asks through the app's utility, which lives as long as the weekly
+// manager; a reloaded menu finds the same one, and an app without the service has none to
+// lend. A day board opened after the reload then reaches a live utility or none at all.
+TEST_F(ShellFlowTest, TheWeeklyPanelBorrowsTheAppsInternetUtilityAcrossMainMenuReloads) {
+    for (const std::string service : {"", "http://127.0.0.1:1"}) {
+        SCOPED_TRACE(service.empty() ? "headless, no service" : "on a service that does not answer");
+        StoreWithTutorialSeen();
+        Boot("en_US.UTF-8", service);
+        WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+        ASSERT_NE(weekly, nullptr);
+        InternetUtility* appUtility = weekly->internetUtility;
+        EXPECT_EQ(appUtility != nullptr, !service.empty());
+        for (int reload = 0; reload < 2; ++reload) {
+            auto* panel = Find("WeeklyChallenge")->GetComponent<WeeklyChallengeController>();
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->internetUtility, appUtility);
+            EXPECT_EQ(weekly->internetUtility, appUtility);
+            ASSERT_TRUE(engine().RunUntil(
+                [&] { return panel->statusText->drawable.text == Localization::Get("challenge.noservice"); }, 200000));
+            // The board asks through the manager's utility, and has asked once it is set up.
+            panel->DisplayDailyHighscoreForDay(1);
+            ASSERT_NE(panel->leaderboardMenu.Get(), nullptr);
+            if (service.empty()) {
+                engine().RunFor(2.0);
+                EXPECT_FALSE(panel->leaderboardMenu->IsSetUp());
+            } else {
+                ASSERT_TRUE(engine().RunUntil([&] { return panel->leaderboardMenu->IsSetUp(); }, 200000));
+            }
+            LoadManager::Instance()->LoadScene(kMainScene, LoadManager::kLayer);
+            ASSERT_TRUE(RunUntilScene(kMainScene));
+        }
+        TearDown();
+    }
 }
 
 TEST_F(ShellFlowTest, AbandoningASavedGameCountsAZeroAndAClosedSetIsAveragedAndCleared) {
