@@ -209,7 +209,7 @@ public:
         const auto it = accounts_.find(key);
         return it == accounts_.end() ? std::nullopt : std::optional(it->second);
     }
-    void AddSession(const std::string& hash, int64_t id, int64_t expires, int64_t) override {
+    void AddSession(const std::string& hash, int64_t id, int64_t expires, int64_t, int64_t) override {
         std::lock_guard lock(mutex_);
         if (sessions_.size() < 100) {
             sessions_[hash] = {id, expires};
