@@ -5,7 +5,16 @@
 #include "Secrets.h"
 #include "ServerFixture.h"
 #include "WeeklyReplay.h"
+#include "core/GameController.h"
+#include "core/RuleRandom.h"
+#include "core/view/UIController.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/SceneManager.h"
+#include "platform/PreferenceStore.h"
+#include "platform/TouchDriver.h"
 #include "protocol/DayTicket.h"
+#include "sim/SimGame.h"
 #include "sim/WeeklyReplay.h"
 
 #include <chrono>
@@ -148,6 +157,64 @@ TEST_P(CheckedUploadTest, ARealGameIsTakenWithItsReplayedScoreAndEveryWrongUploa
     const auto board = Board(dailyDownload);
     ASSERT_EQ(board.size(), 1u);
     EXPECT_EQ(board[0].at("checked"), "1");
+}
+
+// A player's Wednesday game on the ticket that ends by the pause menu's abandon: the bot's
+// first `actions` actions, then pause pressed on the first frame the game takes taps again
+// (the score still counts up and the gems still shake) and abandon pressed while the pause
+// menu still slides in, on frames of uneven length as a window's are. The score the result
+// screen shows and the moves the game recorded.
+sim::PlayedWeeklyGame PlayAndAbandon(const Ticket& ticket, int gameSeed, int actions) {
+    Preferences::Use(nullptr);
+    sim::Options options;
+    options.mode = GameMode::weekly;
+    options.monday = sim::Date{2024, 1, 8};
+    options.day = 3;
+    options.dayTicket = std::make_pair(ticket.ticket, ticket.seed);
+    options.command = "play";
+    sim::PlayedWeeklyGame played;
+    {
+        sim::SimGame game(options, gameSeed);
+        EXPECT_TRUE(game.Boot().ok());
+        GameController& gc = game.Controller();
+        sim::GameReport report;
+        for (int i = 0; i < actions; ++i)
+            EXPECT_TRUE(game.Step(report)) << "action " << i;
+        Engine& engine = game.engine();
+        TouchDriver touch(engine);
+        const float uneven[] = {0.007f, 0.041f, 0.016f, 0.033f, 0.011f};
+        touch.Tap(gc.uIController->pauseButton->WorldPosition());
+        for (float dt : uneven)
+            engine.RunFrame(dt);
+        Node* abandon = engine.scenes().SceneRoot().FindChild("abandonButton");
+        EXPECT_NE(abandon, nullptr) << "the pause menu did not open";
+        if (abandon != nullptr)
+            touch.Tap(abandon->WorldPosition());
+        for (int frame = 0; frame < 600; ++frame)
+            engine.RunFrame(uneven[frame % 5]);
+        EXPECT_TRUE(gc.gameEnd);
+        EXPECT_EQ(gc.RunningSequenceCount(), 0);
+        played = {gc.score, gc.playedMoves};
+    }
+    RuleRandom::UseUnseeded();
+    Log::Clear();
+    Log::SetEnabled(false);
+    Preferences::Use(nullptr);
+    return played;
+}
+
+TEST_P(CheckedUploadTest, AGameAbandonedWhileItsAnimationsRunIsTakenWithItsScore) {
+    const PlayerKey me = NewPlayer(*server);
+    for (const int actions : {2, 8}) {
+        const Ticket ticket = TicketOf(me);
+        const sim::PlayedWeeklyGame game = PlayAndAbandon(ticket, 11, actions);
+        ASSERT_GT(game.score, 0) << actions;
+        ASSERT_EQ(game.moves.back(), 'a') << game.moves;
+        const HttpAnswer answer = Post(dailyUpload, Upload(me, game.score, ticket.ticket, game.moves));
+        EXPECT_EQ(answer.status, 200) << actions << " actions, " << game.moves << ": " << answer.body;
+    }
+    const auto entries = storage->store->DailyEntries("2024-1-8");
+    EXPECT_EQ(entries.size(), 2u);
 }
 
 TEST_P(CheckedUploadTest, TicketsAreGivenOnlyToTheOwnerForADayNearTheServicesDay) {
