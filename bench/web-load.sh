@@ -26,27 +26,8 @@ build=${1:-build/default}
 seconds=${2:-10}
 daily_rows=${3:-355540}
 threads=4
-server_bin=$build/server/tessmoor-server
-for tool in wrk nginx sqlite3 curl python3 psql pgbench; do
-    command -v "$tool" >/dev/null || { echo "web-load: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-[[ -x $server_bin ]] || { echo "web-load: build $server_bin first" >&2; exit 1; }
-
-work=$(mktemp -d /tmp/tessmoor-web-load.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    server/tests/postgres.sh stop "$work/pg" >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# nginx's workers and the postgres user must reach files in here.
-chmod 755 "$work"
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-wait_listening() { for _ in $(seq 100); do grep -q listening "$1" && return 0; sleep 0.1; done; cat "$1" >&2; return 1; }
-peak_rss() { awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$1/status"; }
+source bench/load-common.sh
+load_begin web-load "$build" wrk nginx sqlite3 curl python3 psql pgbench
 
 week=2024-1-8
 db=$work/store.sqlite3
