@@ -164,6 +164,15 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// The columns every write of an entry begins with, in the statements' order; the statement's
+// own values follow.
+Statement& BindDaily(Statement& s, const DailyEntry& e) {
+    return s.Bind(e.date).Bind(int64_t{e.weekdayIndex}).Bind(e.userid).Bind(e.username).Bind(e.score);
+}
+Statement& BindWeekly(Statement& s, const WeeklyEntry& e) {
+    return s.Bind(e.date).Bind(e.userid).Bind(e.username).Bind(e.score).Bind(e.weeklyScores);
+}
+
 DailyEntry ReadDaily(const Statement& s, const std::string& date) {
     return {s.Text(0), s.Text(1), s.Int(2), date, static_cast<int>(s.Int(3)), s.Int(4), s.Int(5) != 0};
 }
@@ -197,55 +206,25 @@ public:
     }
     void AddDailyEntry(const DailyEntry& e) override {
         Write([&](Connection& c) {
-            c.addDaily->Reset()
-                .Bind(e.date)
-                .Bind(int64_t{e.weekdayIndex})
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(int64_t{e.checked})
-                .Step();
+            BindDaily(c.addDaily->Reset(), e).Bind(int64_t{e.checked}).Step();
             return true;
         });
     }
     void PutWeeklyEntry(const WeeklyEntry& e) override {
         Write([&](Connection& c) {
-            c.putWeekly->Reset()
-                .Bind(e.date)
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(e.weeklyScores)
-                .Bind(int64_t{e.checked})
-                .Step();
+            BindWeekly(c.putWeekly->Reset(), e).Bind(int64_t{e.checked}).Step();
             return true;
         });
     }
     bool AddPlayersDailyEntry(const DailyEntry& e, const std::string& secretHash) override {
         return Write([&](Connection& c) {
-            c.addPlayersDaily->Reset()
-                .Bind(e.date)
-                .Bind(int64_t{e.weekdayIndex})
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(secretHash)
-                .Bind(int64_t{e.checked})
-                .Step();
+            BindDaily(c.addPlayersDaily->Reset(), e).Bind(secretHash).Bind(int64_t{e.checked}).Step();
             return c.Changes() == 1;
         });
     }
     bool PutPlayersWeeklyEntry(const WeeklyEntry& e, const std::string& secretHash) override {
         return Write([&](Connection& c) {
-            c.putPlayersWeekly->Reset()
-                .Bind(e.date)
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(e.weeklyScores)
-                .Bind(secretHash)
-                .Bind(int64_t{e.checked})
-                .Step();
+            BindWeekly(c.putPlayersWeekly->Reset(), e).Bind(secretHash).Bind(int64_t{e.checked}).Step();
             return c.Changes() == 1;
         });
     }
@@ -269,14 +248,7 @@ public:
             c.takeTicket->Reset().Bind(ticket).Bind(e.userid).Bind(secretHash).Step();
             if (c.Changes() != 1)
                 return false;
-            c.addDaily->Reset()
-                .Bind(e.date)
-                .Bind(int64_t{e.weekdayIndex})
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(int64_t{1})
-                .Step();
+            BindDaily(c.addDaily->Reset(), e).Bind(int64_t{1}).Step();
             return true;
         });
     }
