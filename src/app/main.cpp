@@ -217,7 +217,8 @@ int Run(const CommandLine& line) {
         std::fprintf(stderr, "tessmoor: %s\n", ran.error().c_str());
         return 1;
     }
-    return 0;
+    // A start that failed was told in a message box; the exit status says so too.
+    return StartupError() ? 1 : 0;
 }
 
 } // namespace
