@@ -5,7 +5,8 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "shell/MenuWidgets.h"
+#include "ui/LocalizedText.h"
+#include "ui/Widgets.h"
 
 namespace tessmoor {
 namespace {
@@ -37,11 +38,11 @@ std::string TaskUIController::GoalText(const Task& task) {
 
 TaskUIController& TaskUIController::Build(Node& parent, int order) {
     TaskUIController& ui = parent.AddComponent<TaskUIController>();
-    ui.taskText = &menu::MakeText(parent, "taskText", {0, 90, 0}, 50, "", order, {1100, 70});
-    ui.taskText->color = menu::kTextGold;
-    ui.taskGoalText = &menu::MakeText(parent, "taskGoalText", {0, 10, 0}, 44, "", order, {1100, 70});
-    ui.taskDescText = &menu::MakeText(parent, "taskDescText", {0, -80, 0}, 36, "", order, {1100, 90});
-    ui.taskDescText->color = menu::kTextSoft;
+    ui.taskText = &widgets::Text(parent, "taskText", {0, 90, 0}, 50, "", order, {1100, 70});
+    ui.taskText->color = widgets::kTextGold;
+    ui.taskGoalText = &widgets::Text(parent, "taskGoalText", {0, 10, 0}, 44, "", order, {1100, 70});
+    ui.taskDescText = &widgets::Text(parent, "taskDescText", {0, -80, 0}, 36, "", order, {1100, 90});
+    ui.taskDescText->color = widgets::kTextSoft;
     return ui;
 }
 
@@ -61,30 +62,28 @@ void TaskUIController::StartTimer() {
 void TaskUIController::ShowTaskLineTerm(const std::string& term) {
     countdown_ = false;
     if (term.empty()) {
-        menu::SetComposed(*taskText, [] { return std::string(); });
+        LocalizedText::Show(*taskText, [] { return std::string(); });
     } else {
-        menu::SetTerm(*taskText, term);
+        LocalizedText::Show(*taskText, term);
     }
     taskGoalText->SetActive(false);
 }
 
-void TaskUIController::ShowDescription(const std::string& term) {
-    menu::SetTerm(*taskDescText, term);
-}
+void TaskUIController::ShowDescription(const std::string& term) { LocalizedText::Show(*taskDescText, term); }
 
 void TaskUIController::UpdateTaskLine() {
     if (!countdown_)
         return;
     const Task* task = ActiveTask();
     if (!task) {
-        menu::SetComposed(*taskText, [] { return Localization::Get("task"); });
+        LocalizedText::Show(*taskText, [] { return Localization::Get("task"); });
         taskGoalText->drawable.text.clear();
         return;
     }
     const std::string left = TaskCountdownText(TaskManager::TimeLeft(*task));
-    menu::SetComposed(*taskText, [left] { return Localization::Get("task") + " (" + left + ")"; });
+    LocalizedText::Show(*taskText, [left] { return Localization::Get("task") + " (" + left + ")"; });
     const Task copy = *task;
-    menu::SetComposed(*taskGoalText, [copy] {
+    LocalizedText::Show(*taskGoalText, [copy] {
         return GoalText(copy) + (copy.taskCompleted ? "  " + Localization::Get("task.done") : std::string());
     });
 }
