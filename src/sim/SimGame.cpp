@@ -197,6 +197,12 @@ bool SimGame::WaitUntilSettled() {
         kMaxFramesPerAction);
 }
 
+bool SimGame::Refused(const std::string& move) const {
+    // Looked up by the state first: the key is the whole record, too long to copy per move.
+    const auto moves = refused_.find(key_);
+    return moves != refused_.end() && moves->second.count(move) != 0;
+}
+
 bool SimGame::PlaceOne() {
     GameController& gc = Controller();
     std::vector<Move> moves;
@@ -215,7 +221,7 @@ bool SimGame::PlaceOne() {
             const int price = GameController::PriceOfTile(*tile, record);
             Move m{card, tile, 0,
                    "place " + std::to_string(i) + " " + std::to_string(tile->x) + " " + std::to_string(tile->y)};
-            if (refused_.count({key_, m.text}))
+            if (Refused(m.text))
                 continue;
             if (options_.bot == "cycle") {
                 m.rank = CycleBotRank(gc, *card, *tile, price, botRandom);
@@ -317,7 +323,7 @@ Result<void> SimGame::Perform(const Action& action) {
 bool SimGame::TryRefresh() {
     GameController& gc = Controller();
     if (!gc.canTap || gc.cantLockOrRefreshCooldown != 0 || !gc.manaGemController->currentManaGem ||
-        refused_.count({key_, "refresh"}))
+        Refused("refresh"))
         return false;
     const int before = gc.amountOfRefreshes;
     lastMove_ = "refresh";
@@ -498,7 +504,7 @@ bool SimGame::Step(GameReport& report) {
         // The move brought back a state the game was in: take it back and choose another.
         Log::Write("Bot: " + lastMove_ + " brings back the state after action " + std::to_string(seen->second) +
                    "; taken back");
-        refused_.insert({key_, lastMove_});
+        refused_[key_].insert(lastMove_);
         report.locks = locksBefore;
         report.movesTakenBack += 1;
         Log::Clear();
