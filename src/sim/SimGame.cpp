@@ -84,6 +84,8 @@ Result<void> SimGame::Boot() {
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
     botRandom_.seed(static_cast<std::uint32_t>(gameSeed_));
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
+    // Nothing draws a headless game.
+    engine_->tweens().SetLooksSeen(false);
     if (options_.screenWidth > 0 && options_.screenHeight > 0) {
         // The camera fits the canvas into the screen as the window does.
         const float w = static_cast<float>(options_.screenWidth), h = static_cast<float>(options_.screenHeight);
