@@ -216,6 +216,8 @@ void UIController::ApplyLayout(const GameLayoutPlan& plan) {
         RememberBase();
     layoutApplied = true;
     appliedShape = plan.shape;
+    cardExtraHeight = plan.cardExtraHeight;
+    ShapeDraftCards();
     for (const Placed& p : bases_) {
         const GroupPlace* group = &plan.table;
         if (p.node == GameBoard || p.node == GodsAnchor)
@@ -230,7 +232,9 @@ void UIController::ApplyLayout(const GameLayoutPlan& plan) {
             frame->drawable.size = plan.frameSize;
             continue;
         }
-        p.node->localPosition = group->Apply(p.base);
+        // The counters stand under the cards' bottoms.
+        const Vec3 base = p.node == deckUI ? p.base + Vec3{0, -plan.cardExtraHeight} : p.base;
+        p.node->localPosition = group->Apply(base);
         p.node->localScale = {group->scale, group->scale, 1};
         if (p.node == buttonFrameL || p.node == buttonFrameR)
             p.node->drawable.size.x += plan.buttonFrameWidening;
@@ -262,6 +266,19 @@ void UIController::OnStart() {
     ApplyLayout(CurrentPlan());
 }
 
+void UIController::ShapeDraftCards() {
+    if (!GC || !GC->draftController)
+        return;
+    DraftController& draft = *GC->draftController;
+    for (int k = 0; k < DraftController::kSlotCount; ++k) {
+        if (Card* card = draft.SlotCard(k); card && card->cardUI)
+            card->cardUI->SetExtraHeight(cardExtraHeight);
+        for (const auto& pileCard : draft.SlotDeck(k))
+            if (Card* card = pileCard.Get(); card && card->cardUI)
+                card->cardUI->SetExtraHeight(cardExtraHeight);
+    }
+}
+
 void UIController::FitDraftTexts() {
     if (!GC || !GC->draftController)
         return;
@@ -272,18 +289,20 @@ void UIController::FitDraftTexts() {
             texts.push_back(card->cardUI->abilityDescText->drawable.text);
             shown.push_back(card->cardUI->abilityDescText);
         }
-    std::string key;
+    std::string key = std::to_string(cardExtraHeight) + '\n';
     for (const std::string& text : texts)
         key += text + '\n';
     if (key != fittedDraftTexts_) {
         fittedDraftTexts_ = key;
-        draftTextSize = CardUI::CommonAbilityFontSize(texts);
+        draftTextSize = CardUI::CommonAbilityFontSize(texts, cardExtraHeight);
     }
     for (Node* text : shown)
         text->drawable.fontSize = draftTextSize;
 }
 
 void UIController::Update(float) {
+    // Cards dealt or made since the last frame take the layout's shape.
+    ShapeDraftCards();
     FitDraftTexts();
     const VisibleWorld world = CurrentVisibleWorld();
     const float offset = UIUtility::GetScreenOffset();

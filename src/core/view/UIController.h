@@ -80,6 +80,9 @@ public:
     // The three draft cards' ability texts share one size: the largest at which all fit.
     void FitDraftTexts();
     float draftTextSize = 38;
+    // Every card of the draft, in the slots and in their piles, takes the layout's height.
+    void ShapeDraftCards();
+    float cardExtraHeight = 0;
 
     bool layoutApplied = false;
     ScreenShape appliedShape = ScreenShape::Phone;
