@@ -1,6 +1,7 @@
 // The server program as an operator runs it: durable uploads across a SIGKILL, and a clean
 // stop on SIGTERM.
 #include "ServerFixture.h"
+#include "WeeklyReplay.h"
 
 #include <atomic>
 #include <csignal>
@@ -175,6 +176,27 @@ TEST_F(ProcessTest, SigtermStopsCleanlyAndKeepsTheData) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(server.RestOfOutput().find("tessmoor-server stopped"), std::string::npos);
     EXPECT_EQ(OpenStore(db)->Counts().players, 1);
+}
+
+TEST_F(ProcessTest, TheStartSweepsTheDayTicketsOfClosedDaysOnTheServicesClock) {
+    DayTicket monday, wednesday;
+    {
+        const std::unique_ptr<Store> store = OpenStore(db);
+        store->AddPlayer("p1", "hash");
+        monday = NewDayTicket("p1", {2024, 1, 8}, 1);
+        wednesday = NewDayTicket("p1", {2024, 1, 8}, 3);
+        ASSERT_TRUE(store->AddPlayersDayTicket(monday, "hash"));
+        ASSERT_TRUE(store->AddPlayersDayTicket(wednesday, "hash"));
+    }
+    // Wednesday 2024-1-10 on the service's clock: Monday's uploads are over, Tuesday's are not.
+    ServerProcess server(db, {"--clock", "2024-01-10T08:00:00"});
+    ASSERT_GT(server.Port(), 0);
+    const std::unique_ptr<Store> store = OpenStore(db);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (store->FindDayTicket(monday.ticket) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(store->FindDayTicket(monday.ticket));
+    EXPECT_TRUE(store->FindDayTicket(wednesday.ticket));
 }
 
 TEST_F(ProcessTest, AccountsAndSavedGamesOutliveAKill) {
