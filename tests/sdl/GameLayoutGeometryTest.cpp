@@ -1,8 +1,9 @@
 // The game scene's layout at the window sizes players use, portrait and landscape, in both
 // languages, measured with the window's own text renderer: every piece of the HUD, the draft,
 // the mana bar and the board lies inside the view; the board overlaps none of the rest;
-// every text fits its box and its box its frame; and from 800 x 600 up every text is at
-// least 12 real pixels high.
+// every text fits its box and its box its frame; from 800 x 600 up every text is at least
+// 12 real pixels high, and so would every ability text be on these cards; and tall windows
+// leave no wide empty band across the view.
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
@@ -24,7 +25,6 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -212,7 +212,6 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
         for (const Node* root : {&hud, &draft, &mana, &board})
             Collect(*root, pieces);
         int texts = 0;
-        float smallest = 1e9f;
         // The heights the pieces cover, the table's frame aside (it stands behind the cards
         // and the mana bar, and empty room on it is still empty).
         std::vector<std::pair<float, float>> covered;
@@ -247,15 +246,13 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
                 EXPECT_TRUE(own.Inside(held)) << PathOf(*piece) << " \"" << d.text << "\" at " << own.Text()
                                               << " leaves its frame " << held.Text();
             }
-            const float pixels = d.fontSize * VerticalScale(*piece) * pixelsPerUnit;
-            smallest = std::min(smallest, pixels);
             if (screen.readable) {
+                const float pixels = d.fontSize * VerticalScale(*piece) * pixelsPerUnit;
                 EXPECT_GE(pixels, kMinTextPixels) << PathOf(*piece) << " \"" << d.text << "\" is " << pixels
                                                   << " pixels high";
             }
         }
         EXPECT_GT(texts, 10);
-        std::printf("%s turn %d: smallest text %.1f px\n", screen.name, turn + 1, smallest);
 
         if (screen.largestEmptyBand > 0) {
             // From the top edge down: the tallest stretch that no piece reaches into.
@@ -266,7 +263,6 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
                 reached = std::min(reached, bottom);
             }
             band = std::max(band, reached - visible.bottom);
-            std::printf("%s turn %d: largest empty band %.0f px\n", screen.name, turn + 1, band * pixelsPerUnit);
             EXPECT_LE(band * pixelsPerUnit, screen.largestEmptyBand * h)
                 << "a band " << band * pixelsPerUnit << " pixels high holds nothing";
         }
