@@ -97,7 +97,10 @@ private:
     std::vector<Placed> bases_;
     VisibleWorld appliedWorld_;
     float appliedOffset_ = -1;
-    std::string fittedDraftTexts_;
+    // The texts the size was last fitted to, in slot order.
+    std::vector<std::string> fittedDraftTexts_;
+    // ... and the cards' extra height then.
+    float fittedExtraHeight_ = -1;
     Tween scoreCount_;
 };
 
