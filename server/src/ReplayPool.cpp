@@ -39,6 +39,9 @@ ReplayPool::Worker ReplayPool::Start() {
     // The worker's end becomes its channel (dup2 clears close-on-exec); the standard streams stay
     // the service's, so a worker's complaints reach the service's log.
     posix_spawn_file_actions_adddup2(&actions, ends[1], replayWorkerChannel);
+    // Nothing else of the service's goes along: the sockets of its clients and its listening
+    // socket are not close-on-exec, and a worker holding one would keep a closed connection open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, replayWorkerChannel + 1);
     std::string flag = replayWorkerFlag;
     char* argv[] = {program_.data(), flag.data(), nullptr};
     pid_t pid = -1;
