@@ -17,11 +17,6 @@ PeriodicTask::~PeriodicTask() {
     thread_.join();
 }
 
-uint64_t PeriodicTask::Runs() const {
-    std::lock_guard lock(mutex_);
-    return runs_;
-}
-
 void PeriodicTask::Loop() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
@@ -32,7 +27,6 @@ void PeriodicTask::Loop() {
             onError_(error.what());
         }
         lock.lock();
-        ++runs_;
         wake_.wait_for(lock, interval_, [this] { return stopping_; });
     }
 }

@@ -4,7 +4,6 @@
 // waits for it. A run that throws is told to `onError` and the next run comes as planned.
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,19 +20,15 @@ public:
     PeriodicTask(const PeriodicTask&) = delete;
     PeriodicTask& operator=(const PeriodicTask&) = delete;
 
-    // Runs ended so far, failed ones included.
-    uint64_t Runs() const;
-
 private:
     void Loop();
 
     std::chrono::milliseconds interval_;
     std::function<void()> run_;
     std::function<void(const std::string&)> onError_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    uint64_t runs_ = 0;
     std::thread thread_;
 };
 
