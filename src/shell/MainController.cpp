@@ -14,16 +14,15 @@
 #include "platform/PreferenceStore.h"
 #include "shell/CrossPromoUIController.h"
 #include "shell/LoadManager.h"
+#include "shell/MenuWidgets.h"
+#include "weekly/WeeklyChallengeController.h"
 #include "shell/PlayMenuController.h"
 #include "shell/SaveLoadMenuController.h"
 #include "shell/SettingsMenuController.h"
 #include "shell/TaskUIController.h"
 #include "state/GameState.h"
-#include "ui/LocalizedText.h"
 #include "ui/ScreenShape.h"
 #include "ui/UIUtility.h"
-#include "ui/Widgets.h"
-#include "weekly/WeeklyChallengeController.h"
 
 namespace tessmoor {
 namespace {
@@ -192,64 +191,62 @@ MainController& MainController::Build(Node& root) {
     Node& menu = root.CreateChild("MainMenu");
     MainController& main = menu.AddComponent<MainController>();
     const float height = UIUtility::GetScreenHeight() + UIUtility::GetScreenOffset();
-    widgets::Sprite(menu, "background", "gradient#33406E#141829", {0, 0}, {UIUtility::kBackdropWidth, height}, 0);
+    menu::MakeSprite(menu, "background", "gradient#33406E#141829", {0, 0}, {UIUtility::kBackdropWidth, height}, 0);
 
     main.titleUI = &menu.CreateChild("titleUI");
     main.titleUI->localPosition = {0, 860, 0};
-    widgets::Text(*main.titleUI, "title", {0, 0}, 190, "Tessmoor", kOrder + 4, {1400, 240}).color = widgets::kTextGold;
+    menu::MakeText(*main.titleUI, "title", {0, 0}, 190, "Tessmoor", kOrder + 4, {1400, 240}).color =
+        menu::kTextGold;
     main.LogoType = &menu.CreateChild("LogoType");
     main.LogoType->localPosition = {0, 700, 0};
-    widgets::TermText(*main.LogoType, "subtitle", {0, 0}, 54, "menu.subtitle", kOrder + 4, {1300, 140}).color =
-        widgets::kTextSoft;
+    menu::MakeTermText(*main.LogoType, "subtitle", {0, 0}, 54, "menu.subtitle", kOrder + 4).color =
+        menu::kTextSoft;
 
     main.weeklyUI = &menu.CreateChild("weeklyUI");
     main.weeklyUI->localPosition = {0, kWeeklyUIY, 0};
 
     main.mainUI = &menu.CreateChild("mainUI");
     main.mainUI->localPosition = {0, -40, 0};
-    main.frame = &widgets::Sprite(*main.mainUI, "frame", "menuFrame", {0, 0}, {1180, 900}, kOrder);
-    widgets::ButtonLook big;
+    main.frame = &menu::MakeSprite(*main.mainUI, "frame", "menuFrame", {0, 0}, {1180, 900}, kOrder);
+    menu::ButtonLook big;
     big.size = {760, 170};
     big.fontSize = 66;
-    big.tag = UIUtility::kButtonTag;
-    main.playButton = &widgets::LabelButton(
-        *main.mainUI, "playButton", {0, 270}, "button.play", [&main] { main.Play(); }, kOrder + 2, big);
-    main.playButtonText = &widgets::Label(*main.playButton);
-    widgets::ButtonLook wide = big;
+    big.tag = menu::kBehindTag;
+    main.playButton = &menu::MakeButton(*main.mainUI, "playButton", {0, 270}, "button.play", [&main] { main.Play(); },
+                                        kOrder + 2, big);
+    main.playButtonText = &menu::ButtonLabel(*main.playButton);
+    menu::ButtonLook wide = big;
     wide.size = {760, 150};
     wide.fontSize = 56;
     wide.sprite = "menuButtonBlue";
-    main.modesButton = &widgets::LabelButton(
-        *main.mainUI, "modesButton", {0, 85}, "button.modes", [&main] { main.Modes(); }, kOrder + 2, wide);
-    main.weeklyButton = &widgets::LabelButton(
-        *main.mainUI, "weeklyButton", {0, -100}, "button.play", [&main] { main.Weekly(); }, kOrder + 2, wide);
-    main.dailyButtonText = &widgets::Label(*main.weeklyButton);
+    main.modesButton = &menu::MakeButton(*main.mainUI, "modesButton", {0, 85}, "button.modes",
+                                         [&main] { main.Modes(); }, kOrder + 2, wide);
+    main.weeklyButton = &menu::MakeButton(*main.mainUI, "weeklyButton", {0, -100}, "button.play",
+                                          [&main] { main.Weekly(); }, kOrder + 2, wide);
+    main.dailyButtonText = &menu::ButtonLabel(*main.weeklyButton);
     main.dailyButtonText->drawable.fontSize = 46;
-    LocalizedText::Show(*main.dailyButtonText, [] {
+    menu::SetComposed(*main.dailyButtonText, [] {
         return Localization::Get("button.play") + "\n" + Localization::Get("challenge.headline");
     });
     // The weekly panel uses this button as its main weekly button.
     main.weeklyChallenge = &WeeklyChallengeController::Build(*main.weeklyUI, main.dailyButtonText);
-    widgets::ButtonLook small = wide;
+    menu::ButtonLook small = wide;
     small.size = {340, 130};
     small.fontSize = 44;
     small.sprite = "menuButtonGrey";
-    main.libraryButton = &widgets::LabelButton(
-        *main.mainUI, "libraryButton", {-190, -285}, "button.cards", [&main] { main.Cards(); }, kOrder + 2, small);
-    main.settingsButton = &widgets::LabelButton(
-        *main.mainUI, "settingsButton", {190, -285}, "button.settings", [&main] { main.Settings(); }, kOrder + 2,
-        small);
-    main.highscoreButton = &widgets::LabelButton(
-        *main.mainUI, "highscoreButton", {-190, -420}, "button.highscores", [&main] { main.Highscores(); }, kOrder + 2,
-        small);
+    main.libraryButton = &menu::MakeButton(*main.mainUI, "libraryButton", {-190, -285}, "button.cards",
+                                           [&main] { main.Cards(); }, kOrder + 2, small);
+    main.settingsButton = &menu::MakeButton(*main.mainUI, "settingsButton", {190, -285}, "button.settings",
+                                            [&main] { main.Settings(); }, kOrder + 2, small);
+    main.highscoreButton = &menu::MakeButton(*main.mainUI, "highscoreButton", {-190, -420}, "button.highscores",
+                                             [&main] { main.Highscores(); }, kOrder + 2, small);
     main.trophyButton = main.highscoreButton;
-    main.crossPromoButton = &widgets::LabelButton(
-        *main.mainUI, "crossPromoButton", {190, -420}, "crosspromo.button", [&main] { main.CrossPromotion(); },
-        kOrder + 2, small);
+    main.crossPromoButton = &menu::MakeButton(*main.mainUI, "crossPromoButton", {190, -420}, "crosspromo.button",
+                                              [&main] { main.CrossPromotion(); }, kOrder + 2, small);
 
     main.taskUI = &menu.CreateChild("taskUI");
     main.taskUI->localPosition = {0, -800, 0};
-    main.smallFrameTask = &widgets::Sprite(*main.taskUI, "smallFrameTask", "panelLight", {0, 0}, {1180, 300}, kOrder);
+    main.smallFrameTask = &menu::MakeSprite(*main.taskUI, "smallFrameTask", "panelLight", {0, 0}, {1180, 300}, kOrder);
     main.taskUIController = &TaskUIController::Build(*main.taskUI, kOrder + 2);
     main.taskUIController->StartTimer();
     return main;

@@ -6,46 +6,42 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "shell/LoadManager.h"
+#include "shell/MenuWidgets.h"
 #include "shell/VolumeSettings.h"
 #include "tutorial/TutorialController.h"
 #include "ui/LayerManager.h"
-#include "ui/LocalizedText.h"
 #include "ui/Slider.h"
 #include "ui/UIUtility.h"
-#include "ui/Widgets.h"
+
 
 namespace tessmoor {
 
 PauseMenuController& PauseMenuController::Open(Node& parent, GameController& gc) {
     constexpr int o = kSortingOrder;
-    Node& panel = widgets::Panel(parent, "PauseMenu", {1150, 1400}, o);
+    Node& panel = menu::MakePanel(parent, "PauseMenu", {1150, 1400}, o);
     PauseMenuController& pause = panel.AddComponent<PauseMenuController>();
     pause.GC = &gc;
-    widgets::TermText(panel, "header", {0, 570, 0}, 76, "menu.pause", o + 4, {1300, 140}).color = widgets::kTextGold;
-    widgets::TermText(panel, "soundLabel", {0, 420, 0}, 46, "settings.sound", o + 4, {1300, 140}).color =
-        widgets::kTextSoft;
+    menu::MakeTermText(panel, "header", {0, 570, 0}, 76, "menu.pause", o + 4).color = menu::kTextGold;
+    menu::MakeTermText(panel, "soundLabel", {0, 420, 0}, 46, "settings.sound", o + 4).color = menu::kTextSoft;
     pause.soundSlider = &Slider::Build(panel, "soundSlider", {0, 330, 0}, 760, o + 2);
-    widgets::TermText(panel, "musicLabel", {0, 200, 0}, 46, "settings.music", o + 4, {1300, 140}).color =
-        widgets::kTextSoft;
+    menu::MakeTermText(panel, "musicLabel", {0, 200, 0}, 46, "settings.music", o + 4).color = menu::kTextSoft;
     pause.musicSlider = &Slider::Build(panel, "musicSlider", {0, 110, 0}, 760, o + 2);
-    widgets::ButtonLook look;
+    menu::ButtonLook look;
     look.size = {760, 150};
-    look.fontSize = 56;
-    widgets::LabelButton(
-        panel, "backButton", {0, -90, 0}, "button.resume", [&pause] { pause.Back(); }, o + 2, look);
+    menu::MakeButton(panel, "backButton", {0, -90, 0}, "button.resume", [&pause] { pause.Back(); }, o + 2, look);
     look.sprite = "menuButtonBlue";
-    pause.quitText = &widgets::Label(widgets::LabelButton(
-        panel, "quitButton", {0, -270, 0}, "", [&pause] { pause.Quit(); }, o + 2, look));
+    pause.quitText = &menu::ButtonLabel(
+        menu::MakeButton(panel, "quitButton", {0, -270, 0}, "", [&pause] { pause.Quit(); }, o + 2, look));
     look.sprite = "menuButtonGrey";
-    pause.abandonText = &widgets::Label(widgets::LabelButton(
-        panel, "abandonButton", {0, -450, 0}, "", [&pause] { pause.Abandon(); }, o + 2, look));
-    widgets::SetPanelLayer(panel, o);
+    pause.abandonText = &menu::ButtonLabel(
+        menu::MakeButton(panel, "abandonButton", {0, -450, 0}, "", [&pause] { pause.Abandon(); }, o + 2, look));
+    menu::SetPanelLayer(panel, o);
     pause.Setup();
     return pause;
 }
 
 void PauseMenuController::Setup() {
-    UIUtility::ToggleButtons(false, UIUtility::kButtonTag);
+    UIUtility::ToggleButtons(false, menu::kBehindTag);
     // The tutorial stops reading taps, and notes whether the board had its input.
     if (GC->isTutorial && GC->tutorialController)
         GC->tutorialController->OnPauseMenuOpened();
@@ -53,8 +49,8 @@ void PauseMenuController::Setup() {
     node().SetName("PauseMenu");
     node().SetWorldPosition({0, UIUtility::kMenuParkedY, 0});
     node().localPosition.z = 0;
-    LocalizedText::Show(*quitText, "button.saveandquit");
-    LocalizedText::Show(*abandonText, "button.abandon");
+    menu::SetTerm(*quitText, "button.saveandquit");
+    menu::SetTerm(*abandonText, "button.abandon");
     // Tutorial: the abandon button is hidden while the tutorial plays (its pause rules join here).
     if (GC->isTutorial)
         abandonText->Parent()->SetActive(false);

@@ -6,11 +6,10 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "shell/MainController.h"
+#include "shell/MenuWidgets.h"
 #include "shell/SaveLoadMenuController.h"
 #include "state/GameState.h"
-#include "ui/LocalizedText.h"
 #include "ui/UIUtility.h"
-#include "ui/Widgets.h"
 #include "weekly/WeeklyChallengeController.h"
 
 namespace tessmoor {
@@ -25,29 +24,28 @@ bool HasSavedNormalGame() {
 } // namespace
 
 PlayMenuController& PlayMenuController::Open(Node& parent) {
-    Node& panel = widgets::Panel(parent, "PlayMenu", {1100, 1000}, kSortingOrder);
+    Node& panel = menu::MakePanel(parent, "PlayMenu", {1100, 1000}, kSortingOrder);
     PlayMenuController& play = panel.AddComponent<PlayMenuController>();
-    widgets::TermText(panel, "header", {0, 370, 0}, 70, "menu.modes.header", kSortingOrder + 4, {1300, 140}).color =
-        widgets::kTextGold;
-    widgets::ButtonLook look;
+    menu::MakeTermText(panel, "header", {0, 370, 0}, 70, "menu.modes.header", kSortingOrder + 4).color =
+        menu::kTextGold;
+    menu::ButtonLook look;
     look.size = {760, 160};
-    look.fontSize = 56;
     auto button = [&](const char* name, float y, const char* sprite, std::function<void()> onClick) -> Node& {
-        widgets::ButtonLook l = look;
+        menu::ButtonLook l = look;
         l.sprite = sprite;
-        return widgets::Label(
-            widgets::LabelButton(panel, name, {0, y, 0}, "", std::move(onClick), kSortingOrder + 2, l));
+        return menu::ButtonLabel(
+            menu::MakeButton(panel, name, {0, y, 0}, "", std::move(onClick), kSortingOrder + 2, l));
     };
     play.normalButtonText = &button("normalButton", 180, "menuButton", [&play] { play.NormalMode(); });
     play.weeklyButtonText = &button("weeklyButton", 0, "menuButtonBlue", [&play] { play.WeeklyMode(); });
     play.constructedButtonText =
         &button("constructedButton", -180, "menuButtonBlue", [&play] { play.ConstructedMode(); });
-    widgets::ButtonLook close = look;
+    menu::ButtonLook close = look;
     close.size = {420, 130};
     close.sprite = "menuButtonGrey";
     close.fontSize = 48;
-    play.closeButton = &widgets::LabelButton(
-        panel, "closeButton", {0, -370, 0}, "button.back", [&play] { play.Close(); }, kSortingOrder + 2, close);
+    play.closeButton = &menu::MakeButton(panel, "closeButton", {0, -370, 0}, "button.back", [&play] { play.Close(); },
+                                         kSortingOrder + 2, close);
     play.Display();
     return play;
 }
@@ -55,16 +53,18 @@ PlayMenuController& PlayMenuController::Open(Node& parent) {
 void PlayMenuController::Display() {
     Log::Write("Play-mode menu");
     node().SetName("PlayMenu");
-    LocalizedText::Show(*normalButtonText, "button.normal");
-    LocalizedText::Show(*weeklyButtonText, "challenge.headline");
-    LocalizedText::Show(*constructedButtonText, "button.constructed");
+    menu::SetTerm(*normalButtonText, "button.normal");
+    menu::SetTerm(*weeklyButtonText, "challenge.headline");
+    menu::SetTerm(*constructedButtonText, "button.constructed");
     node().SetWorldPosition({0, UIUtility::kMenuParkedY, 0});
     node().localPosition.z = 0;
     MoveToLayer(kSortingOrder - 1);
     Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 
-void PlayMenuController::MoveToLayer(int layer) { widgets::SetPanelLayer(node(), layer + 1); }
+void PlayMenuController::MoveToLayer(int layer) {
+    menu::SetPanelLayer(node(), layer + 1);
+}
 
 void PlayMenuController::NormalMode() {
     if (!HasSavedNormalGame()) {

@@ -11,11 +11,10 @@
 #include "platform/Node.h"
 #include "platform/Tween.h"
 #include "shell/LoadManager.h"
+#include "shell/MenuWidgets.h"
 #include "shell/TaskUIController.h"
 #include "ui/LayerManager.h"
-#include "ui/LocalizedText.h"
 #include "ui/UIUtility.h"
-#include "ui/Widgets.h"
 
 namespace tessmoor {
 namespace {
@@ -24,8 +23,8 @@ constexpr float kSlotSpacing = 190;
 
 // A slot: a badge with its value text; the text's parent is what shows and hides.
 Node& MakeSlot(Node& parent, const std::string& name, Vec3 position, Vec2 size, float fontSize) {
-    Node& slot = widgets::Sprite(parent, name, "badge", position, size, o + 2);
-    return widgets::Text(slot, "value", {0, 0, 0}, fontSize, "", o + 4, {size.x - 20, size.y - 16});
+    Node& slot = menu::MakeSprite(parent, name, "badge", position, size, o + 2);
+    return menu::MakeText(slot, "value", {0, 0, 0}, fontSize, "", o + 4, {size.x - 20, size.y - 16});
 }
 
 void ShowSlot(Node* text, bool shown) {
@@ -38,55 +37,53 @@ void SetNumber(Node* text, int32_t value) {
 } // namespace
 
 ResultMenuController& ResultMenuController::Open(GameController& gc) {
-    Node& panel = widgets::Panel(gc.node(), "ResultMenu", {1320, 1900}, o);
+    Node& panel = menu::MakePanel(gc.node(), "ResultMenu", {1320, 1900}, o);
     ResultMenuController& result = panel.AddComponent<ResultMenuController>();
     result.GC = &gc;
-    result.resultText = &widgets::Text(panel, "resultText", {0, 820, 0}, 84, "", o + 4, {1300, 140});
-    result.resultText->color = widgets::kTextGold;
-    result.scoreText = &widgets::Text(panel, "scoreText", {0, 690, 0}, 48, "", o + 4, {1300, 140});
-    result.scoreText->color = widgets::kTextSoft;
+    result.resultText = &menu::MakeText(panel, "resultText", {0, 820, 0}, 84, "", o + 4);
+    result.resultText->color = menu::kTextGold;
+    result.scoreText = &menu::MakeText(panel, "scoreText", {0, 690, 0}, 48, "", o + 4);
+    result.scoreText->color = menu::kTextSoft;
     result.currentResultText = &MakeSlot(panel, "currentSlot", {0, 560, 0}, {360, 170}, 110);
 
-    widgets::TermText(panel, "setCaption", {0, 410, 0}, 44, "result.set", o + 4, {1300, 140}).color =
-        widgets::kTextSoft;
+    menu::MakeTermText(panel, "setCaption", {0, 410, 0}, 44, "result.set", o + 4).color = menu::kTextSoft;
     for (int i = 0; i < ScoreSet::kSize; ++i) {
         const float x = (static_cast<float>(i) - 2.5f) * kSlotSpacing;
         result.aveScoreTexts[static_cast<std::size_t>(i)] =
             &MakeSlot(panel, "setSlot" + std::to_string(i), {x, 300, 0}, {170, 120}, 60);
-        widgets::ButtonLook remove;
+        menu::ButtonLook remove;
         remove.size = {150, 90};
         remove.sprite = "menuButtonGrey";
         remove.fontSize = 34;
-        result.scoreRemoveButtons[static_cast<std::size_t>(i)] = &widgets::LabelButton(
+        result.scoreRemoveButtons[static_cast<std::size_t>(i)] = &menu::MakeButton(
             panel, "removeButton" + std::to_string(i), {x, 175, 0}, "result.remove",
             [&result, i] { result.RemoveScoreWithIndex(i); }, o + 2, remove);
     }
 
     // The captions belong to their slots: they show and hide with them.
     result.totalResultText = &MakeSlot(panel, "totalSlot", {-300, -70, 0}, {300, 140}, 84);
-    widgets::TermText(*result.totalResultText->Parent(), "totalCaption", {0, 110, 0}, 44, "result.average", o + 4,
-                      {560, 80})
-        .color = widgets::kTextSoft;
+    menu::MakeTermText(*result.totalResultText->Parent(), "totalCaption", {0, 110, 0}, 44, "result.average", o + 4,
+                       {560, 80})
+        .color = menu::kTextSoft;
     result.highscoreText = &MakeSlot(panel, "highscoreSlot", {300, -70, 0}, {300, 140}, 84);
-    widgets::TermText(*result.highscoreText->Parent(), "highscoreCaption", {0, 110, 0}, 44, "result.best", o + 4,
-                      {560, 80})
-        .color = widgets::kTextSoft;
+    menu::MakeTermText(*result.highscoreText->Parent(), "highscoreCaption", {0, 110, 0}, 44, "result.best", o + 4,
+                       {560, 80})
+        .color = menu::kTextSoft;
 
     Node& task = panel.CreateChild("taskUI");
     task.localPosition = {0, -380, 0};
-    widgets::Sprite(task, "taskFrame", "panelLight", {0, 0}, {1180, 300}, o + 1);
+    menu::MakeSprite(task, "taskFrame", "panelLight", {0, 0}, {1180, 300}, o + 1);
     result.taskUIController = &TaskUIController::Build(task, o + 4);
     result.taskUIController->StartTimer();
 
-    widgets::ButtonLook look;
+    menu::ButtonLook look;
     look.size = {540, 160};
-    look.fontSize = 56;
-    result.restartButtonText = &widgets::Label(widgets::LabelButton(
+    result.restartButtonText = &menu::ButtonLabel(menu::MakeButton(
         panel, "restartButton", {-290, -740, 0}, "", [&result] { result.Restart(); }, o + 2, look));
     look.sprite = "menuButtonBlue";
-    result.quitButtonText = &widgets::Label(widgets::LabelButton(
-        panel, "quitButton", {290, -740, 0}, "", [&result] { result.Quit(); }, o + 2, look));
-    widgets::SetPanelLayer(panel, o);
+    result.quitButtonText = &menu::ButtonLabel(
+        menu::MakeButton(panel, "quitButton", {290, -740, 0}, "", [&result] { result.Quit(); }, o + 2, look));
+    menu::SetPanelLayer(panel, o);
     result.Setup();
     return result;
 }
@@ -96,10 +93,10 @@ void ResultMenuController::Setup() {
     node().SetName("ResultMenu");
     node().localPosition = {0, UIUtility::kMenuParkedY, 0};
     GC->canTap = false;
-    LocalizedText::Show(*resultText, "result.headline");
-    LocalizedText::Show(*scoreText, "result.score");
-    LocalizedText::Show(*quitButtonText, "button.quit");
-    LocalizedText::Show(*restartButtonText, "button.restart");
+    menu::SetTerm(*resultText, "result.headline");
+    menu::SetTerm(*scoreText, "result.score");
+    menu::SetTerm(*quitButtonText, "button.quit");
+    menu::SetTerm(*restartButtonText, "button.restart");
 
     for (Node* slot : aveScoreTexts)
         ShowSlot(slot, false);
@@ -162,7 +159,7 @@ Co ResultMenuController::CoAppear(Node* target, bool counter) {
     AudioManager::PlaySoundEvent(counter ? SoundEvent::MenuScoreCounterFall : SoundEvent::MenuScoreFall);
     if (GC->gameAnchor) {
         GC->Start(UIUtility::CoShake(8, 0.2f, *GC->gameAnchor));
-        SpawnParticle("ScoreAppearParticle", slot.WorldPosition(), *GC->gameAnchor, o + 20 + widgets::kPanelLift);
+        SpawnParticle("ScoreAppearParticle", slot.WorldPosition(), *GC->gameAnchor, o + 20 + menu::kPanelLift);
     }
 }
 
@@ -201,7 +198,7 @@ Co ResultMenuController::CoTally() {
     }
     if (canShowNewHighscore) {
         AudioManager::PlaySoundEvent(SoundEvent::NewHighscore);
-        SpawnParticle("HighscorePart", node().WorldPosition(), node(), o + 10 + widgets::kPanelLift);
+        SpawnParticle("HighscorePart", node().WorldPosition(), node(), o + 10 + menu::kPanelLift);
         Start(CoAppear(highscoreText, false));
     }
     Log::Write("Result screen: tally done");

@@ -3,44 +3,42 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "shell/MainController.h"
+#include "shell/MenuWidgets.h"
 #include "shell/ScoreSet.h"
-#include "ui/LocalizedText.h"
 #include "ui/UIUtility.h"
-#include "ui/Widgets.h"
 
 namespace tessmoor {
 
 SaveLoadMenuController& SaveLoadMenuController::Open(Node& parent) {
-    Node& panel = widgets::Panel(parent, "SaveLoadMenu", {1100, 860}, kSortingOrder);
+    Node& panel = menu::MakePanel(parent, "SaveLoadMenu", {1100, 860}, kSortingOrder);
     SaveLoadMenuController& dialog = panel.AddComponent<SaveLoadMenuController>();
-    dialog.descText = &widgets::Text(panel, "descText", {0, 250, 0}, 60, "", kSortingOrder + 4, {960, 260});
-    widgets::ButtonLook look;
+    dialog.descText = &menu::MakeText(panel, "descText", {0, 250, 0}, 60, "", kSortingOrder + 4, {960, 260});
+    menu::ButtonLook look;
     look.size = {700, 160};
-    look.fontSize = 56;
-    dialog.continueButtonText = &widgets::Label(widgets::LabelButton(
+    dialog.continueButtonText = &menu::ButtonLabel(menu::MakeButton(
         panel, "continueButton", {0, 0, 0}, "", [&dialog] { dialog.Continue(); }, kSortingOrder + 2, look));
     look.sprite = "menuButtonBlue";
-    dialog.abandonButtonText = &widgets::Label(widgets::LabelButton(
+    dialog.abandonButtonText = &menu::ButtonLabel(menu::MakeButton(
         panel, "abandonButton", {0, -190, 0}, "", [&dialog] { dialog.Abandon(); }, kSortingOrder + 2, look));
-    widgets::ButtonLook back = look;
+    menu::ButtonLook back = look;
     back.size = {420, 130};
     back.sprite = "menuButtonGrey";
     back.fontSize = 48;
-    widgets::LabelButton(
-        panel, "backButton", {0, -350, 0}, "button.back", [&dialog] { dialog.Back(); }, kSortingOrder + 2, back);
-    widgets::SetPanelLayer(panel, kSortingOrder);
+    menu::MakeButton(panel, "backButton", {0, -350, 0}, "button.back", [&dialog] { dialog.Back(); },
+                     kSortingOrder + 2, back);
+    menu::SetPanelLayer(panel, kSortingOrder);
     dialog.Display();
     return dialog;
 }
 
 void SaveLoadMenuController::Display() {
     Log::Write("Saved-game dialog");
-    UIUtility::ToggleButtons(false, UIUtility::kButtonTag);
+    UIUtility::ToggleButtons(false, menu::kBehindTag);
     node().SetWorldPosition({0, UIUtility::kMenuParkedY, 0});
     node().localPosition.z = 0;
-    LocalizedText::Show(*descText, "savegamemenu.header");
-    LocalizedText::Show(*abandonButtonText, "button.abandon");
-    LocalizedText::Show(*continueButtonText, "button.continue");
+    menu::SetTerm(*descText, "savegamemenu.header");
+    menu::SetTerm(*abandonButtonText, "button.abandon");
+    menu::SetTerm(*continueButtonText, "button.continue");
     Start(UIUtility::CoToggleDisplay(node(), true, true));
 }
 

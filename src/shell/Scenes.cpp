@@ -27,12 +27,12 @@
 #include "platform/Application.h"
 #include "platform/Device.h"
 #include "platform/Engine.h"
-#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
-#include "platform/PreferenceStore.h"
 #include "platform/SceneManager.h"
+#include "platform/Localization.h"
+#include "platform/PreferenceStore.h"
 #include "shell/BackButtonController.h"
 #include "shell/LoadManager.h"
 #include "shell/MainController.h"
@@ -42,11 +42,11 @@
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialTemplates.h"
 #include "ui/Button.h"
+#include "shell/MenuWidgets.h"
 #include "ui/LayerManager.h"
 #include "ui/UIUtility.h"
-#include "ui/Widgets.h"
-#include "weekly/InternetUtility.h"
 #include "weekly/WeeklyChallengeManager.h"
+#include "weekly/InternetUtility.h"
 #include "weekly/WeeklyChallengeResultMenuController.h"
 
 #include <array>
@@ -143,8 +143,8 @@ private:
 // The splash's own picture under the load overlay: the title on the menus' background.
 void BuildSplashPicture(Node& root) {
     const float height = UIUtility::GetScreenHeight() + UIUtility::GetScreenOffset();
-    widgets::Sprite(root, "splashBackground", "gradient#33406E#141829", {0, 0}, {UIUtility::kBackdropWidth, height}, 0);
-    widgets::Text(root, "splashTitle", {0, 200, 0}, 190, "Tessmoor", 10, {1400, 240}).color = widgets::kTextGold;
+    menu::MakeSprite(root, "splashBackground", "gradient#33406E#141829", {0, 0}, {UIUtility::kBackdropWidth, height}, 0);
+    menu::MakeText(root, "splashTitle", {0, 200, 0}, 190, "Tessmoor", 10, {1400, 240}).color = menu::kTextGold;
 }
 
 void BuildSplashScene(Node& root) {

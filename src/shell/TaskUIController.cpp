@@ -5,8 +5,7 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
-#include "ui/LocalizedText.h"
-#include "ui/Widgets.h"
+#include "shell/MenuWidgets.h"
 
 namespace tessmoor {
 namespace {
@@ -38,11 +37,11 @@ std::string TaskUIController::GoalText(const Task& task) {
 
 TaskUIController& TaskUIController::Build(Node& parent, int order) {
     TaskUIController& ui = parent.AddComponent<TaskUIController>();
-    ui.taskText = &widgets::Text(parent, "taskText", {0, 90, 0}, 50, "", order, {1100, 70});
-    ui.taskText->color = widgets::kTextGold;
-    ui.taskGoalText = &widgets::Text(parent, "taskGoalText", {0, 10, 0}, 44, "", order, {1100, 70});
-    ui.taskDescText = &widgets::Text(parent, "taskDescText", {0, -80, 0}, 36, "", order, {1100, 90});
-    ui.taskDescText->color = widgets::kTextSoft;
+    ui.taskText = &menu::MakeText(parent, "taskText", {0, 90, 0}, 50, "", order, {1100, 70});
+    ui.taskText->color = menu::kTextGold;
+    ui.taskGoalText = &menu::MakeText(parent, "taskGoalText", {0, 10, 0}, 44, "", order, {1100, 70});
+    ui.taskDescText = &menu::MakeText(parent, "taskDescText", {0, -80, 0}, 36, "", order, {1100, 90});
+    ui.taskDescText->color = menu::kTextSoft;
     return ui;
 }
 
@@ -62,28 +61,30 @@ void TaskUIController::StartTimer() {
 void TaskUIController::ShowTaskLineTerm(const std::string& term) {
     countdown_ = false;
     if (term.empty()) {
-        LocalizedText::Show(*taskText, [] { return std::string(); });
+        menu::SetComposed(*taskText, [] { return std::string(); });
     } else {
-        LocalizedText::Show(*taskText, term);
+        menu::SetTerm(*taskText, term);
     }
     taskGoalText->SetActive(false);
 }
 
-void TaskUIController::ShowDescription(const std::string& term) { LocalizedText::Show(*taskDescText, term); }
+void TaskUIController::ShowDescription(const std::string& term) {
+    menu::SetTerm(*taskDescText, term);
+}
 
 void TaskUIController::UpdateTaskLine() {
     if (!countdown_)
         return;
     const Task* task = ActiveTask();
     if (!task) {
-        LocalizedText::Show(*taskText, [] { return Localization::Get("task"); });
+        menu::SetComposed(*taskText, [] { return Localization::Get("task"); });
         taskGoalText->drawable.text.clear();
         return;
     }
     const std::string left = TaskCountdownText(TaskManager::TimeLeft(*task));
-    LocalizedText::Show(*taskText, [left] { return Localization::Get("task") + " (" + left + ")"; });
+    menu::SetComposed(*taskText, [left] { return Localization::Get("task") + " (" + left + ")"; });
     const Task copy = *task;
-    LocalizedText::Show(*taskGoalText, [copy] {
+    menu::SetComposed(*taskGoalText, [copy] {
         return GoalText(copy) + (copy.taskCompleted ? "  " + Localization::Get("task.done") : std::string());
     });
 }

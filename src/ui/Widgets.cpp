@@ -52,7 +52,6 @@ Node& SpriteButton(Node& parent, const std::string& name, const std::string& spr
 Node& LabelButton(Node& parent, const std::string& name, Vec3 position, std::string_view term,
                   std::function<void()> onClick, int order, const ButtonLook& look) {
     Node& button = SpriteButton(parent, name, look.sprite, position, look.size, std::move(onClick), order);
-    button.SetTag(look.tag);
     TermText(button, "Text", {0, 0}, look.fontSize, term, order + 2, {look.size.x - 60, look.size.y - 30});
     return button;
 }
@@ -81,11 +80,6 @@ void ShiftLayers(Node& node, int by) {
     node.sortingOrder += by;
     for (const auto& child : node.Children())
         ShiftLayers(*child, by);
-}
-
-void SetPanelLayer(Node& panel, int layer) {
-    const Node* veil = panel.FindChild("veil");
-    ShiftLayers(panel, layer + kPanelLift - (veil ? veil->sortingOrder : panel.sortingOrder));
 }
 
 } // namespace tessmoor::widgets

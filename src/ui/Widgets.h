@@ -4,7 +4,6 @@
 // veil and holds a framed card. A panel's own buttons carry UIUtility::kPanelButtonTag, so
 // that the menu transition, which turns off the controls behind a panel, leaves them on.
 #include "platform/Math.h"
-#include "ui/UIUtility.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +17,6 @@ namespace widgets {
 
 inline const Color kTextLight{1, 1, 1, 1};
 inline const Color kTextSoft{0.73f, 0.77f, 0.94f, 1};
-inline const Color kTextGold{1.0f, 0.86f, 0.45f, 1};
 
 Node& Sprite(Node& parent, const std::string& name, const std::string& sprite, Vec3 position, Vec2 size, int order);
 // A text shown as it stands, broken into lines and shrunk to fit `box`.
@@ -37,9 +35,6 @@ struct ButtonLook {
     Vec2 size{760, 140};
     std::string sprite = "menuButton";
     float fontSize = 54;
-    // A panel's own control by default; the controls of the screen a panel opens over carry
-    // UIUtility::kButtonTag, so that the panel's transition turns them off.
-    std::string tag = UIUtility::kPanelButtonTag;
 };
 // A button with the term's text on it (its child "Text"); onClick runs on a press and
 // release on it.
@@ -56,13 +51,6 @@ Node& Panel(Node& parent, const std::string& name, Vec2 size, int order);
 
 // Moves the drawing order of a whole subtree by `by`.
 void ShiftLayers(Node& node, int by);
-
-// Panels of the shell are drawn this far above the orders their menus name, so that they
-// cover the HUD and every piece of the board; the load overlay lies above them all.
-inline constexpr int kPanelLift = 500;
-// Moves every drawn piece of a panel so that its lowest one (the veil) lies at `layer`
-// (lifted by kPanelLift), keeping their order among themselves.
-void SetPanelLayer(Node& panel, int layer);
 
 } // namespace widgets
 } // namespace tessmoor
