@@ -206,6 +206,22 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
+    // A short plain name goes in with its comma, quotes and colon in one piece.
+    constexpr std::size_t kShort = 60;
+    if (name.size() <= kShort && IsPlain(name)) {
+        char piece[kShort + 4];
+        std::size_t n = 0;
+        if (needComma_)
+            piece[n++] = ',';
+        piece[n++] = '"';
+        std::memcpy(piece + n, name.data(), name.size());
+        n += name.size();
+        piece[n++] = '"';
+        piece[n++] = ':';
+        text_.append(piece, n);
+        needComma_ = false;
+        return *this;
+    }
     BeforeValue();
     if (IsPlain(name)) {
         text_ += '"';
