@@ -11,6 +11,7 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/sdl/CanvasFit.h"
 #include "platform/PreferenceStore.h"
 #include "shell/CrossPromoUIController.h"
 #include "shell/LoadManager.h"
@@ -23,6 +24,8 @@
 #include "state/GameState.h"
 #include "ui/ScreenShape.h"
 #include "ui/UIUtility.h"
+
+#include <algorithm>
 
 namespace tessmoor {
 namespace {
@@ -139,30 +142,87 @@ void MainController::ApplyLayout() {
         playButton->localPosition.x = 0;
     }
     FlowButtons();
-    FitWeeklyPanel();
+    // The portrait arrangement, to go back to when a landscape window turns.
+    portrait_ = Current();
+    FitToShape();
 }
 
-void MainController::Update(float) { FitWeeklyPanel(); }
+void MainController::Update(float) { FitToShape(); }
 
-void MainController::FitWeeklyPanel() {
-    // A landscape window shows the whole canvas height in few pixels but has width to spare:
-    // the weekly panel is drawn larger there so that its small texts stay readable, and the
-    // title moves up into the room above it. The panel's lower edge stays on the buttons'
-    // frame, as in the other layouts.
+MainController::Arrangement MainController::Current() const {
+    const auto at = [](const Node* node) { return Placement{node->localPosition, node->localScale}; };
+    return {at(titleUI), at(LogoType), at(weeklyUI), at(mainUI), at(taskUI)};
+}
+
+void MainController::Place(const Arrangement& arrangement) {
+    const auto put = [](Node* node, const Placement& placement) {
+        node->localPosition = placement.position;
+        node->localScale = placement.scale;
+    };
+    put(titleUI, arrangement.title);
+    put(LogoType, arrangement.subtitle);
+    put(weeklyUI, arrangement.weekly);
+    put(mainUI, arrangement.buttons);
+    put(taskUI, arrangement.tasks);
+}
+
+MainController::Arrangement MainController::LandscapeArrangement(float width) const {
+    // A landscape window shows the canvas' whole height in few pixels but has width to spare.
+    // The portrait column would draw the weekly panel's and the small buttons' texts too small
+    // to read there, so the parts are spread over the width and drawn larger.
+    constexpr float kMargin = 50;
+    constexpr float kTop = kCanvasHeight / 2;
+    // The largest scales the parts are drawn at; the room may call for less.
+    constexpr float kLargestWeekly = 1.9f;
+    constexpr float kLargestColumn = 1.3f;
+    const auto uniform = [](float s) { return Vec3{s, s, 1}; };
+    Arrangement a;
+    // The title and its line at the top, as large as in portrait.
+    a.title = {{0, kTop - kMargin - 126, 0}, uniform(1)};
+    a.subtitle = {{0, kTop - kMargin - 286, 0}, uniform(1)};
+    float roomTop = kTop - kMargin - 346;
+    // The weekly panel across the width below them, its frame's top edge at `roomTop`.
+    const float weeklyScale = std::min(kLargestWeekly, (width - 2 * kMargin) / kPanelWidth);
+    a.weekly = {{0, roomTop - (kPanelHalfHeight - kPanelDrop) * weeklyScale, 0}, uniform(weeklyScale)};
+    if (weeklyUI->ActiveSelf())
+        roomTop -= 2 * kPanelHalfHeight * weeklyScale + kMargin;
+    const float roomBottom = -kTop + kMargin;
+    const float roomMiddle = (roomTop + roomBottom) / 2;
+
+    // Below: the buttons' frame on the left and the task panel on the right, in equal gaps.
+    const bool tasks = taskUI->ActiveSelf();
+    const float taskWidth = tasks ? smallFrameTask->drawable.size.x : 0;
+    const float frameWidth = frame->drawable.size.x;
+    const float gaps = tasks ? 3 * kMargin : 2 * kMargin;
+    // The task panel's smallest text is smaller than the buttons' labels: it may take a
+    // little more than half of the width.
+    const float taskScale =
+        tasks ? std::min({kLargestColumn, (width - gaps) * 0.55f / taskWidth, (roomTop - roomBottom) / kTaskHeight})
+              : 1;
+    const float buttonScale = std::min({kLargestColumn, (width - gaps - taskWidth * taskScale) / frameWidth,
+                                        (roomTop - roomBottom) / frame->drawable.size.y});
+    const float gap = (width - frameWidth * buttonScale - taskWidth * taskScale) / (tasks ? 3 : 2);
+    const float buttonsX = tasks ? -width / 2 + gap + frameWidth * buttonScale / 2 : 0;
+    a.buttons = {{buttonsX, roomMiddle - frame->localPosition.y * buttonScale, 0}, uniform(buttonScale)};
+    a.tasks = {{width / 2 - gap - taskWidth * taskScale / 2, roomMiddle, 0}, uniform(taskScale)};
+    return a;
+}
+
+void MainController::FitToShape() {
     const Device::Screen screen = Device::CurrentScreen();
     const bool landscape = ClassifyScreen(screen.width, screen.height) == ScreenShape::Landscape;
-    if (landscape == weeklyPanelEnlarged_)
+    if (!landscape) {
+        if (landscape_)
+            Place(portrait_);
+        landscape_ = false;
         return;
-    weeklyPanelEnlarged_ = landscape;
-    const float sign = landscape ? 1.0f : -1.0f;
-    const float scale = landscape ? kLandscapeWeeklyScale : 1.0f;
-    titleUI->localPosition.y += sign * kLandscapeTitleRise;
-    LogoType->localPosition.y += sign * kLandscapeTitleRise;
-    // The panel's frame is centred kPanelDrop below the container and kPanelHalfHeight tall
-    // each way; its lower edge is kept where it is at scale 1.
-    const float bottom = kWeeklyUIY - kPanelDrop - kPanelHalfHeight;
-    weeklyUI->localScale = {scale, scale, 1};
-    weeklyUI->localPosition.y = bottom + (kPanelDrop + kPanelHalfHeight) * scale;
+    }
+    const float width = CurrentVisibleWorld().width;
+    if (landscape_ && width == arrangedWidth_)
+        return;
+    Place(LandscapeArrangement(width));
+    landscape_ = true;
+    arrangedWidth_ = width;
 }
 
 void MainController::FlowButtons() {

@@ -4,6 +4,7 @@
 // card library, the settings, the cross promotion, and the task panel with its countdown.
 // Before the tutorial has been shown only the play, modes and settings buttons are there.
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 namespace tessmoor {
 
@@ -61,18 +62,38 @@ public:
 
 private:
     // The weekly panel's container, and the frame the panel builds in it (its centre below
-    // the container, half its height).
+    // the container, its size).
     static constexpr float kWeeklyUIY = 470;
     static constexpr float kPanelDrop = 12;
     static constexpr float kPanelHalfHeight = 123;
-    // In landscape windows: the weekly panel's scale and how far the title rises.
-    static constexpr float kLandscapeWeeklyScale = 1.4f;
-    static constexpr float kLandscapeTitleRise = 80;
+    static constexpr float kPanelWidth = 1480;
+    // The buttons' frame and the task panel are this wide at scale 1; the task panel this tall.
+    static constexpr float kColumnWidth = 1180;
+    static constexpr float kTaskHeight = 300;
+
+    // Where the main menu's parts stand and how large they are drawn.
+    struct Placement {
+        Vec3 position;
+        Vec3 scale;
+    };
+    struct Arrangement {
+        Placement title, subtitle, weekly, buttons, tasks;
+    };
+    Arrangement Current() const;
+    void Place(const Arrangement& arrangement);
+    // In a landscape window `width` world units across (the height is always the canvas'):
+    // the title and the weekly panel across the top, the buttons' frame on the left and the
+    // task panel on the right below them, each drawn as large as the room allows.
+    Arrangement LandscapeArrangement(float width) const;
 
     void ApplyLayout();
     void FlowButtons();
-    void FitWeeklyPanel();
-    bool weeklyPanelEnlarged_ = false;
+    // Switches between the portrait arrangement and the landscape one as the window turns,
+    // and follows the width of a landscape window.
+    void FitToShape();
+    Arrangement portrait_;
+    bool landscape_ = false;
+    float arrangedWidth_ = 0;
 };
 
 } // namespace tessmoor

@@ -87,7 +87,7 @@ WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Nod
         button.collider = Collider2D{};
         button.collider->size = {150, 74};
         button.AddComponent<Button>().onClick = [&panel, d] { panel.DisplayDailyHighscoreForDay(d + 1); };
-        look::Text(button, "Mark", {58, -18}, {30, 30}, 22, kLayer + 3, TextAlign::Center, look::kOwnLine)
+        look::Text(button, "Mark", {58, -18}, {30, 30}, 26, kLayer + 3, TextAlign::Center, look::kOwnLine)
             .drawable.text = "\xE2\x98\xB0"; // ☰
         panel.dailyHighscoreButtons[i] = &button;
     }

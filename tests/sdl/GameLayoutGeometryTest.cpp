@@ -1,4 +1,4 @@
-// The game scene's layout at the window sizes players use, portrait and landscape, in both
+// The game scene's layout and the main menu's at the window sizes players use, portrait and landscape, in both
 // languages, measured with the window's own text renderer: every piece of the HUD, the draft,
 // the mana bar and the board lies inside the view; the board overlaps none of the rest;
 // every text fits its box and its box its frame; from 800 x 600 up every text is at least
@@ -13,6 +13,10 @@
 #include "core/view/CardUI.h"
 #include "core/view/HexTileUI.h"
 #include "core/view/UIController.h"
+#include "core/SceneNames.h"
+#include "persist/PersistentDataManager.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
 #include "platform/Assets.h"
 #include "platform/Localization.h"
 #include "platform/Node.h"
@@ -354,6 +358,133 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Tiny200x300", 200, 300, "English", false},
                       ScreenCase{"VeryWide4000x800", 4000, 800, "German", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// The main menu, past the tutorial, with every button and both panels: every text lies
+// inside the window and, from 800 x 600 up, is drawn at least 12 real pixels high. A
+// landscape window turned portrait gets the portrait column back, and turned back the
+// landscape arrangement.
+class MainMenuGeometryTest : public GameLayoutGeometryTest {};
+
+struct MenuText {
+    std::string path, text;
+    Box letters;
+    // How high it is drawn: a text fitted to its box is drawn smaller, in steps of 8 %,
+    // until its lines fit.
+    float pixels;
+};
+
+// The main menu's drawn texts, measured for a window of that size.
+std::vector<MenuText> MenuTexts(const Node& menu, int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float pixelsPerUnit = h / std::max(2272.0f, 1536.0f * h / w);
+    std::vector<const Node*> parts;
+    Collect(menu, parts);
+    std::vector<MenuText> texts;
+    for (const Node* part : parts)
+        if (const Drawable& d = part->drawable; d.kind == DrawKind::Text) {
+            float size = d.fontSize;
+            for (int step = 0; d.shrinkToFit && step < 12; ++step) {
+                const Vec2 needed = TextMeasure::PreferredSize(d.text, size, d.wrap ? d.size.x : 0);
+                if (needed.y <= d.size.y + kSlack && (!d.wrap || needed.x <= d.size.x + kSlack))
+                    break;
+                size *= 0.92f;
+            }
+            texts.push_back({PathOf(*part), d.text, LettersBox(*part), size * VerticalScale(*part) * pixelsPerUnit});
+        }
+    return texts;
+}
+
+Box ShownBy(int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float shownHeight = std::max(2272.0f, 1536.0f * h / w);
+    const float shownWidth = std::min(shownHeight * w / h, 5680.0f);
+    Box visible;
+    visible.Add({-shownWidth / 2, -shownHeight / 2});
+    visible.Add({shownWidth / 2, shownHeight / 2});
+    return visible;
+}
+
+void Resize(Engine& engine, int width, int height) {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    Device::SetScreen({width, height, 96});
+    engine.camera().SetScreenSize(w, h);
+    engine.camera().SetOrthographicHeight(std::max(2272.0f, 1536.0f * h / w));
+    engine.RunFor(0.2);
+}
+
+TEST_P(MainMenuGeometryTest, EveryTextInsideTheWindowAndReadable) {
+    const ScreenCase screen = GetParam();
+    Preferences::Use(nullptr);
+    sim::Options options;
+    options.command = "play";
+    options.screenWidth = screen.width;
+    options.screenHeight = screen.height;
+    options.screenDpi = 96;
+    options.language = screen.language;
+    Assets::SetRoot(TESSMOOR_ASSET_DIR);
+    ASSERT_TRUE(Localization::Load().ok());
+    sim::SimGame game(options, 5);
+    auto booted = game.Boot();
+    ASSERT_TRUE(booted.ok()) << booted.error();
+    ASSERT_TRUE(Localization::SetCurrentLanguage(screen.language));
+    // Past the tutorial the menu shows the weekly panel, the task panel and every button.
+    ASSERT_NE(PersistentDataManager::Instance(), nullptr);
+    PersistentDataManager::Instance()->generalSaveData.hasShownTutorialIntroduction = true;
+    Engine& engine = game.engine();
+    engine.scenes().LoadSceneNow(kMainScene);
+    engine.RunFor(2.0);
+    Node* menu = engine.scenes().SceneRoot().FindChild("MainMenu");
+    ASSERT_NE(menu, nullptr);
+
+    const auto check = [&](int width, int height) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const Box visible = ShownBy(width, height);
+        const std::vector<MenuText> texts = MenuTexts(*menu, width, height);
+        // The title, its line, five button labels, the weekly headline, six days and the
+        // week, and the task's lines.
+        EXPECT_GT(texts.size(), 15u);
+        for (const MenuText& text : texts) {
+            EXPECT_TRUE(text.letters.Inside(visible))
+                << text.path << " \"" << text.text << "\" at " << text.letters.Text() << " leaves the window "
+                << visible.Text();
+            if (screen.readable) {
+                EXPECT_GE(text.pixels, kMinTextPixels) << text.path << " \"" << text.text << "\" is " << text.pixels
+                                                       << " pixels high";
+            }
+        }
+    };
+    check(screen.width, screen.height);
+
+    // Turned portrait, the menu is the portrait column again: the same places as a menu
+    // built in a portrait window.
+    const Vec3 titleAt = menu->FindChild("titleUI")->localPosition;
+    const Vec3 buttonsAt = menu->FindChild("mainUI")->localPosition;
+    Resize(engine, 1080, 1920);
+    EXPECT_EQ(menu->FindChild("mainUI")->localPosition.x, 0);
+    EXPECT_EQ(menu->FindChild("mainUI")->localPosition.y, -40);
+    EXPECT_EQ(menu->FindChild("mainUI")->localScale.x, 1);
+    EXPECT_EQ(menu->FindChild("weeklyUI")->localPosition.y, 470);
+    EXPECT_EQ(menu->FindChild("weeklyUI")->localScale.x, 1);
+    EXPECT_EQ(menu->FindChild("titleUI")->localPosition.y, 860);
+    EXPECT_EQ(menu->FindChild("taskUI")->localPosition.y, -800);
+    check(1080, 1920);
+    Resize(engine, screen.width, screen.height);
+    EXPECT_EQ(menu->FindChild("titleUI")->localPosition.y, titleAt.y);
+    EXPECT_EQ(menu->FindChild("mainUI")->localPosition.x, buttonsAt.x);
+    check(screen.width, screen.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainMenuGeometryTest,
+                         ::testing::Values(ScreenCase{"Landscape800x600", 800, 600, "English", true},
+                                           ScreenCase{"Landscape800x600German", 800, 600, "German", true},
+                                           ScreenCase{"Landscape1600x900", 1600, 900, "English", true},
+                                           ScreenCase{"Landscape1600x900German", 1600, 900, "German", true},
+                                           ScreenCase{"Landscape1280x720German", 1280, 720, "German", true},
+                                           // Nearly square, and far wider than tall.
+                                           ScreenCase{"Landscape1000x900German", 1000, 900, "German", true},
+                                           ScreenCase{"VeryWide4000x800", 4000, 800, "German", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tessmoor
