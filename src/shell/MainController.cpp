@@ -217,7 +217,9 @@ void MainController::FitToShape() {
         landscape_ = false;
         return;
     }
-    const float width = CurrentVisibleWorld().width;
+    // The world width the window shows, fitted as the camera fits it.
+    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+    const float width = std::min(FitCanvas(w, h).orthographicHeight * w / h, kMaxViewWidth);
     if (landscape_ && width == arrangedWidth_)
         return;
     Place(LandscapeArrangement(width));

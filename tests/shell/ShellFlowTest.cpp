@@ -216,15 +216,11 @@ TEST_F(ShellFlowTest, TheWeeklyPanelBorrowsTheAppsInternetUtilityAcrossMainMenuR
 }
 
 // The weekly panel's texts are drawn at least 16 px high in a 1600 x 900 window: landscape
-// windows draw the panel larger. Its lower edge stays on the buttons' frame (at 335) in every
-// shape, portrait windows keep it as it was, and a window turned from one shape to the other
-// while the menu shows takes the other layout at once.
+// windows spread the menu over their width and draw the panel larger, above the buttons'
+// frame and below the title. Portrait windows keep the panel as it was, its lower edge on the
+// buttons' frame (at 335), and a window turned from one shape to the other while the menu
+// shows takes the other layout at once.
 TEST_F(ShellFlowTest, TheWeeklyPanelIsDrawnLargerInLandscapeWindowsAndKeptInPortraitOnes) {
-    struct Case {
-        int width, height;
-        float scale;
-        float titleY;
-    };
     // Pixels per world unit: the camera shows at least the 1536 x 2272 canvas.
     auto pixelsPerUnit = [](int w, int h) {
         return static_cast<float>(h) / std::max(2272.0f, 1536.0f * static_cast<float>(h) / static_cast<float>(w));
@@ -245,35 +241,45 @@ TEST_F(ShellFlowTest, TheWeeklyPanelIsDrawnLargerInLandscapeWindowsAndKeptInPort
         }
         return smallest;
     };
-    auto frameBottom = [](Node& panel) {
-        Node* frame = panel.FindChild("Frame");
-        return frame->WorldPosition().y - frame->drawable.size.y / 2 * frame->WorldMatrix().d;
+    auto edge = [](Node* frame, float side) {
+        return frame->WorldPosition().y + side * frame->drawable.size.y / 2 * frame->WorldMatrix().d;
     };
-    for (const Case& c : {Case{1600, 900, 1.4f, 940}, Case{1280, 720, 1.4f, 940}, Case{1080, 1920, 1.0f, 860}}) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        Device::SetScreen({c.width, c.height, 96});
+    auto panelFrame = [&] { return Find("WeeklyChallenge")->FindChild("Frame"); };
+    // In landscape: the title's box above the panel, the panel above the buttons' frame.
+    auto stacked = [&] {
+        EXPECT_LT(edge(panelFrame(), 1), edge(Find("titleUI")->FindChild("title"), -1));
+        EXPECT_GT(edge(panelFrame(), -1), edge(Find("mainUI")->FindChild("frame"), 1));
+    };
+    for (const auto& [width, height] : {std::pair{1600, 900}, std::pair{1280, 720}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        Device::SetScreen({width, height, 96});
         StoreWithTutorialSeen();
         Boot();
         Node* panel = Find("WeeklyChallenge");
         ASSERT_NE(panel, nullptr);
-        EXPECT_FLOAT_EQ(Find("weeklyUI")->localScale.x, c.scale);
-        EXPECT_FLOAT_EQ(Find("titleUI")->localPosition.y, c.titleY);
-        EXPECT_NEAR(frameBottom(*panel), 335.0f, 0.01f);
-        // 30-unit texts at 1.4 x 900/2272 pixels a unit: 16.6 px.
-        if (c.width == 1600) {
-            EXPECT_GE(smallestText(*panel, pixelsPerUnit(c.width, c.height)), 16.0f);
+        if (width > height) {
+            EXPECT_GT(Find("weeklyUI")->localScale.x, 1.0f);
+            stacked();
+        } else {
+            EXPECT_FLOAT_EQ(Find("weeklyUI")->localScale.x, 1.0f);
+            EXPECT_FLOAT_EQ(Find("titleUI")->localPosition.y, 860);
+            EXPECT_NEAR(edge(panelFrame(), -1), 335.0f, 0.01f);
+        }
+        // 30-unit texts at 900/2272 pixels a unit need a scale of 1.35 to be 16 px.
+        if (width == 1600) {
+            EXPECT_GE(smallestText(*panel, pixelsPerUnit(width, height)), 16.0f);
         }
     }
-    // Turned to portrait and back while the menu shows.
+    // Turned to landscape and back while the menu shows (the last case is portrait).
+    Device::SetScreen({1600, 900, 96});
+    engine().RunFrame();
+    EXPECT_GT(Find("weeklyUI")->localScale.x, 1.0f);
+    stacked();
     Device::SetScreen({1080, 1920, 96});
     engine().RunFrame();
     EXPECT_FLOAT_EQ(Find("weeklyUI")->localScale.x, 1.0f);
     EXPECT_FLOAT_EQ(Find("titleUI")->localPosition.y, 860);
-    EXPECT_NEAR(frameBottom(*Find("WeeklyChallenge")), 335.0f, 0.01f);
-    Device::SetScreen({1600, 900, 96});
-    engine().RunFrame();
-    EXPECT_FLOAT_EQ(Find("weeklyUI")->localScale.x, 1.4f);
-    EXPECT_FLOAT_EQ(Find("titleUI")->localPosition.y, 940);
+    EXPECT_NEAR(edge(panelFrame(), -1), 335.0f, 0.01f);
     Device::SetScreen({});
 }
 
