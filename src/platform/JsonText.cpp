@@ -76,6 +76,14 @@ constexpr std::array<char, 256> kShortLetter = [] {
     return table;
 }();
 
+// Whether text is written inside a JSON string as it stands: member names and most values are.
+bool IsPlain(std::string_view text) {
+    for (const char c : text)
+        if (kEscapeClass[static_cast<unsigned char>(c)] != kPlain)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -170,15 +178,44 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
-    String(name);
-    text_ += ':';
+    // A short plain name goes in with its comma, quotes and colon in one piece.
+    constexpr std::size_t kShort = 60;
+    if (name.size() <= kShort && IsPlain(name)) {
+        char piece[kShort + 4];
+        std::size_t n = 0;
+        if (needComma_)
+            piece[n++] = ',';
+        piece[n++] = '"';
+        std::memcpy(piece + n, name.data(), name.size());
+        n += name.size();
+        piece[n++] = '"';
+        piece[n++] = ':';
+        text_.append(piece, n);
+        needComma_ = false;
+        return *this;
+    }
+    BeforeValue();
+    if (IsPlain(name)) {
+        text_ += '"';
+        text_ += name;
+        text_ += "\":";
+    } else {
+        AppendEscaped(text_, name);
+        text_ += ':';
+    }
     needComma_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::String(std::string_view text) {
     BeforeValue();
-    AppendEscaped(text_, text);
+    if (IsPlain(text)) {
+        text_ += '"';
+        text_ += text;
+        text_ += '"';
+    } else {
+        AppendEscaped(text_, text);
+    }
     return *this;
 }
 
