@@ -84,7 +84,12 @@ class WholeRoad(unittest.TestCase):
         # Play in a landscape window: a whole normal game with the board left of the draft; the
         # window turns to portrait after the third placement and back after the sixth.
         game.resize(*LANDSCAPE)
-        self.press_and_see(PLAY, r"^Main menu: play$")
+        # The landscape menu stands in two columns: the play button is pressed where it is now.
+        game.pause(0.5)
+        start = game.mark()
+        wide_menu = game.click_target("playButton")
+        self.assertLess(wide_menu.targets["playButton"][0], 0, "the buttons stand in the left column")
+        game.wait_for(r"^Main menu: play$", start, 5)
         board = self.wait_board(0)
         where = game.layout()
         self.assertEqual(where["shape"], "landscape")
