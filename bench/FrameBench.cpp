@@ -35,8 +35,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -62,8 +62,7 @@ struct BusyScene {
         (void)Localization::Load();
         engine.scenes().RegisterScene(kGameScene, [](Node&) {});
         engine.scenes().LoadSceneNow(kGameScene);
-        auto* data =
-            &engine.scenes().PersistentRoot().CreateChild("GameData").AddComponent<GameDataManager>();
+        auto* data = &engine.scenes().PersistentRoot().CreateChild("GameData").AddComponent<GameDataManager>();
         engine.RunUntil([&] { return data->dataIsLoaded; }, 100);
         Node& root = engine.scenes().SceneRoot();
         ObjectPool& pool = GamePool();
@@ -115,10 +114,9 @@ struct BusyScene {
         ObjectPool& pool = GamePool();
         const auto& tiles = board->gridHexTiles;
         while (pool.TakenCount(kTrailTemplate) < kEffectsInFlight / 2) {
-            const Vec3 from =
-                tiles[static_cast<size_t>(EngineRandom::Range(0, static_cast<int>(tiles.size())))]
-                    ->node()
-                    .WorldPosition();
+            const Vec3 from = tiles[static_cast<size_t>(EngineRandom::Range(0, static_cast<int>(tiles.size())))]
+                                  ->node()
+                                  .WorldPosition();
             SpawnTrail(from, {0, 1050, 0}, static_cast<KingdomType>(EngineRandom::Range(0, 6)), *anchor);
         }
         while (pool.TakenCount(kFloaterTemplate) < kEffectsInFlight / 2) {
@@ -164,6 +162,8 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     }
     SdlRenderer& draw = *renderer.value();
     draw.SetBaseEnabled(base);
+    // Every frame is drawn, as a busy frame would be: what is measured is the drawing.
+    draw.SetDriftEnabled(false);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(draw.Native(), &info);
     state.SetLabel(std::string(info.name ? info.name : "?") + (base ? ", base" : ", no base"));

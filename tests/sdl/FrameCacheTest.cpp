@@ -28,13 +28,15 @@ struct Target {
     SDL_Surface* surface = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
 
-    explicit Target(bool base) {
+    // `drift`: changes under half a pixel wait until they add up; off, every change draws.
+    explicit Target(bool base, bool drift = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
         auto made = SdlRenderer::CreateOffscreen(surface, kFont);
         EXPECT_TRUE(made.ok()) << made.error();
         if (made.ok()) {
             renderer = std::move(made).value();
             renderer->SetBaseEnabled(base);
+            renderer->SetDriftEnabled(drift);
         }
     }
     ~Target() {
@@ -115,6 +117,61 @@ TEST_F(FrameCacheTest, AFrameIsDrawnOnlyWhenWhatItShowsChanged) {
         change.make();
         EXPECT_TRUE(Draw(target)) << change.what;
         EXPECT_FALSE(Draw(target)) << change.what << ", then nothing";
+    }
+}
+
+// 400 pixels show the 2272 units of the canvas: a unit is 0.176 pixels, so a tile that moves
+// 2 units moves 0.35 pixels and one that moves 3 units moves 0.53.
+TEST_F(FrameCacheTest, DriftUnderHalfAPixelIsDrawnOnceItAddsUp) {
+    Target cached(true, true), direct(false);
+    ASSERT_TRUE(cached.renderer && direct.renderer);
+    Node& tile = board->gridHexTiles[4]->node();
+    HexTileUI* look = tile.GetComponent<HexTile>()->hexTileUI;
+    ASSERT_TRUE(look && look->boardHexHighlight);
+    ASSERT_LT(look->boardHexHighlight->WorldColor().a, 0.5f / 255) << "the highlight starts unseen";
+    Card* card = SlotCard(1);
+    ASSERT_TRUE(card && card->cardUI->abilityDescText);
+    EXPECT_TRUE(Draw(cached)) << "the first frame";
+
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"a tile moves 0.35 pixels", [&] { tile.localPosition.x += 2; }, false},
+        {"and 0.18 more: 0.53 since drawn", [&] { tile.localPosition.x += 1; }, true},
+        {"back by 0.35", [&] { tile.localPosition.x -= 2; }, false},
+        {"by 0.35 up as well: 0.35 across, 0.35 up", [&] { tile.localPosition.y += 2; }, false},
+        {"up by 0.18 more: 0.53 up", [&] { tile.localPosition.y += 1; }, true},
+        {"the tile's alpha 2 levels lower", [&] { tile.color.a = 253.0f / 255; }, false},
+        {"3 levels lower", [&] { tile.color.a = 252.0f / 255; }, true},
+        {"an unseen highlight moves far", [&] { look->boardHexHighlight->localPosition.x += 200; }, false},
+        {"an unseen highlight changes its sprite", [&] { look->boardHexHighlight->drawable.sprite += "x"; }, false},
+        {"a tile moves 0.35 and a card's text changes",
+         [&] {
+             tile.localPosition.x += 2;
+             card->cardUI->abilityDescText->drawable.text += "!";
+         },
+         true},
+        {"a tile moves 0.35 and its order changes",
+         [&] {
+             tile.localPosition.x += 2;
+             look->MoveToLayer(40);
+         },
+         true},
+        {"the highlight shows", [&] { look->boardHexHighlight->color.a = 1; }, true},
+        {"the camera moves a unit", [&] { engine.camera().position.x += 1; }, true},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(Draw(cached), step.drawn) << step.what;
+        // A frame drawn after drift was held shows every node where it stands now.
+        if (step.drawn) {
+            ASSERT_TRUE(Draw(direct, true));
+            EXPECT_TRUE(cached.SamePixels(direct)) << step.what;
+        }
+        EXPECT_FALSE(Draw(cached)) << step.what << ", then nothing";
     }
 }
 

@@ -15,17 +15,13 @@
 namespace tessmoor {
 namespace {
 
-Uint8 ToByte(float channel) {
-    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+// A node's tint as the frame cache rounded it (R in the low byte).
+SDL_Color ToSdl(std::uint32_t rgba) {
+    return {static_cast<Uint8>(rgba & 255), static_cast<Uint8>(rgba >> 8 & 255), static_cast<Uint8>(rgba >> 16 & 255),
+            static_cast<Uint8>(rgba >> 24)};
 }
 
-SDL_Color ToSdl(Color c) {
-    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
-
-SDL_Vertex Vertex(Vec2 p, SDL_Color color, Vec2 uv = {}) {
-    return {{p.x, p.y}, color, {uv.x, uv.y}};
-}
+SDL_Vertex Vertex(Vec2 p, SDL_Color color, Vec2 uv = {}) { return {{p.x, p.y}, color, {uv.x, uv.y}}; }
 
 // The view a frame is drawn with: the camera, the columns that show the game, the output.
 std::uint64_t ViewKey(const Camera& camera, const SDL_Rect& view, WindowSize out) {
@@ -36,9 +32,7 @@ std::uint64_t ViewKey(const Camera& camera, const SDL_Rect& view, WindowSize out
 }
 
 // Scale of the node's local y axis in world units, which sets a text's height.
-float VerticalScale(const Affine2& m) {
-    return std::sqrt(m.b * m.b + m.d * m.d);
-}
+float VerticalScale(const Affine2& m) { return std::sqrt(m.b * m.b + m.d * m.d); }
 
 } // namespace
 
@@ -58,8 +52,7 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(SDL_Window* window, con
     return Finish(renderer, fontPath);
 }
 
-Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* target,
-                                                                  const std::string& fontPath) {
+Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* target, const std::string& fontPath) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     if (!renderer)
@@ -70,8 +63,7 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* t
     return made;
 }
 
-Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer,
-                                                         const std::string& fontPath) {
+Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer, const std::string& fontPath) {
     std::unique_ptr<SdlRenderer> self(new SdlRenderer(renderer));
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
@@ -111,15 +103,15 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
 
     frame_.Begin(CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot()),
                  ViewKey(camera, view, out));
-    if (!redraw && frame_.SameAsDrawn()) {
-        frame_.End();
+    if (!redraw && (frame_.SameAsDrawn() || (driftEnabled_ && OnlyDrifted(mapping)))) {
+        frame_.End(false);
         return false;
     }
     stats_ = {};
     lastTexture_ = nullptr;
     stats_.nodes = static_cast<int>(frame_.Nodes().size());
+    MeasureBounds(mapping);
     if (baseEnabled_) {
-        MeasureBounds(mapping);
         frame_.Plan(static_cast<double>(out.width) * out.height);
         if (frame_.ShouldMakeBase()) {
             frame_.ChooseBase();
@@ -153,7 +145,7 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
     sprites_->EndFrame();
-    frame_.End();
+    frame_.End(true);
     return true;
 }
 
@@ -183,26 +175,47 @@ void SdlRenderer::DrawNodes(bool fromBase, const PixelMapping& mapping) {
     }
 }
 
-void SdlRenderer::MeasureBounds(const PixelMapping& mapping) {
-    // The nodes' own drawing, with every quad and shape only measured.
-    measuring_ = true;
-    for (FrameCache::Drawn& drawn : frame_.Nodes()) {
-        measured_ = {};
-        measuredAny_ = false;
-        DrawNode(drawn, mapping);
-        if (measuredAny_) {
-            // Whole pixels, and one more on each side for the edges' partly covered pixels.
-            measured_.left = std::floor(measured_.left) - 1;
-            measured_.top = std::floor(measured_.top) - 1;
-            measured_.right = std::ceil(measured_.right) + 1;
-            measured_.bottom = std::ceil(measured_.bottom) + 1;
-        }
-        drawn.bounds = measured_;
+bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
+    if (!frame_.OnlyDriftedFromDrawn())
+        return false;
+    for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
+        if (frame_.AsDrawn(i))
+            continue;
+        MeasureNode(frame_.Nodes()[i], mapping);
+        if (!frame_.WithinDrift(i))
+            return false;
     }
+    return true;
+}
+
+void SdlRenderer::MeasureBounds(const PixelMapping& mapping) {
+    frame_.Corners().clear();
+    for (FrameCache::Drawn& drawn : frame_.Nodes())
+        MeasureNode(drawn, mapping);
+}
+
+void SdlRenderer::MeasureNode(FrameCache::Drawn& drawn, const PixelMapping& mapping) {
+    // The node's own drawing, with every quad and shape only measured.
+    measuring_ = true;
+    measured_ = {};
+    measuredAny_ = false;
+    drawn.cornerBegin = frame_.Corners().size();
+    DrawNode(drawn, mapping);
+    drawn.cornerCount = frame_.Corners().size() - drawn.cornerBegin;
+    drawn.measured = true;
+    if (measuredAny_) {
+        // Whole pixels, and one more on each side for the edges' partly covered pixels.
+        measured_.left = std::floor(measured_.left) - 1;
+        measured_.top = std::floor(measured_.top) - 1;
+        measured_.right = std::ceil(measured_.right) + 1;
+        measured_.bottom = std::ceil(measured_.bottom) + 1;
+    }
+    drawn.bounds = measured_;
     measuring_ = false;
 }
 
 void SdlRenderer::Measure(Vec2 p) {
+    frame_.Corners().push_back(p);
     if (!measuredAny_) {
         measured_ = {p.x, p.y, p.x, p.y};
         measuredAny_ = true;
@@ -296,8 +309,8 @@ void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, c
         return;
     SDL_Texture* texture = part.texture;
     // The corners of the shown part, on the same parallelogram.
-    const bool whole = part.shown.x == 0 && part.shown.y == 0 && part.shown.w == part.width &&
-                       part.shown.h == part.height;
+    const bool whole =
+        part.shown.x == 0 && part.shown.y == 0 && part.shown.w == part.width && part.shown.h == part.height;
     const float u0 = static_cast<float>(part.shown.x) / static_cast<float>(part.width);
     const float u1 = static_cast<float>(part.shown.x + part.shown.w) / static_cast<float>(part.width);
     const float v0 = static_cast<float>(part.shown.y) / static_cast<float>(part.height);
@@ -355,7 +368,7 @@ void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, c
 
 void SdlRenderer::DrawAnimation(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
     const Node& node = *drawn.node;
-    const SDL_Color color = ToSdl(drawn.color);
+    const SDL_Color color = ToSdl(drawn.rgba);
     const auto look = art::ParseIdleAnimation(node.drawable.animation);
     if (color.a == 0 || !look)
         return;
@@ -374,20 +387,18 @@ void SdlRenderer::DrawAnimation(const FrameCache::Drawn& drawn, const PixelMappi
         const Vec2 box[4] = {{0, 0}, {220, 0}, {220, 220}, {0, 220}};
         Vec2 corners[4];
         for (int i = 0; i < 4; ++i) {
-            const double dx = (box[i].x - pose.pivotX) * pose.scaleX,
-                         dy = (box[i].y - pose.pivotY) * pose.scaleY;
+            const double dx = (box[i].x - pose.pivotX) * pose.scaleX, dy = (box[i].y - pose.pivotY) * pose.scaleY;
             const double px = pose.pivotX + cs * dx - sn * dy + pose.shiftX;
             const double py = pose.pivotY + sn * dx + cs * dy + pose.shiftY;
             corners[i] = {static_cast<float>(px) * fx - size.x / 2, size.y / 2 - static_cast<float>(py) * fy};
         }
-        DrawQuad({texture->texture, texture->width, texture->height, texture->shown}, world, corners, color,
-                 mapping);
+        DrawQuad({texture->texture, texture->width, texture->height, texture->shown}, world, corners, color, mapping);
     }
 }
 
 void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
     const Node& node = *drawn.node;
-    const SDL_Color color = ToSdl(drawn.color);
+    const SDL_Color color = ToSdl(drawn.rgba);
     // A sprite part not given its sprite yet (a face part of a face-down card) shows nothing.
     if (color.a == 0 || node.drawable.sprite.empty())
         return;
@@ -403,8 +414,7 @@ void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping&
         return;
     }
     if (missingArt_.insert(node.drawable.sprite).second)
-        Log::Write("No art for sprite \"" + node.drawable.sprite + "\" (" + node.Name() +
-                   "): drawn as a shape");
+        Log::Write("No art for sprite \"" + node.drawable.sprite + "\" (" + node.Name() + "): drawn as a shape");
     const PlaceholderShape shape = ShapeForSprite(node.drawable.sprite);
     pixels_.clear();
     for (Vec2 local : ShapeOutline(shape, node.drawable.size))
@@ -422,7 +432,7 @@ void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping&
 
 void SdlRenderer::DrawText(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
     const Node& node = *drawn.node;
-    const SDL_Color color = ToSdl(drawn.color);
+    const SDL_Color color = ToSdl(drawn.rgba);
     if (color.a == 0)
         return;
     const Affine2& world = drawn.world;
@@ -439,8 +449,7 @@ void SdlRenderer::DrawText(const FrameCache::Drawn& drawn, const PixelMapping& m
         baseTexts_.push_back(text);
     // The texture was rendered at the density of the node (or at the 1024 cap); its size in
     // local units follows from it.
-    const float localPerTexel =
-        pixelSize > 1024 ? d.fontSize / 1024.0f : 1.0f / std::max(pixelsPerLocal, 1e-6f);
+    const float localPerTexel = pixelSize > 1024 ? d.fontSize / 1024.0f : 1.0f / std::max(pixelsPerLocal, 1e-6f);
     const float w = static_cast<float>(text->width) * localPerTexel;
     const float h = static_cast<float>(text->height) * localPerTexel;
     float x0 = -w / 2;
@@ -497,20 +506,18 @@ void SdlRenderer::FillConvex(const std::vector<Vec2>& points, SDL_Color color) {
         indices_.insert(indices_.end(), {inner, outer, nextOuter, inner, nextOuter, nextInner});
     }
     CountDraw(nullptr);
-    if (SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size())) != 0)
+    if (SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size())) != 0)
         ReportOnce(std::string("shapes cannot be drawn: ") + SDL_GetError());
 }
 
 Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
     const WindowSize out = OutputSize();
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, out.width, out.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, out.width, out.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return Error{std::string("cannot take a screenshot: ") + SDL_GetError()};
     Result<void> result;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) !=
-        0)
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0)
         result = Error{std::string("cannot read the window's pixels: ") + SDL_GetError()};
     else if (IMG_SavePNG(surface, path.c_str()) != 0)
         result = Error{"cannot write " + path + ": " + IMG_GetError()};
@@ -518,9 +525,7 @@ Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
     return result;
 }
 
-void SdlRenderer::Present() {
-    SDL_RenderPresent(renderer_);
-}
+void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
 
 void SdlRenderer::ReportOnce(const std::string& what) {
     if (reported_)

@@ -31,8 +31,7 @@ public:
     static Result<std::unique_ptr<SdlRenderer>> Create(SDL_Window* window, const std::string& fontPath);
     // A renderer into a surface of ours, with no window: off-screen pictures for tests and
     // benchmarks. The surface must outlive the renderer.
-    static Result<std::unique_ptr<SdlRenderer>> CreateOffscreen(SDL_Surface* target,
-                                                                const std::string& fontPath);
+    static Result<std::unique_ptr<SdlRenderer>> CreateOffscreen(SDL_Surface* target, const std::string& fontPath);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -69,6 +68,9 @@ public:
     // Drawing the back of the frame from a picture of it; on by default. Off, every frame
     // draws every node (benchmarks compare the two, tests compare their pixels).
     void SetBaseEnabled(bool enabled);
+    // Holding back what only drifts by less than half a pixel (FrameCache.h); on by default.
+    // Off, every change is drawn in its frame (tests of what a change draws).
+    void SetDriftEnabled(bool enabled) { driftEnabled_ = enabled; }
     // Drawing art through the part of its texture that shows; on by default. Off, every
     // texture is drawn whole (benchmarks compare the pixels of the two).
     void SetPartsEnabled(bool enabled) { partsEnabled_ = enabled; }
@@ -96,9 +98,12 @@ private:
     // The frame's nodes that are (or are not) drawn from the base, in their order.
     void DrawNodes(bool fromBase, const PixelMapping& mapping);
     void DrawNode(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
-    // Each node's bounds in pixels, by going through its drawing without drawing.
+    // Each node's bounds and corners in pixels, by going through its drawing without drawing.
     void MeasureBounds(const PixelMapping& mapping);
+    void MeasureNode(FrameCache::Drawn& drawn, const PixelMapping& mapping);
     void Measure(Vec2 pixel);
+    // The frame differs from the picture on screen by drift too small to show.
+    bool OnlyDrifted(const PixelMapping& mapping);
     // Draws the nodes chosen for the base into it; false when it cannot.
     bool MakeBase(const SDL_Rect& view, const PixelMapping& mapping, WindowSize out);
     void FreeBase();
@@ -138,6 +143,7 @@ private:
     FrameCache frame_;
     bool baseEnabled_ = true;
     bool partsEnabled_ = true;
+    bool driftEnabled_ = true;
     SDL_Texture* base_ = nullptr;
     WindowSize baseSize_;
     // OpenGL counts a texture's rows the other way from the window's, and a pixel whose
