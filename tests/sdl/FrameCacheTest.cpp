@@ -15,6 +15,8 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace tessmoor {
 namespace {
@@ -29,7 +31,8 @@ struct Target {
     std::unique_ptr<SdlRenderer> renderer;
 
     // `drift`: changes under half a pixel wait until they add up; off, every change draws.
-    explicit Target(bool base, bool drift = false) {
+    // `partial`: only the rectangles around what changed are drawn over the last picture.
+    explicit Target(bool base, bool drift = false, bool partial = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
         auto made = SdlRenderer::CreateOffscreen(surface, kFont);
         EXPECT_TRUE(made.ok()) << made.error();
@@ -37,6 +40,7 @@ struct Target {
             renderer = std::move(made).value();
             renderer->SetBaseEnabled(base);
             renderer->SetDriftEnabled(drift);
+            renderer->SetPartialEnabled(partial);
         }
     }
     ~Target() {
@@ -239,6 +243,103 @@ TEST_F(FrameCacheTest, WhatStandsStillComesFromTheBaseWithTheSamePixels) {
     // start and after the move.
     EXPECT_GE(framesFromBase, kFrames - 2 * kSettle);
     EXPECT_GT(framesFromBase, 0);
+}
+
+// A renderer of the GL kind the window gets on a CPU, in a hidden window of SDL's off-screen
+// video driver; its back buffer is read, never presented.
+struct GlTarget {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::string why;
+
+    explicit GlTarget(bool partial) {
+        window = SDL_CreateWindow("frame", 0, 0, Target::kWidth, Target::kHeight, SDL_WINDOW_HIDDEN);
+        if (!window) {
+            why = SDL_GetError();
+            return;
+        }
+        auto made = SdlRenderer::Create(window, kFont);
+        if (!made.ok()) {
+            why = made.error();
+            return;
+        }
+        renderer = std::move(made).value();
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer->Native(), &info);
+        if (!info.name || std::string_view(info.name) != "opengl")
+            why = std::string("no GL renderer but ") + (info.name ? info.name : "none");
+        renderer->SetDriftEnabled(false);
+        renderer->SetPartialEnabled(partial);
+    }
+    ~GlTarget() {
+        renderer.reset();
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+    std::vector<Uint32> Pixels() const {
+        std::vector<Uint32> pixels(static_cast<std::size_t>(Target::kWidth) * Target::kHeight);
+        SDL_RenderReadPixels(renderer->Native(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 4 * Target::kWidth);
+        return pixels;
+    }
+};
+
+// Drawn in parts over the picture it keeps, a frame has the pixels of one drawn whole.
+TEST_F(FrameCacheTest, DrawnInPartsThePictureIsThatOfDrawingEverything) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no off-screen video: " << SDL_GetError();
+    {
+        GlTarget parts(true), whole(false);
+        if (!parts.why.empty() || !whole.why.empty()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            GTEST_SKIP() << "no GL off screen: " << parts.why << whole.why;
+        }
+        // The cards' gods breathe all along; a floater rises from a tile and goes back to the
+        // pool; a tile at the back moves once by ten pixels, under the base, and one turns a little.
+        SpawnFloater("+4", board->gridHexTiles[3]->node().WorldPosition(), *game->gameAnchor);
+        Node& moved = board->gridHexTiles[7]->node();
+        Node& turned = board->gridHexTiles[12]->node();
+        constexpr int kFrames = 200, kMove = 90, kTurn = 150;
+        const double screen = static_cast<double>(Target::kWidth) * Target::kHeight;
+        int framesInParts = 0, framesFromBase = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame == kMove)
+                moved.localPosition.y += 60;
+            if (frame == kTurn)
+                turned.localRotation += 2;
+            engine.RunFrame(kFrame);
+            // The whole frame makes and uses the same bases: both see every frame.
+            ASSERT_TRUE(whole.renderer->Draw(engine, fit_.viewLeft, fit_.viewWidth, true));
+            if (!parts.renderer->Draw(engine, fit_.viewLeft, fit_.viewWidth))
+                continue;
+            const std::vector<SDL_Rect>& changed = parts.renderer->ChangedParts();
+            if (!changed.empty()) {
+                ++framesInParts;
+                double area = 0;
+                for (const SDL_Rect& r : changed)
+                    area += static_cast<double>(r.w) * r.h;
+                EXPECT_LE(area, 0.5 * screen) << "frame " << frame;
+            }
+            framesFromBase += parts.renderer->LastFrame().nodesFromBase > 0;
+            if (frame % 3 == 0 || std::abs(frame - kMove) < 2 || std::abs(frame - kTurn) < 2 || frame == kFrames - 1) {
+                // Where a base served one picture and not the other, GL rounds a pixel of it
+                // by a level or two now and then; anything drawn wrong differs by far more.
+                const std::vector<Uint32> a = parts.Pixels(), b = whole.Pixels();
+                int differ = 0, largest = 0;
+                for (std::size_t i = 0; i < a.size(); ++i) {
+                    differ += a[i] != b[i];
+                    for (int shift = 0; shift < 32; shift += 8)
+                        largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 255) -
+                                                             static_cast<int>((b[i] >> shift) & 255)));
+                }
+                ASSERT_LE(largest, 2) << differ << " pixels differ in frame " << frame;
+                ASSERT_LE(differ, static_cast<int>(a.size() / 200)) << "frame " << frame;
+            }
+        }
+        EXPECT_GT(framesInParts, kFrames / 2) << "most frames change only the gods and the floater";
+        EXPECT_GT(framesFromBase, 0);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(FrameCacheTest, ArtInTheBaseStaysRasterisedWhileTheBaseServes) {

@@ -102,6 +102,7 @@ void FrameCache::Begin(const std::vector<const Node*>& nodes, std::uint64_t view
         d.fromBase = false;
         d.cornerBegin = d.cornerCount = 0;
         d.measured = false;
+        d.animationTime = nodes[i]->drawable.animationTime;
     }
     viewKey_ = viewKey;
     makeBase_ = false;
@@ -141,6 +142,45 @@ bool FrameCache::WithinDrift(std::size_t i) const {
             return false;
     }
     return true;
+}
+
+void FrameCache::Hold(std::size_t i) {
+    if (!onlyDrifted_ || i >= current_.size())
+        return;
+    Drawn& d = current_[i];
+    const Shown& then = shown_[i];
+    d.world = then.world;
+    d.color = then.color;
+    d.rgba = then.rgba;
+    d.key = then.key;
+    d.animationTime = then.animationTime;
+    d.bounds = then.bounds;
+    d.cornerBegin = corners_.size();
+    d.cornerCount = then.cornerCount;
+    corners_.insert(corners_.end(), shownCorners_.begin() + static_cast<std::ptrdiff_t>(then.cornerBegin),
+                    shownCorners_.begin() + static_cast<std::ptrdiff_t>(then.cornerBegin + then.cornerCount));
+    d.measured = true;
+    const auto it = lastByNode_.find(d.node);
+    d.stillFrames = it != lastByNode_.end() && it->second.first == d.key ? it->second.second + 1 : 0;
+}
+
+bool FrameCache::OverPicture() const {
+    return drawnOnce_ && viewKey_ == shownViewKey_ && shown_.size() == current_.size();
+}
+
+void FrameCache::ChangedBounds(std::vector<Bounds>& out) const {
+    out.clear();
+    if (!OverPicture())
+        return;
+    for (std::size_t i = 0; i < current_.size(); ++i) {
+        const Drawn& now = current_[i];
+        const Shown& then = shown_[i];
+        if (now.node == then.node && now.key == then.key)
+            continue;
+        for (const Bounds& b : {now.bounds, then.bounds})
+            if (!b.Empty())
+                out.push_back(b);
+    }
 }
 
 void FrameCache::Plan(double outputPixels) {
@@ -229,7 +269,8 @@ void FrameCache::End(bool drawn) {
         shown_.resize(current_.size());
         for (std::size_t i = 0; i < current_.size(); ++i) {
             const Drawn& d = current_[i];
-            shown_[i] = {d.node, d.key, d.look, d.rgba, d.cornerBegin, d.measured ? d.cornerCount : 0};
+            shown_[i] = {d.node,  d.key,   d.look,          d.rgba,  d.cornerBegin, d.measured ? d.cornerCount : 0,
+                         d.world, d.color, d.animationTime, d.bounds};
         }
         shownCorners_.swap(corners_);
         shownViewKey_ = viewKey_;

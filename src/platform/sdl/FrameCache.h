@@ -78,6 +78,8 @@ public:
         // Its corners in pixels: Corners()[cornerBegin, cornerBegin + cornerCount).
         std::size_t cornerBegin = 0, cornerCount = 0;
         bool measured = false;
+        // The time its animation is drawn at.
+        float animationTime = 0;
     };
 
     // Frames a node must stand still before it goes into a base, the fewest frames between
@@ -108,8 +110,17 @@ public:
     bool AsDrawn(std::size_t i) const;
     // With node i's corners measured: it drifted too little to be drawn anew.
     bool WithinDrift(std::size_t i) const;
+    // Node i, which drifted too little, is drawn as the picture shows it: where it stood,
+    // tinted and posed as then. What stays as it was needs no drawing anew.
+    void Hold(std::size_t i);
     // The corners the renderer measures, for every node in Nodes().
     std::vector<Vec2>& Corners() { return corners_; }
+    // The frame has the nodes of the picture on screen, in its view, some of them changed:
+    // it can be drawn over that picture where it differs.
+    bool OverPicture() const;
+    // With every node measured: the bounds, old and new, of each node that differs from the
+    // picture on screen.
+    void ChangedBounds(std::vector<Bounds>& out) const;
     // With the bounds known: which nodes the base in use draws this frame, and whether a
     // new base should be made. `outputPixels` is the output's area.
     void Plan(double outputPixels);
@@ -147,6 +158,10 @@ private:
         std::uint64_t key, look;
         std::uint32_t rgba;
         std::size_t cornerBegin, cornerCount;
+        Affine2 world;
+        Color color;
+        float animationTime;
+        Bounds bounds;
     };
     std::vector<Shown> shown_;
     std::vector<Vec2> shownCorners_;

@@ -8,6 +8,8 @@
 #include "platform/sdl/art/GodArt.h"
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
+#include <SDL_syswm.h>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -34,6 +36,12 @@ std::uint64_t ViewKey(const Camera& camera, const SDL_Rect& view, WindowSize out
 // Scale of the node's local y axis in world units, which sets a text's height.
 float VerticalScale(const Affine2& m) { return std::sqrt(m.b * m.b + m.d * m.d); }
 
+// GLX_MESA_copy_sub_buffer: copies a rectangle of the back buffer to the window, leaving the
+// back buffer as it is.
+using CopySubBuffer = void (*)(Display*, XID, int, int, int, int);
+using QueryExtensions = const char* (*)(Display*, int);
+using GetString = const GLubyte* (*)(GLenum);
+
 } // namespace
 
 Vec2 SdlRenderer::PixelMapping::ToPixels(const Affine2& world, Vec2 local) const {
@@ -49,7 +57,41 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(SDL_Window* window, con
         renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer)
         return Error{std::string("cannot create a renderer: ") + SDL_GetError()};
-    return Finish(renderer, fontPath);
+    auto made = Finish(renderer, fontPath);
+    if (made)
+        made.value()->UsePartialPresent(window);
+    return made;
+}
+
+void SdlRenderer::UsePartialPresent(SDL_Window* window) {
+    // A CPU renderer pays for every pixel it presents, where a GPU's swap is nearly free: on
+    // Mesa's CPU renderers under X the frame is kept in the back buffer, each frame draws
+    // only the rectangles that changed, and only those are copied to the window. A GPU (or
+    // any other system) keeps the whole frame and its swap.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name || std::string_view(info.name) != "opengl")
+        return;
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11)
+        return;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto queryExtensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    void* copy = SDL_GL_GetProcAddress("glXCopySubBufferMESA");
+    if (!getString || !queryExtensions || !copy)
+        return;
+    const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
+    const std::string_view glRenderer = name ? name : "";
+    const bool cpu =
+        glRenderer.find("llvmpipe") != std::string_view::npos || glRenderer.find("softpipe") != std::string_view::npos;
+    const char* extensions = queryExtensions(wm.info.x11.display, DefaultScreen(wm.info.x11.display));
+    if (!cpu || !extensions || std::string_view(extensions).find("GLX_MESA_copy_sub_buffer") == std::string_view::npos)
+        return;
+    x11Display_ = wm.info.x11.display;
+    x11Window_ = wm.info.x11.window;
+    copySubBuffer_ = copy;
+    partialEnabled_ = true;
+    Log::Write("Drawing on the CPU (" + std::string(glRenderer) + "): only what changes is drawn and presented");
 }
 
 Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* target, const std::string& fontPath) {
@@ -119,17 +161,17 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
                 frame_.DropBase();
         }
     }
+    const bool partial = partialEnabled_ && !pictureLost_ && !redraw && !stats_.baseMade && PlanChangedParts(out);
+    pictureLost_ = false;
+    if (!partial)
+        dirty_.clear();
+    if (partial && dirty_.empty()) {
+        // What changed draws nothing anywhere: the picture on screen is this frame's.
+        frame_.End(true);
+        return false;
+    }
     const std::size_t fromBase = baseEnabled_ ? frame_.BaseLength() : 0;
     if (fromBase > 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        CountDraw(base_);
-        stats_.pixels += static_cast<double>(out.width) * out.height;
-        const int copied = mirrorBase_
-                               ? SDL_RenderCopyEx(renderer_, base_, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL)
-                               : SDL_RenderCopy(renderer_, base_, nullptr, nullptr);
-        if (copied != 0)
-            ReportOnce(std::string("the frame's base cannot be drawn: ") + SDL_GetError());
-        SDL_RenderSetClipRect(renderer_, &view);
         for (const SpriteCache::Texture* art : baseArt_)
             sprites_->Keep(*art);
         for (const SdlText::Rendered* text : baseTexts_)
@@ -139,14 +181,107 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
         // What the base held may go now like any art not drawn for a while.
         baseArt_.clear();
         baseTexts_.clear();
-        DrawBackground(view, out);
     }
-    DrawNodes(false, mapping);
+    if (!partial) {
+        if (fromBase > 0)
+            CopyBase({0, 0, out.width, out.height}, out);
+        else
+            DrawBackground(view, out);
+        SDL_RenderSetClipRect(renderer_, &view);
+        DrawNodes(false, mapping);
+    } else {
+        // Only the rectangles around what changed are drawn anew, each from the back up, and
+        // only they are presented; the rest of the picture stays as it is.
+        for (const SDL_Rect& part : dirty_) {
+            if (fromBase > 0)
+                CopyBase(part, out);
+            else
+                FillBackground(part, view, out);
+            SDL_Rect clip;
+            if (!SDL_IntersectRect(&part, &view, &clip))
+                continue;
+            SDL_RenderSetClipRect(renderer_, &clip);
+            const FrameCache::Bounds area{static_cast<float>(part.x), static_cast<float>(part.y),
+                                          static_cast<float>(part.x + part.w), static_cast<float>(part.y + part.h)};
+            for (const FrameCache::Drawn& drawn : frame_.Nodes())
+                if (!drawn.fromBase && drawn.bounds.Overlaps(area))
+                    DrawNode(drawn, mapping);
+        }
+    }
+    presentParts_ = dirty_;
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
     sprites_->EndFrame();
     frame_.End(true);
     return true;
+}
+
+bool SdlRenderer::PlanChangedParts(WindowSize out) {
+    dirty_.clear();
+    if (!frame_.OverPicture())
+        return false;
+    frame_.ChangedBounds(changed_);
+    for (const FrameCache::Bounds& b : changed_) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(b.left)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(b.top)));
+        const int x1 = std::min(out.width, static_cast<int>(std::ceil(b.right)));
+        const int y1 = std::min(out.height, static_cast<int>(std::ceil(b.bottom)));
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+        // Rectangles that overlap become one, so that no pixel is drawn twice.
+        for (std::size_t k = 0; k < dirty_.size();) {
+            if (SDL_HasIntersection(&part, &dirty_[k])) {
+                SDL_UnionRect(&part, &dirty_[k], &part);
+                dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(k));
+                k = 0;
+            } else {
+                ++k;
+            }
+        }
+        dirty_.push_back(part);
+    }
+    if (dirty_.size() > kMostChangedParts) {
+        SDL_Rect all = dirty_[0];
+        for (const SDL_Rect& part : dirty_)
+            SDL_UnionRect(&all, &part, &all);
+        dirty_ = {all};
+    }
+    double area = 0;
+    for (const SDL_Rect& part : dirty_)
+        area += static_cast<double>(part.w) * part.h;
+    // Past this share of the output, one pass over all of it costs less than the parts.
+    return area <= kMostChangedShare * out.width * out.height;
+}
+
+void SdlRenderer::CopyBase(const SDL_Rect& part, WindowSize out) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    CountDraw(base_);
+    stats_.pixels += static_cast<double>(part.w) * part.h;
+    // The mirrored base holds the row y of the output in its row height - 1 - y.
+    const SDL_Rect source = mirrorBase_ ? SDL_Rect{part.x, out.height - part.y - part.h, part.w, part.h} : part;
+    const int copied = mirrorBase_ ? SDL_RenderCopyEx(renderer_, base_, &source, &part, 0, nullptr, SDL_FLIP_VERTICAL)
+                                   : SDL_RenderCopy(renderer_, base_, &source, &part);
+    if (copied != 0)
+        ReportOnce(std::string("the frame's base cannot be drawn: ") + SDL_GetError());
+}
+
+void SdlRenderer::FillBackground(const SDL_Rect& part, const SDL_Rect& view, WindowSize out) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect bands[2] = {{0, 0, view.x, out.height},
+                               {view.x + view.w, 0, out.width - view.x - view.w, out.height}};
+    SDL_Rect piece;
+    SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
+    if (SDL_IntersectRect(&part, &view, &piece)) {
+        SDL_RenderFillRect(renderer_, &piece);
+        CountDraw(nullptr);
+    }
+    SDL_SetRenderDrawColor(renderer_, kBandColor.r, kBandColor.g, kBandColor.b, 255);
+    for (const SDL_Rect& band : bands)
+        if (SDL_IntersectRect(&part, &band, &piece)) {
+            SDL_RenderFillRect(renderer_, &piece);
+            CountDraw(nullptr);
+        }
 }
 
 void SdlRenderer::DrawBackground(const SDL_Rect& view, WindowSize out) {
@@ -178,20 +313,25 @@ void SdlRenderer::DrawNodes(bool fromBase, const PixelMapping& mapping) {
 bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
     if (!frame_.OnlyDriftedFromDrawn())
         return false;
+    // Every node that drifted too little stays as the picture shows it, also when another
+    // node's change draws the frame.
+    bool changed = false;
     for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
         if (frame_.AsDrawn(i))
             continue;
         MeasureNode(frame_.Nodes()[i], mapping);
-        if (!frame_.WithinDrift(i))
-            return false;
+        if (frame_.WithinDrift(i))
+            frame_.Hold(i);
+        else
+            changed = true;
     }
-    return true;
+    return !changed;
 }
 
 void SdlRenderer::MeasureBounds(const PixelMapping& mapping) {
-    frame_.Corners().clear();
     for (FrameCache::Drawn& drawn : frame_.Nodes())
-        MeasureNode(drawn, mapping);
+        if (!drawn.measured)
+            MeasureNode(drawn, mapping);
 }
 
 void SdlRenderer::MeasureNode(FrameCache::Drawn& drawn, const PixelMapping& mapping) {
@@ -377,7 +517,7 @@ void SdlRenderer::DrawAnimation(const FrameCache::Drawn& drawn, const PixelMappi
     const Vec2 size = node.drawable.size;
     // The poses are in the figure's design box, y down; the node's box is centred, y up.
     const float fx = size.x / 220.0f, fy = size.y / 220.0f;
-    for (const art::PartPose& pose : art::IdlePose(*look, node.drawable.animationTime)) {
+    for (const art::PartPose& pose : art::IdlePose(*look, drawn.animationTime)) {
         const SpriteCache::Texture* texture = sprites_->GodPart(*look, pose.part, size, density);
         if (!texture)
             continue;
@@ -525,7 +665,22 @@ Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
     return result;
 }
 
-void SdlRenderer::Present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::Present() {
+    if (!copySubBuffer_) {
+        SDL_RenderPresent(renderer_);
+        pictureLost_ = true;
+        return;
+    }
+    const auto copySubBuffer = reinterpret_cast<CopySubBuffer>(copySubBuffer_);
+    auto* display = static_cast<Display*>(x11Display_);
+    // The back buffer keeps the picture: only what was drawn anew is copied to the window.
+    SDL_RenderFlush(renderer_);
+    const WindowSize out = OutputSize();
+    if (presentParts_.empty())
+        copySubBuffer(display, x11Window_, 0, 0, out.width, out.height);
+    for (const SDL_Rect& part : presentParts_)
+        copySubBuffer(display, x11Window_, part.x, out.height - part.y - part.h, part.w, part.h);
+}
 
 void SdlRenderer::ReportOnce(const std::string& what) {
     if (reported_)
