@@ -20,26 +20,8 @@ password_threads=${4:-2}
 threads=4
 connections=256
 players=256
-server_bin=$build/server/tessmoor-server
-for tool in wrk sqlite3 curl python3 psql; do
-    command -v "$tool" >/dev/null || { echo "accounts-load: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-[[ -x $server_bin ]] || { echo "accounts-load: build $server_bin first" >&2; exit 1; }
-
-work=$(mktemp -d /tmp/tessmoor-accounts-load.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    server/tests/postgres.sh stop "$work/pg" >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-chmod 755 "$work"
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-wait_listening() { for _ in $(seq 100); do grep -q listening "$1" && return 0; sleep 0.1; done; cat "$1" >&2; return 1; }
-peak_rss() { awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$1/status"; }
+source bench/load-common.sh
+load_begin accounts-load "$build" wrk sqlite3 curl python3 psql
 
 # start_server DB LABEL: starts the service on a free port; sets $base and $server_pid.
 start_server() {

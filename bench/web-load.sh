@@ -13,7 +13,8 @@
 #    into SQLite (WAL, synchronous=FULL) and pgbench inserting with 32 clients. These are older
 #    clients' unchecked uploads (the service runs with --allow-unchecked-scores on); beside them
 #    the checked uploads of real bot games on day tickets (SQLite), each played again by the
-#    service before its answer, posted once each by 32 connections.
+#    service before its answer, posted once each by 32 connections, with 0, 1, 2 and 4 replay
+#    workers (REPLAY_WORKERS).
 # 3. /time.php latency with 4 connections while 64 connections hammer the board page and 64 the
 #    board downloads.
 # 4. The service's peak resident memory (VmHWM) over all of it.
@@ -26,27 +27,8 @@ build=${1:-build/default}
 seconds=${2:-10}
 daily_rows=${3:-355540}
 threads=4
-server_bin=$build/server/tessmoor-server
-for tool in wrk nginx sqlite3 curl python3 psql pgbench; do
-    command -v "$tool" >/dev/null || { echo "web-load: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-[[ -x $server_bin ]] || { echo "web-load: build $server_bin first" >&2; exit 1; }
-
-work=$(mktemp -d /tmp/tessmoor-web-load.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    server/tests/postgres.sh stop "$work/pg" >/dev/null 2>&1 || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# nginx's workers and the postgres user must reach files in here.
-chmod 755 "$work"
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-wait_listening() { for _ in $(seq 100); do grep -q listening "$1" && return 0; sleep 0.1; done; cat "$1" >&2; return 1; }
-peak_rss() { awk '/VmHWM/ {printf "%.0f MB", $2 / 1024}' "/proc/$1/status"; }
+source bench/load-common.sh
+load_begin web-load "$build" wrk nginx sqlite3 curl python3 psql pgbench
 
 week=2024-1-8
 db=$work/store.sqlite3
@@ -197,7 +179,9 @@ awk '/^tps/ {print $3}' "$work/pgbench.txt" | head -1 >"$work/bare-pg.rps"
 printf '  %-44s %10s req/s\n' "bare pgbench insert, 32 clients" "$(cat "$work/bare-pg.rps")"
 
 # Checked uploads: the bots play the service's Wednesday on tickets of their own, and their uploads
-# are kept (not sent); then 32 connections post each once.
+# are kept (not sent); then, for each count of replay workers in REPLAY_WORKERS (default "0 1 2 4";
+# 0 replays in the service's own process), a service on a copy of that store takes 32 connections
+# posting each upload once.
 checked_games=${CHECKED_GAMES:-300}
 checked_port=$(free_port)
 "$server_bin" --listen "127.0.0.1:$checked_port" --db "sqlite:$work/checked.sqlite3" --threads $threads \
@@ -207,8 +191,18 @@ pids+=($checked_pid)
 wait_listening "$work/server-checked.log"
 TZ=UTC0 "$build/tessmoor-sim" play --mode weekly --games "$checked_games" --seed 1 \
     --server "http://127.0.0.1:$checked_port" --upload-file "$work/checked-uploads.txt" >/dev/null
-python3 - "http://127.0.0.1:$checked_port/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php" \
-    "$work/checked-uploads.txt" >"$work/checked.txt" <<'PY'
+kill -TERM "$checked_pid"; wait "$checked_pid" || true
+for replay_workers in ${REPLAY_WORKERS:-0 1 2 4}; do
+    cp "$work/checked.sqlite3" "$work/checked-$replay_workers.sqlite3"
+    checked_port=$(free_port)
+    "$server_bin" --listen "127.0.0.1:$checked_port" --db "sqlite:$work/checked-$replay_workers.sqlite3" \
+        --threads $threads --rate-limit 0 --access-log off --clock 2024-01-10T12:00:00 \
+        --replay-workers "$replay_workers" >"$work/server-checked-$replay_workers.log" 2>&1 &
+    checked_pid=$!
+    pids+=($checked_pid)
+    wait_listening "$work/server-checked-$replay_workers.log"
+    python3 - "http://127.0.0.1:$checked_port/Tessmoor/WeeklyChallenge/UpdateWeeklyChallengeDailyLeaderboardWithCallback.php" \
+        "$work/checked-uploads.txt" >"$work/checked.txt" <<'PY'
 import concurrent.futures, sys, time, urllib.request
 url, bodies = sys.argv[1], [l.strip() for l in open(sys.argv[2]) if l.strip()]
 def post(body):
@@ -225,10 +219,13 @@ with concurrent.futures.ThreadPoolExecutor(32) as pool:
 elapsed = time.monotonic() - start
 print(f"{len(bodies) / elapsed:.2f} {taken} {len(bodies)}")
 PY
-read -r checked_rps checked_taken checked_sent <"$work/checked.txt"
-echo "$checked_rps" >"$work/checked.rps"
-printf '  %-44s %10s req/s  (%s of %s taken)\n' "checked upload tessmoor-server sqlite" "$checked_rps" \
-    "$checked_taken" "$checked_sent"
+    read -r checked_rps checked_taken checked_sent <"$work/checked.txt"
+    # The summary compares the service as it is set up by default.
+    [[ $replay_workers == 2 || ! -s $work/checked.rps ]] && echo "$checked_rps" >"$work/checked.rps"
+    printf '  %-44s %10s req/s  (%s of %s taken)\n' "checked upload sqlite, $replay_workers replay workers" \
+        "$checked_rps" "$checked_taken" "$checked_sent"
+    kill -TERM "$checked_pid"; wait "$checked_pid" || true
+done
 
 echo "3. /time.php while 64 connections load the board page and 64 the board downloads"
 wrk -t 2 -c 64 -d "$((seconds + 2))s" "$base/Tessmoor/WeeklyChallenge/?date=$week" >"$work/page-load.txt" &

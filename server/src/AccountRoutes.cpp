@@ -496,7 +496,7 @@ ServiceResponse AccountRoutes::NewSession(const AccountData& account, unsigned s
     sodium_memzero(hex, sizeof hex);
     const int64_t now = clock_();
     const int64_t expires = now + limits::sessionSeconds;
-    store_.AddSession(Sha256Hex(token), account.id, expires, now);
+    store_.AddSession(Sha256Hex(token), account.id, expires, now, limits::maxSessionsPerAccount);
     return Json(status, json{{"token", token},
                              {"account", json{{"id", account.id}, {"name", account.name}}},
                              {"expires", IsoTime(expires)}});

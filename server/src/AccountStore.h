@@ -70,8 +70,10 @@ public:
     virtual std::optional<int64_t> CreateAccount(const std::string& name, const std::string& nameKey,
                                                  const std::string& passwordHash, int64_t now) = 0;
     virtual std::optional<AccountData> AccountByNameKey(const std::string& nameKey) = 0;
-    // Stores a new session by the hash of its token; sessions ended before `now` go.
-    virtual void AddSession(const std::string& tokenHash, int64_t accountId, int64_t expires, int64_t now) = 0;
+    // Stores a new session by the hash of its token; sessions ended before `now` go, and of the
+    // account's sessions the newest `keep` stay (the new one always).
+    virtual void AddSession(const std::string& tokenHash, int64_t accountId, int64_t expires, int64_t now,
+                            int64_t keep) = 0;
     // The account of a session that has not expired by `now`.
     virtual std::optional<AccountData> SessionAccount(const std::string& tokenHash, int64_t now) = 0;
     virtual void EndSession(const std::string& tokenHash) = 0;

@@ -93,8 +93,21 @@ WeekDate MondayOf(const WeekDate& date) {
     return CivilFromDays(DaysFromCivil(date.year, date.month, date.day) - back);
 }
 
+int64_t DayNumberOf(const WeekDate& monday, int weekday) {
+    return DaysFromCivil(monday.year, monday.month, monday.day) + (weekday - 1);
+}
+
+int64_t DayNumberOfText(std::string_view weekDate, int weekday) {
+    const WeekDateParse parsed = ParseWeekDate(weekDate);
+    return parsed.date ? DayNumberOf(*parsed.date, weekday) : 0;
+}
+
+int64_t DayNumberAt(int64_t unixSeconds) {
+    return unixSeconds >= 0 ? unixSeconds / 86400 : (unixSeconds - 86399) / 86400;
+}
+
 std::string ServiceTimeText(int64_t unixSeconds) {
-    const int64_t days = unixSeconds >= 0 ? unixSeconds / 86400 : (unixSeconds - 86399) / 86400;
+    const int64_t days = DayNumberAt(unixSeconds);
     const int64_t secondOfDay = unixSeconds - days * 86400;
     const WeekDate date = CivilFromDays(days);
     char text[32];

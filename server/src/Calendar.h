@@ -34,6 +34,13 @@ std::string WeekDateText(const WeekDate& date);
 // The Monday of the week (Monday to Sunday) that holds the day.
 WeekDate MondayOf(const WeekDate& date);
 
+// The day number (days since 1970-01-01) of weekday 1 (Monday) to 6 of the week of `monday`,
+// and of the UTC day that holds an instant given as seconds since the epoch.
+int64_t DayNumberOf(const WeekDate& monday, int weekday);
+int64_t DayNumberAt(int64_t unixSeconds);
+// The day number of a weekday of a week date's text ("Y-M-D"); 0 for a text that is no week date.
+int64_t DayNumberOfText(std::string_view weekDate, int weekday);
+
 // "ddMMyyyyHHmmss" of a UTC instant given as seconds since the epoch.
 std::string ServiceTimeText(int64_t unixSeconds);
 

@@ -109,6 +109,10 @@ std::string Apply(Config& config, const std::string& name, const std::string& va
         if (!ReadInt(value, 1, 64, number))
             return "--password-threads wants a number from 1 to 64";
         config.passwordThreads = static_cast<int>(number);
+    } else if (name == "replay-workers") {
+        if (!ReadInt(value, 0, 64, number))
+            return "--replay-workers wants a number from 0 to 64";
+        config.replayWorkers = static_cast<int>(number);
     } else {
         return "unknown option --" + name;
     }
@@ -143,7 +147,7 @@ constexpr const char* settingNames[] = {"listen",          "db",
                                         "board-entries",   "board-cache-ms",
                                         "max-connections", "header-timeout",
                                         "trusted-proxy",   "db-pool",
-                                        "password-threads",
+                                        "password-threads", "replay-workers",
                                         "allow-unchecked-scores"};
 
 std::string EnvironmentName(std::string name) {
@@ -240,7 +244,7 @@ std::string UsageText() {
            "                       [--id-rate-limit N] [--upload-rate-limit N] [--page-rate-limit N]\n"
            "                       [--board-entries N] [--board-cache-ms MS] [--max-connections N]\n"
            "                       [--header-timeout SECONDS] [--trusted-proxy ADDR[/BITS],...] [--db-pool N]\n"
-           "                       [--password-threads N]\n"
+           "                       [--password-threads N] [--replay-workers N]\n"
            "                       [--allow-unchecked-scores on|off]\n"
            "Every option can also be set as TESSMOOR_SERVER_<NAME> (for example TESSMOOR_SERVER_DB);\n"
            "flags win. Defaults: --listen 127.0.0.1:8080, a SQLite file in the data folder\n"
@@ -257,7 +261,9 @@ std::string UsageText() {
            "the rate limits (the score limit is per account).\n"
            "A daily score counts when the service has played the game again from its moves on the player's\n"
            "day ticket; --allow-unchecked-scores on (default off) also takes uploads without them, for older\n"
-           "clients, marked unchecked, and the boards then show unchecked entries too.\n"
+           "clients, marked unchecked, and the boards then show unchecked entries too. The games are played\n"
+           "again on --replay-workers 2 processes of this program, one game at a time each (0: in this\n"
+           "process, one at a time).\n"
            "Keep a PostgreSQL password out of the address: libpq reads it from PGPASSWORD or ~/.pgpass.\n"
            "For tests only: --clock YYYY-MM-DDTHH:MM:SS starts the service's clock at that UTC time\n"
            "(it runs on from there), so that a test can pick the day of the weekly challenge;\n"

@@ -36,6 +36,9 @@ struct Config {
     int dbPool = 8;
     // Threads that hash passwords, apart from the workers.
     int passwordThreads = 2;
+    // Processes that play submitted weekly games again, each one game at a time; 0 plays them
+    // in the service's own process, one at a time.
+    int replayWorkers = 2;
     // For tests only: a cheap password hash, so that a test may sign in many times quickly.
     PasswordCost passwordCost = PasswordCost::Interactive;
     // Daily uploads without a day ticket and moves are taken, marked unchecked, and the boards

@@ -22,6 +22,7 @@ constexpr const char* schema =
     "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, account_id BIGINT NOT NULL, "
     "expires BIGINT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires);"
+    "CREATE INDEX IF NOT EXISTS sessions_by_account ON sessions (account_id, expires);"
     // One best score per account and board; `seq` orders equal scores by who reached them first.
     "CREATE TABLE IF NOT EXISTS board_scores (board TEXT NOT NULL, account_id BIGINT NOT NULL, "
     "score BIGINT NOT NULL, seq BIGINT NOT NULL, PRIMARY KEY (board, account_id));"
@@ -56,6 +57,12 @@ constexpr PostgresStatement accountByName{"acc_by_name",
 constexpr PostgresStatement dropExpired{"acc_drop_expired", "DELETE FROM sessions WHERE expires <= $1::bigint", 1};
 constexpr PostgresStatement addSession{
     "acc_add_session", "INSERT INTO sessions (token_hash, account_id, expires) VALUES ($1, $2::bigint, $3::bigint)", 3};
+// Every session lives equally long, so the newest are those that end last.
+constexpr PostgresStatement dropOldSessions{
+    "acc_drop_old_sessions",
+    "DELETE FROM sessions WHERE account_id = $1::bigint AND token_hash NOT IN (SELECT token_hash FROM sessions "
+    "WHERE account_id = $1::bigint ORDER BY token_hash = $2 DESC, expires DESC LIMIT $3::bigint)",
+    3};
 constexpr PostgresStatement sessionAccount{"acc_session",
                                            "SELECT " ACCOUNT_COLUMNS
                                            " FROM sessions s JOIN accounts a ON a.id = s.account_id "
@@ -162,7 +169,7 @@ constexpr PostgresStatement currentMeta{
     "SELECT " META_COLUMNS " FROM saved_games WHERE account_id = $1::bigint AND name = $2 AND slot = 0", 2};
 
 const std::vector<PostgresStatement> allStatements = {
-    createAccount, accountByName,   dropExpired, addSession,     sessionAccount, endSession, linkWeekly, standing,
+    createAccount, accountByName,   dropExpired, addSession, dropOldSessions, sessionAccount, endSession, linkWeekly, standing,
     lockAccount,   heldScore,       putScore,    bumpCount,      countHolder,    total,      above,      tiedBefore,
     lines,         tiedLinesBefore, higherLines, tiedLinesAfter, lowerLines,     savedGames, readSaved,  readCover,
     lockCurrent,   keepPrevious,    addCurrent,  replaceCurrent, currentMeta};
@@ -232,7 +239,8 @@ public:
         }
         return ReadAccount(r.get());
     }
-    void AddSession(const std::string& tokenHash, int64_t accountId, int64_t expires, int64_t now) override {
+    void AddSession(const std::string& tokenHash, int64_t accountId, int64_t expires, int64_t now,
+                    int64_t keep) override {
         pool_.With<bool>([&](PGconn* conn) {
             return InTransaction<bool>(conn, [&] {
                 const std::string nowText = std::to_string(now);
@@ -240,6 +248,8 @@ public:
                 const std::string expiresText = std::to_string(expires);
                 RunPrepared(conn, dropExpired, {{&nowText}});
                 RunPrepared(conn, addSession, {{&tokenHash}, {&idText}, {&expiresText}});
+                const std::string keepText = std::to_string(keep);
+                RunPrepared(conn, dropOldSessions, {{&idText}, {&tokenHash}, {&keepText}});
                 return true;
             });
         });

@@ -2,6 +2,7 @@
 // name and run with its values as parameters. An upload is one statement that checks the
 // owner's secret and writes. A connection found lost is dropped and a new one is opened for
 // the next call; the call that found it lost fails.
+#include "Calendar.h"
 #include "PostgresPool.h"
 #include "Store.h"
 
@@ -72,12 +73,24 @@ constexpr Prepared weeklyAbove{"weekly_above",
                                "AND checked >= $2::integer AND score > $3::bigint",
                                3};
 constexpr Prepared addTicket{"add_ticket",
-                             "INSERT INTO day_tickets (ticket, userid, week, weekday, seed, used) "
-                             "SELECT $1, $2, $3, $4::integer, $5::bigint, 0 WHERE EXISTS "
+                             "INSERT INTO day_tickets (ticket, userid, week, weekday, seed, used, day_number) "
+                             "SELECT $1, $2, $3, $4::integer, $5::bigint, 0, $7::bigint WHERE EXISTS "
                              "(SELECT 1 FROM players WHERE userid = $2 AND secret_hash = $6)",
-                             6};
+                             7};
 constexpr Prepared findTicket{"find_ticket",
-                              "SELECT ticket, userid, week, weekday, seed, used FROM day_tickets WHERE ticket = $1", 1};
+                              "SELECT ticket, userid, week, weekday, seed, used, day_number FROM day_tickets "
+                              "WHERE ticket = $1",
+                              1};
+constexpr Prepared sweepTickets{"sweep_tickets",
+                                "DELETE FROM day_tickets WHERE ticket IN (SELECT ticket FROM day_tickets "
+                                "WHERE day_number < $1::bigint LIMIT $2::bigint)",
+                                2};
+constexpr Prepared unnumberedTicketDays{
+    "unnumbered_ticket_days", "SELECT DISTINCT week, weekday FROM day_tickets WHERE day_number IS NULL", 0};
+constexpr Prepared numberTicketDay{
+    "number_ticket_day",
+    "UPDATE day_tickets SET day_number = $1::bigint WHERE week = $2 AND weekday = $3::integer AND day_number IS NULL",
+    3};
 // Taking the ticket and storing the entry in one statement: the entry is stored only when the
 // update took the ticket, and a second upload of the ticket finds it taken.
 constexpr Prepared addTicketedDaily{
@@ -98,7 +111,8 @@ constexpr Prepared health{"health",
 constexpr Prepared allStatements[] = {addPlayer,  playerHash,   addDaily,      putWeekly,  addPlayersDaily,
                                       putPlayersWeekly, daily,  weekly,        topDaily,   topWeekly,
                                       playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts, health,
-                                      addTicket, findTicket, addTicketedDaily};
+                                      addTicket, findTicket, addTicketedDaily, sweepTickets, unnumberedTicketDays,
+                                      numberTicketDay};
 
 // Every process that opens the store runs this; the lock keeps two starting at once apart.
 constexpr const char* schema =
@@ -120,6 +134,9 @@ constexpr const char* schema =
     "ALTER TABLE weekly_entries ADD COLUMN IF NOT EXISTS checked INTEGER NOT NULL DEFAULT 0;"
     "CREATE TABLE IF NOT EXISTS day_tickets (ticket TEXT PRIMARY KEY, userid TEXT NOT NULL, week TEXT NOT NULL, "
     "weekday INTEGER NOT NULL, seed BIGINT NOT NULL, used INTEGER NOT NULL);"
+    // Tickets from before the sweep get their day number when the store opens.
+    "ALTER TABLE day_tickets ADD COLUMN IF NOT EXISTS day_number BIGINT;"
+    "CREATE INDEX IF NOT EXISTS day_tickets_by_day ON day_tickets (day_number);"
     "COMMIT;";
 
 std::string Value(const ResultPtr& r, int row, int column) {
@@ -146,6 +163,15 @@ std::vector<WeeklyEntry> WeeklyRows(const ResultPtr& r, const std::string& date)
     return entries;
 }
 
+void NumberTicketDays(PGconn* conn) {
+    const ResultPtr days = RunPrepared(conn, unnumberedTicketDays, {});
+    for (int row = 0; row < PQntuples(days.get()); ++row) {
+        const std::string week = Value(days, row, 0), weekday = Value(days, row, 1);
+        const std::string number = std::to_string(DayNumberOfText(week, std::stoi(weekday)));
+        RunPrepared(conn, numberTicketDay, {{&number}, {&week}, {&weekday}});
+    }
+}
+
 class PostgresStore final : public Store {
 public:
     // The first connection makes the tables and shows at once whether the address works.
@@ -155,6 +181,9 @@ public:
                   RunCommand(conn, schema, "cannot make the tables");
               }
               PrepareAll(conn, allStatements);
+              if (first) {
+                  NumberTicketDays(conn);
+              }
           }) {}
 
     std::string Kind() const override { return "postgresql"; }
@@ -188,15 +217,19 @@ public:
     }
     bool AddPlayersDayTicket(const DayTicket& t, const std::string& secretHash) override {
         const ResultPtr r = Run(addTicket, {t.ticket, t.userid, t.date, std::to_string(t.weekdayIndex),
-                                            std::to_string(t.seed), secretHash});
+                                            std::to_string(t.seed), secretHash, std::to_string(t.dayNumber)});
         return std::string(PQcmdTuples(r.get())) == "1";
+    }
+    int64_t SweepDayTickets(int64_t firstDayKept, int64_t limit) override {
+        const ResultPtr r = Run(sweepTickets, {std::to_string(firstDayKept), std::to_string(limit)});
+        return std::stoll(PQcmdTuples(r.get()));
     }
     std::optional<DayTicket> FindDayTicket(const std::string& ticket) override {
         const ResultPtr r = Run(findTicket, {ticket});
         if (PQntuples(r.get()) == 0)
             return std::nullopt;
         return DayTicket{Value(r, 0, 0), Value(r, 0, 1), Value(r, 0, 2), static_cast<int>(Number(r, 0, 3)),
-                         Number(r, 0, 4), Number(r, 0, 5) != 0};
+                         Number(r, 0, 4), Number(r, 0, 5) != 0, Number(r, 0, 6)};
     }
     bool AddTicketedDailyEntry(const DailyEntry& e, const std::string& ticket, const std::string& secretHash) override {
         const ResultPtr r = Run(addTicketedDaily, {e.date, std::to_string(e.weekdayIndex), e.userid, e.username,

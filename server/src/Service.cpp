@@ -240,6 +240,24 @@ Service::Service(Store& store, ServiceOptions options)
     if (options_.accountStore != nullptr) {
         accounts_ = std::make_unique<AccountRoutes>(store_, *options_.accountStore, options_.accounts, options_.clock);
     }
+    if (options_.ticketSweepInterval.count() > 0) {
+        ticketSweep_ = std::make_unique<PeriodicTask>(
+            options_.ticketSweepInterval, [this] { SweepDayTickets(); },
+            [this](const std::string& error) { LogStoreError("the sweep of old day tickets failed: " + error); });
+    }
+}
+
+int64_t Service::SweepDayTickets() {
+    // Tickets go in steps of this many, each its own short write between the uploads.
+    constexpr int64_t step = 1000;
+    const int64_t firstDayKept = FirstOpenDay(options_.clock());
+    int64_t swept = 0;
+    while (true) {
+        const int64_t gone = store_.SweepDayTickets(firstDayKept, step);
+        swept += gone;
+        if (gone < step)
+            return swept;
+    }
 }
 
 ServiceResponse Service::AccountAnswer(const ServiceRequest& request) {
@@ -475,7 +493,7 @@ ServiceResponse Service::DayTicketRequest(const ServiceRequest& request) {
     if (auto closed = CheckDayOpen(*date.date, weekday[0] - '0', options_.clock())) {
         return Refuse(closed->status, closed->reason);
     }
-    const DayTicket ticket = NewDayTicket(userid, WeekDateText(*date.date), weekday[0] - '0');
+    const DayTicket ticket = NewDayTicket(userid, *date.date, weekday[0] - '0');
     if (!store_.AddPlayersDayTicket(ticket, Sha256Hex(parsed.fields[userSecretField]))) {
         return NotTheOwner();
     }

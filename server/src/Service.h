@@ -4,6 +4,7 @@
 // each request here and writes back what comes out.
 #include "AccountRoutes.h"
 #include "BoardCache.h"
+#include "PeriodicTask.h"
 #include "RateLimiter.h"
 #include "Store.h"
 #include "protocol/WeeklyLimits.h"
@@ -81,6 +82,9 @@ struct ServiceOptions {
     // program sets; without one no checked score is taken. A test whose own game runs in the same
     // process stands in for it, since one process runs one game at a time.
     std::function<sim::WeeklyReplayOutcome(const sim::WeeklyReplayRequest&)> replayWeeklyGame;
+    // How often the day tickets of closed days are swept from the store (and once at the
+    // start), on a thread of its own; 0 for never.
+    std::chrono::milliseconds ticketSweepInterval{std::chrono::hours(1)};
     // Accounts, global boards and saved games under /api/; none without a store.
     AccountStore* accountStore = nullptr;
     AccountOptions accounts;
@@ -108,6 +112,9 @@ public:
     std::optional<ServiceResponse> HandleIfReady(const ServiceRequest& request);
     // How often a board was built; for tests and figures.
     uint64_t BoardBuilds() const { return boards_.Builds(); }
+    // Removes the day tickets whose day no upload can name any more (before the first day still
+    // open on the service's clock); returns how many went. The sweep's schedule calls it.
+    int64_t SweepDayTickets();
 
 private:
     struct Board;
@@ -151,6 +158,8 @@ private:
     std::string lastError_;
     uint64_t lastErrorRepeats_ = 0;
     std::chrono::steady_clock::time_point lastErrorTold_{};
+    // Last, so that it stops before anything it uses goes.
+    std::unique_ptr<PeriodicTask> ticketSweep_;
 };
 
 // Text made safe to stand in HTML content and attribute values.

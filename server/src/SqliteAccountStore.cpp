@@ -23,6 +23,7 @@ constexpr const char* schema[] = {
     "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, account_id INTEGER NOT NULL, "
     "expires INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires)",
+    "CREATE INDEX IF NOT EXISTS sessions_by_account ON sessions (account_id, expires)",
     // One best score per account and board; `seq` orders equal scores by who reached them first.
     "CREATE TABLE IF NOT EXISTS board_scores (board TEXT NOT NULL, account_id INTEGER NOT NULL, "
     "score INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY (board, account_id))",
@@ -101,6 +102,10 @@ const char* const createAccount = "INSERT INTO accounts (name, name_key, passwor
 const char* const accountByName = "SELECT " ACCOUNT_COLUMNS " FROM accounts a WHERE a.name_key = ?";
 const char* const dropExpired = "DELETE FROM sessions WHERE expires <= ?";
 const char* const addSession = "INSERT INTO sessions (token_hash, account_id, expires) VALUES (?, ?, ?)";
+// Every session lives equally long, so the newest are those that end last.
+const char* const dropOldSessions = "DELETE FROM sessions WHERE account_id = ?1 AND token_hash NOT IN "
+                                    "(SELECT token_hash FROM sessions WHERE account_id = ?1 "
+                                    "ORDER BY token_hash = ?2 DESC, expires DESC LIMIT ?3)";
 const char* const sessionAccount = "SELECT " ACCOUNT_COLUMNS " FROM sessions s JOIN accounts a ON a.id = s.account_id "
                                    "WHERE s.token_hash = ? AND s.expires > ?";
 const char* const endSession = "DELETE FROM sessions WHERE token_hash = ?";
@@ -191,10 +196,12 @@ public:
             return ReadAccount(s);
         });
     }
-    void AddSession(const std::string& tokenHash, int64_t accountId, int64_t expires, int64_t now) override {
+    void AddSession(const std::string& tokenHash, int64_t accountId, int64_t expires, int64_t now,
+                    int64_t keep) override {
         Write<bool>([&](Database& db) {
             db.Get(dropExpired).Bind(now).Step();
             db.Get(addSession).Bind(tokenHash).Bind(accountId).Bind(expires).Step();
+            db.Get(dropOldSessions).Bind(accountId).Bind(tokenHash).Bind(keep).Step();
             return true;
         });
     }

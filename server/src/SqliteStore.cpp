@@ -1,5 +1,6 @@
 // The SQLite store: one file in WAL mode with synchronous=FULL, so a committed write is on
 // disk before the call returns.
+#include "Calendar.h"
 #include "SqliteStatement.h"
 #include "Store.h"
 
@@ -53,7 +54,7 @@ public:
 
     std::unique_ptr<Statement> addPlayer, playerHash, addDaily, putWeekly, addPlayersDaily, putPlayersWeekly,
         daily, weekly, topDaily, topWeekly, playersDaily, playersWeekly, dailyAbove, weeklyAbove, counts,
-        health, addTicket, findTicket, takeTicket;
+        health, addTicket, findTicket, takeTicket, sweepTickets;
 
 private:
     void Prepare() {
@@ -77,7 +78,14 @@ private:
             if (!HasColumn(table, "checked"))
                 Execute((std::string("ALTER TABLE ") + table + " ADD COLUMN checked INTEGER NOT NULL DEFAULT 0").c_str());
         Execute("CREATE TABLE IF NOT EXISTS day_tickets (ticket TEXT PRIMARY KEY, userid TEXT NOT NULL, "
-                "week TEXT NOT NULL, weekday INTEGER NOT NULL, seed INTEGER NOT NULL, used INTEGER NOT NULL)");
+                "week TEXT NOT NULL, weekday INTEGER NOT NULL, seed INTEGER NOT NULL, used INTEGER NOT NULL, "
+                "day_number INTEGER)");
+        // Tickets from before the sweep get their day number.
+        if (!HasColumn("day_tickets", "day_number")) {
+            Execute("ALTER TABLE day_tickets ADD COLUMN day_number INTEGER");
+        }
+        NumberTicketDays();
+        Execute("CREATE INDEX IF NOT EXISTS day_tickets_by_day ON day_tickets (day_number)");
         auto make = [&](const char* sql) { return std::make_unique<Statement>(db_, path_, sql); };
         addPlayer = make("INSERT INTO players (userid, secret_hash) VALUES (?, ?)");
         playerHash = make("SELECT secret_hash FROM players WHERE userid = ?");
@@ -113,10 +121,13 @@ private:
                           "AND checked >= ? AND score > ?");
         weeklyAbove = make("SELECT count(DISTINCT score) FROM weekly_entries WHERE week = ? AND checked >= ? "
                            "AND score > ?");
-        addTicket = make("INSERT INTO day_tickets (ticket, userid, week, weekday, seed, used) "
-                         "SELECT ?1, ?2, ?3, ?4, ?5, 0 WHERE EXISTS "
+        addTicket = make("INSERT INTO day_tickets (ticket, userid, week, weekday, seed, used, day_number) "
+                         "SELECT ?1, ?2, ?3, ?4, ?5, 0, ?7 WHERE EXISTS "
                          "(SELECT 1 FROM players WHERE userid = ?2 AND secret_hash = ?6)");
-        findTicket = make("SELECT ticket, userid, week, weekday, seed, used FROM day_tickets WHERE ticket = ?");
+        findTicket = make("SELECT ticket, userid, week, weekday, seed, used, day_number FROM day_tickets "
+                          "WHERE ticket = ?");
+        sweepTickets = make("DELETE FROM day_tickets WHERE ticket IN "
+                            "(SELECT ticket FROM day_tickets WHERE day_number < ? LIMIT ?)");
         takeTicket = make("UPDATE day_tickets SET used = 1 WHERE ticket = ?1 AND userid = ?2 AND used = 0 "
                           "AND EXISTS (SELECT 1 FROM players WHERE userid = ?2 AND secret_hash = ?3)");
         counts = make("SELECT (SELECT count(*) FROM players), (SELECT count(*) FROM daily_entries), "
@@ -129,10 +140,19 @@ private:
         columns.Reset().Bind(std::string(table)).Bind(std::string(column));
         return columns.Step() && columns.Int(0) > 0;
     }
+    void NumberTicketDays() {
+        Statement missing(db_, path_, "SELECT DISTINCT week, weekday FROM day_tickets WHERE day_number IS NULL");
+        Statement number(db_, path_, "UPDATE day_tickets SET day_number = ? WHERE week = ? AND weekday = ?");
+        std::vector<std::pair<std::string, int64_t>> days;
+        while (missing.Step())
+            days.emplace_back(missing.Text(0), missing.Int(1));
+        for (const auto& [week, weekday] : days)
+            number.Reset().Bind(DayNumberOfText(week, static_cast<int>(weekday))).Bind(week).Bind(weekday).Step();
+    }
     void Close() {
         for (auto* s : {&addPlayer, &playerHash, &addDaily, &putWeekly, &addPlayersDaily, &putPlayersWeekly,
                         &daily, &weekly, &topDaily, &topWeekly, &playersDaily, &playersWeekly, &dailyAbove,
-                        &weeklyAbove, &counts, &health, &addTicket, &findTicket, &takeTicket}) {
+                        &weeklyAbove, &counts, &health, &addTicket, &findTicket, &takeTicket, &sweepTickets}) {
             s->reset();
         }
         if (db_ != nullptr) {
@@ -143,6 +163,15 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
 };
+
+// The columns every write of an entry begins with, in the statements' order; the statement's
+// own values follow.
+Statement& BindDaily(Statement& s, const DailyEntry& e) {
+    return s.Bind(e.date).Bind(int64_t{e.weekdayIndex}).Bind(e.userid).Bind(e.username).Bind(e.score);
+}
+Statement& BindWeekly(Statement& s, const WeeklyEntry& e) {
+    return s.Bind(e.date).Bind(e.userid).Bind(e.username).Bind(e.score).Bind(e.weeklyScores);
+}
 
 DailyEntry ReadDaily(const Statement& s, const std::string& date) {
     return {s.Text(0), s.Text(1), s.Int(2), date, static_cast<int>(s.Int(3)), s.Int(4), s.Int(5) != 0};
@@ -177,55 +206,25 @@ public:
     }
     void AddDailyEntry(const DailyEntry& e) override {
         Write([&](Connection& c) {
-            c.addDaily->Reset()
-                .Bind(e.date)
-                .Bind(int64_t{e.weekdayIndex})
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(int64_t{e.checked})
-                .Step();
+            BindDaily(c.addDaily->Reset(), e).Bind(int64_t{e.checked}).Step();
             return true;
         });
     }
     void PutWeeklyEntry(const WeeklyEntry& e) override {
         Write([&](Connection& c) {
-            c.putWeekly->Reset()
-                .Bind(e.date)
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(e.weeklyScores)
-                .Bind(int64_t{e.checked})
-                .Step();
+            BindWeekly(c.putWeekly->Reset(), e).Bind(int64_t{e.checked}).Step();
             return true;
         });
     }
     bool AddPlayersDailyEntry(const DailyEntry& e, const std::string& secretHash) override {
         return Write([&](Connection& c) {
-            c.addPlayersDaily->Reset()
-                .Bind(e.date)
-                .Bind(int64_t{e.weekdayIndex})
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(secretHash)
-                .Bind(int64_t{e.checked})
-                .Step();
+            BindDaily(c.addPlayersDaily->Reset(), e).Bind(secretHash).Bind(int64_t{e.checked}).Step();
             return c.Changes() == 1;
         });
     }
     bool PutPlayersWeeklyEntry(const WeeklyEntry& e, const std::string& secretHash) override {
         return Write([&](Connection& c) {
-            c.putPlayersWeekly->Reset()
-                .Bind(e.date)
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(e.weeklyScores)
-                .Bind(secretHash)
-                .Bind(int64_t{e.checked})
-                .Step();
+            BindWeekly(c.putPlayersWeekly->Reset(), e).Bind(secretHash).Bind(int64_t{e.checked}).Step();
             return c.Changes() == 1;
         });
     }
@@ -238,6 +237,7 @@ public:
                 .Bind(int64_t{t.weekdayIndex})
                 .Bind(t.seed)
                 .Bind(secretHash)
+                .Bind(t.dayNumber)
                 .Step();
             return c.Changes() == 1;
         });
@@ -248,14 +248,7 @@ public:
             c.takeTicket->Reset().Bind(ticket).Bind(e.userid).Bind(secretHash).Step();
             if (c.Changes() != 1)
                 return false;
-            c.addDaily->Reset()
-                .Bind(e.date)
-                .Bind(int64_t{e.weekdayIndex})
-                .Bind(e.userid)
-                .Bind(e.username)
-                .Bind(e.score)
-                .Bind(int64_t{1})
-                .Step();
+            BindDaily(c.addDaily->Reset(), e).Bind(int64_t{1}).Step();
             return true;
         });
     }
@@ -264,9 +257,18 @@ public:
         auto& s = reader_.findTicket->Reset().Bind(ticket);
         if (!s.Step())
             return std::nullopt;
-        DayTicket found{s.Text(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), s.Int(4), s.Int(5) != 0};
+        DayTicket found{s.Text(0), s.Text(1), s.Text(2), static_cast<int>(s.Int(3)), s.Int(4), s.Int(5) != 0, s.Int(6)};
         s.Reset();
         return found;
+    }
+    int64_t SweepDayTickets(int64_t firstDayKept, int64_t limit) override {
+        int64_t swept = 0;
+        Write([&](Connection& c) {
+            c.sweepTickets->Reset().Bind(firstDayKept).Bind(limit).Step();
+            swept = c.Changes();
+            return true;
+        });
+        return swept;
     }
     void CheckWritable() override {
         Write([&](Connection& c) {

@@ -44,7 +44,8 @@ struct WeeklyEntry {
 };
 
 // A day ticket: the seed of one player's game of one day (weekday 1 to 6 of the week date),
-// taken by the first daily upload that names it.
+// taken by the first daily upload that names it. `dayNumber` is that day as days since
+// 1970-01-01, which the sweep of closed days compares.
 struct DayTicket {
     std::string ticket;
     std::string userid;
@@ -52,6 +53,7 @@ struct DayTicket {
     int weekdayIndex = 0;
     int64_t seed = 0;
     bool used = false;
+    int64_t dayNumber = 0;
 };
 
 struct StoreCounts {
@@ -79,9 +81,10 @@ public:
     virtual bool AddPlayersDailyEntry(const DailyEntry& entry, const std::string& secretHash) = 0;
     virtual bool PutPlayersWeeklyEntry(const WeeklyEntry& entry, const std::string& secretHash) = 0;
     // A new ticket of the player, stored only when `secretHash` is the player's stored hash.
-    // FIXME: tickets are kept for ever (a player gets one per game, within the upload rate
-    // limit); a sweep of the weeks past would bound the table.
     virtual bool AddPlayersDayTicket(const DayTicket& ticket, const std::string& secretHash) = 0;
+    // Removes up to `limit` tickets of days before `firstDayKept` (a day number), used or not;
+    // returns how many went. Small steps, so that a sweep never holds up the uploads for long.
+    virtual int64_t SweepDayTickets(int64_t firstDayKept, int64_t limit) = 0;
     virtual std::optional<DayTicket> FindDayTicket(const std::string& ticket) = 0;
     // The checked daily entry of a game played on `ticket`: stored in one step with taking the
     // ticket, only while the ticket is the entry's player's and not yet taken and `secretHash`

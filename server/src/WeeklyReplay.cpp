@@ -9,8 +9,8 @@
 namespace tessmoor::server {
 
 std::optional<Refusal> CheckDayOpen(const WeekDate& monday, int weekday, int64_t nowSeconds) {
-    const int64_t day = DaysFromCivil(monday.year, monday.month, monday.day) + (weekday - 1);
-    const int64_t today = nowSeconds >= 0 ? nowSeconds / 86400 : (nowSeconds - 86399) / 86400;
+    const int64_t day = DayNumberOf(monday, weekday);
+    const int64_t today = DayNumberAt(nowSeconds);
     const int64_t slack = protocol::dayTicketSlackDays;
     if (day >= today - slack && day <= today + slack)
         return std::nullopt;
@@ -20,12 +20,17 @@ std::optional<Refusal> CheckDayOpen(const WeekDate& monday, int weekday, int64_t
                             std::to_string(slack) + " day before it to " + std::to_string(slack) + " day after"};
 }
 
-DayTicket NewDayTicket(const std::string& userid, const std::string& date, int weekday) {
+int64_t FirstOpenDay(int64_t nowSeconds) {
+    return DayNumberAt(nowSeconds) - protocol::dayTicketSlackDays;
+}
+
+DayTicket NewDayTicket(const std::string& userid, const WeekDate& monday, int weekday) {
     DayTicket ticket;
     ticket.ticket = RandomHex(protocol::dayTicketLength / 2);
     ticket.userid = userid;
-    ticket.date = date;
+    ticket.date = WeekDateText(monday);
     ticket.weekdayIndex = weekday;
+    ticket.dayNumber = DayNumberOf(monday, weekday);
     // A seed from 0 to 2^31 - 1, the game's seeded generator's range.
     ticket.seed = static_cast<int64_t>(std::stoul(RandomHex(4), nullptr, 16) & 0x7fffffffu);
     return ticket;

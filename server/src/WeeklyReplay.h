@@ -30,8 +30,12 @@ struct Refusal {
 // (UTC): a day is open from the service's day minus one to plus one, for the time zones.
 std::optional<Refusal> CheckDayOpen(const WeekDate& monday, int weekday, int64_t nowSeconds);
 
+// The first day still open at `nowSeconds`: an upload of an earlier day is refused, so the
+// tickets of earlier days are of no further use and are swept from the store.
+int64_t FirstOpenDay(int64_t nowSeconds);
+
 // A new ticket of the player for that day, with a fresh random seed.
-DayTicket NewDayTicket(const std::string& userid, const std::string& date, int weekday);
+DayTicket NewDayTicket(const std::string& userid, const WeekDate& monday, int weekday);
 // The service's answer that hands the ticket over.
 std::string DayTicketAnswer(const DayTicket& ticket);
 

@@ -4,6 +4,8 @@
 #include "Calendar.h"
 #include "Config.h"
 #include "HttpServer.h"
+#include "ReplayPool.h"
+#include "ReplayWorker.h"
 #include "Service.h"
 #include "Store.h"
 #include "sim/WeeklyReplay.h"
@@ -22,6 +24,13 @@ int main(int argc, char** argv) {
     using namespace tessmoor::server;
     // A SIGHUP before the server listens for it must not end the process.
     std::signal(SIGHUP, SIG_IGN);
+    if (argc == 2 && std::string(argv[1]) == replayWorkerFlag) {
+        // A worker the service started: it ends when the service closes its channel (also when the
+        // service dies), so the signals of a terminal's stop reach the service alone.
+        std::signal(SIGINT, SIG_IGN);
+        std::signal(SIGTERM, SIG_IGN);
+        return RunReplayWorker(replayWorkerChannel, tessmoor::sim::ReplayWeeklyGame);
+    }
     std::map<std::string, std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string item = *e;
@@ -77,7 +86,16 @@ int main(int argc, char** argv) {
         serviceOptions.boardEntries = config.boardEntries;
         serviceOptions.boardCacheTime = std::chrono::milliseconds(config.boardCacheMs);
         serviceOptions.allowUncheckedScores = config.allowUncheckedScores;
-        serviceOptions.replayWeeklyGame = tessmoor::sim::ReplayWeeklyGame;
+        // The workers run this very program (also after its file was replaced by an upgrade).
+        std::unique_ptr<ReplayPool> replays;
+        if (config.replayWorkers > 0) {
+            replays = std::make_unique<ReplayPool>("/proc/self/exe", config.replayWorkers);
+            serviceOptions.replayWeeklyGame = [&replays](const tessmoor::sim::WeeklyReplayRequest& request) {
+                return replays->Replay(request);
+            };
+        } else {
+            serviceOptions.replayWeeklyGame = tessmoor::sim::ReplayWeeklyGame;
+        }
         serviceOptions.accountStore = accountStore.get();
         serviceOptions.accounts.passwordCost = config.passwordCost;
         const auto limitOr = [&](int specific) { return specific >= 0 ? specific : config.rateLimitPerMinute; };

@@ -176,6 +176,34 @@ TEST_P(AccountsTest, TokensThatDoNotOpenAnAccount) {
     EXPECT_EQ(Call("GET", "/api/leaderboards/highscoreBestScore", std::nullopt).body["total"], 0);
 }
 
+TEST_P(AccountsTest, AnAccountKeepsItsTenNewestSessions) {
+    const std::string elsewhere = Create("Elsewhere");
+    std::vector<std::string> tokens = {Create("Traveller")};
+    auto signIn = [&] {
+        Advance(1);
+        const Reply reply = SignIn("Traveller", "password1");
+        EXPECT_EQ(reply.status, 200) << reply.raw;
+        tokens.push_back(reply.body.value("token", ""));
+    };
+    auto opens = [&](const std::string& token) { return Call("GET", "/api/account", std::nullopt, token).status == 200; };
+    for (int i = 1; i <= 10; ++i)
+        signIn();
+    // Eleven sessions made: the first is ended, the ten after it live.
+    EXPECT_FALSE(opens(tokens[0]));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_TRUE(opens(tokens[i])) << i;
+    // After a sign-out the account holds nine, so the next sign-in ends none.
+    EXPECT_EQ(Call("DELETE", "/api/sessions", std::nullopt, tokens[5]).status, 204);
+    signIn();
+    EXPECT_TRUE(opens(tokens[1]));
+    signIn();
+    EXPECT_FALSE(opens(tokens[1]));
+    EXPECT_TRUE(opens(tokens[2]));
+    EXPECT_TRUE(opens(tokens[12]));
+    // Another account's session is not one of them.
+    EXPECT_TRUE(opens(elsewhere));
+}
+
 TEST_P(AccountsTest, BadAccountsAreRefusedAndNothingIsStored) {
     const std::string huge(10'000, 'n');
     const std::string megabyte(1024 * 1024, 'p');

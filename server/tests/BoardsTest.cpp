@@ -54,6 +54,7 @@ public:
     bool AddPlayersDayTicket(const DayTicket& t, const std::string& h) override {
         return Writing(), inner_.AddPlayersDayTicket(t, h);
     }
+    int64_t SweepDayTickets(int64_t first, int64_t limit) override { return inner_.SweepDayTickets(first, limit); }
     std::optional<DayTicket> FindDayTicket(const std::string& t) override { return inner_.FindDayTicket(t); }
     bool AddTicketedDailyEntry(const DailyEntry& e, const std::string& t, const std::string& h) override {
         return Writing(), inner_.AddTicketedDailyEntry(e, t, h);

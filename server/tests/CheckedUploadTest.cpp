@@ -2,12 +2,26 @@
 // of a bot's real game with its moves, every way such an upload is refused with nothing
 // stored, the weekly entry made of the stored daily entries, and the boards that show only
 // checked entries unless unchecked ones are allowed. Against both stores.
+#include "Secrets.h"
 #include "ServerFixture.h"
+#include "WeeklyReplay.h"
+#include "core/GameController.h"
+#include "core/RuleRandom.h"
+#include "core/view/UIController.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/SceneManager.h"
+#include "platform/PreferenceStore.h"
+#include "platform/TouchDriver.h"
 #include "protocol/DayTicket.h"
+#include "sim/SimGame.h"
 #include "sim/WeeklyReplay.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace tessmoor::server::test {
 namespace {
@@ -145,6 +159,64 @@ TEST_P(CheckedUploadTest, ARealGameIsTakenWithItsReplayedScoreAndEveryWrongUploa
     EXPECT_EQ(board[0].at("checked"), "1");
 }
 
+// A player's Wednesday game on the ticket that ends by the pause menu's abandon: the bot's
+// first `actions` actions, then pause pressed on the first frame the game takes taps again
+// (the score still counts up and the gems still shake) and abandon pressed while the pause
+// menu still slides in, on frames of uneven length as a window's are. The score the result
+// screen shows and the moves the game recorded.
+sim::PlayedWeeklyGame PlayAndAbandon(const Ticket& ticket, int gameSeed, int actions) {
+    Preferences::Use(nullptr);
+    sim::Options options;
+    options.mode = GameMode::weekly;
+    options.monday = sim::Date{2024, 1, 8};
+    options.day = 3;
+    options.dayTicket = std::make_pair(ticket.ticket, ticket.seed);
+    options.command = "play";
+    sim::PlayedWeeklyGame played;
+    {
+        sim::SimGame game(options, gameSeed);
+        EXPECT_TRUE(game.Boot().ok());
+        GameController& gc = game.Controller();
+        sim::GameReport report;
+        for (int i = 0; i < actions; ++i)
+            EXPECT_TRUE(game.Step(report)) << "action " << i;
+        Engine& engine = game.engine();
+        TouchDriver touch(engine);
+        const float uneven[] = {0.007f, 0.041f, 0.016f, 0.033f, 0.011f};
+        touch.Tap(gc.uIController->pauseButton->WorldPosition());
+        for (float dt : uneven)
+            engine.RunFrame(dt);
+        Node* abandon = engine.scenes().SceneRoot().FindChild("abandonButton");
+        EXPECT_NE(abandon, nullptr) << "the pause menu did not open";
+        if (abandon != nullptr)
+            touch.Tap(abandon->WorldPosition());
+        for (int frame = 0; frame < 600; ++frame)
+            engine.RunFrame(uneven[frame % 5]);
+        EXPECT_TRUE(gc.gameEnd);
+        EXPECT_EQ(gc.RunningSequenceCount(), 0);
+        played = {gc.score, gc.playedMoves};
+    }
+    RuleRandom::UseUnseeded();
+    Log::Clear();
+    Log::SetEnabled(false);
+    Preferences::Use(nullptr);
+    return played;
+}
+
+TEST_P(CheckedUploadTest, AGameAbandonedWhileItsAnimationsRunIsTakenWithItsScore) {
+    const PlayerKey me = NewPlayer(*server);
+    for (const int actions : {2, 8}) {
+        const Ticket ticket = TicketOf(me);
+        const sim::PlayedWeeklyGame game = PlayAndAbandon(ticket, 11, actions);
+        ASSERT_GT(game.score, 0) << actions;
+        ASSERT_EQ(game.moves.back(), 'a') << game.moves;
+        const HttpAnswer answer = Post(dailyUpload, Upload(me, game.score, ticket.ticket, game.moves));
+        EXPECT_EQ(answer.status, 200) << actions << " actions, " << game.moves << ": " << answer.body;
+    }
+    const auto entries = storage->store->DailyEntries("2024-1-8");
+    EXPECT_EQ(entries.size(), 2u);
+}
+
 TEST_P(CheckedUploadTest, TicketsAreGivenOnlyToTheOwnerForADayNearTheServicesDay) {
     const PlayerKey me = NewPlayer(*server);
     // Wednesday is the service's day: Tuesday to Thursday are open, in every time zone.
@@ -250,6 +322,79 @@ TEST_P(CheckedUploadTest, UncheckedScoresAreRefusedAndHiddenUnlessTheOperatorAll
     ASSERT_EQ(week.size(), 1u);
     EXPECT_EQ(week[0].weeklyScores, "0," + std::to_string(tuesday.score) + ",0,0,0,0");
     EXPECT_TRUE(week[0].checked);
+}
+
+TEST_P(CheckedUploadTest, TicketsAreSweptOnceNoUploadCanNameTheirDayAndEntriesStay) {
+    ServiceOptions unswept;
+    unswept.ticketSweepInterval = std::chrono::milliseconds(0);
+    Start(unswept);
+    const PlayerKey me = NewPlayer(*server);
+    const std::string hash = Sha256Hex(me.secret);
+    Store& store = *storage->store;
+    // Days by hand: 2024-1-6 is the Saturday before the week of 2024-1-8.
+    struct Day {
+        const char* name;
+        WeekDate monday;
+        int weekday;
+    };
+    const std::vector<Day> days = {{"Sat 6th", {2024, 1, 1}, 6}, {"Mon 8th", {2024, 1, 8}, 1},
+                                   {"Tue 9th", {2024, 1, 8}, 2}, {"Wed 10th", {2024, 1, 8}, 3},
+                                   {"Sat 13th", {2024, 1, 8}, 6}};
+    std::map<std::string, std::string> tickets;
+    for (const Day& d : days) {
+        const DayTicket t = NewDayTicket(me.userid, d.monday, d.weekday);
+        ASSERT_TRUE(store.AddPlayersDayTicket(t, hash)) << d.name;
+        tickets[d.name] = t.ticket;
+    }
+    // A used ticket goes as well; the entry made with it stays.
+    ASSERT_TRUE(store.AddTicketedDailyEntry({me.userid, "Me", 500, "2024-1-8", 1}, tickets["Mon 8th"], hash));
+    // Old stores hold tickets without a day number: they get it when the store opens.
+    storage->RunSql("UPDATE day_tickets SET day_number = NULL");
+    const std::unique_ptr<Store> reopened = OpenStore(storage->address);
+    EXPECT_EQ(reopened->FindDayTicket(tickets["Wed 10th"])->dayNumber, 19732); // 1704844800 / 86400
+
+    auto kept = [&] {
+        std::vector<std::string> names;
+        for (const Day& d : days)
+            if (store.FindDayTicket(tickets[d.name]))
+                names.push_back(d.name);
+        return names;
+    };
+    auto sweepAt = [&](int64_t seconds) {
+        ServiceOptions options;
+        options.clock = [seconds] { return seconds; };
+        options.ticketSweepInterval = std::chrono::milliseconds(0);
+        return Service(*reopened, options).SweepDayTickets();
+    };
+    using Names = std::vector<std::string>;
+    // Wednesday's last second: Tuesday is still open for a player west of UTC.
+    EXPECT_EQ(sweepAt(1704931199), 2);
+    EXPECT_EQ(kept(), (Names{"Tue 9th", "Wed 10th", "Sat 13th"}));
+    EXPECT_EQ(sweepAt(1704931199), 0);
+    // Thursday 00:00:00 UTC closes Tuesday.
+    EXPECT_EQ(sweepAt(1704931200), 1);
+    EXPECT_EQ(kept(), (Names{"Wed 10th", "Sat 13th"}));
+    EXPECT_EQ(store.DailyEntries("2024-1-8").size(), 1u);
+    // The store's step: at most `limit` tickets a call.
+    EXPECT_EQ(store.SweepDayTickets(19738, 1), 1);
+    EXPECT_EQ(store.SweepDayTickets(19738, 1), 1);
+    EXPECT_EQ(store.SweepDayTickets(19738, 1), 0);
+
+    // The service sweeps on its own schedule, with no request: on Saturday 2024-1-13 a fresh
+    // Thursday ticket goes and a Saturday one stays.
+    ServiceOptions sweeping;
+    sweeping.ticketSweepInterval = std::chrono::milliseconds(2);
+    Start(sweeping);
+    const DayTicket thursday = NewDayTicket(me.userid, {2024, 1, 8}, 4);
+    const DayTicket saturday = NewDayTicket(me.userid, {2024, 1, 8}, 6);
+    ASSERT_TRUE(store.AddPlayersDayTicket(thursday, hash));
+    ASSERT_TRUE(store.AddPlayersDayTicket(saturday, hash));
+    server->clockSeconds = 1705104000; // Saturday 2024-1-13 00:00 UTC
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (store.FindDayTicket(thursday.ticket) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(store.FindDayTicket(thursday.ticket));
+    EXPECT_TRUE(store.FindDayTicket(saturday.ticket));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CheckedUploadTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),

@@ -73,6 +73,7 @@ TEST(Config, BadValuesNameTheSetting) {
         {{"--clock", "2026-03-04 10:00:00"}, {}, "--clock"},
         {{"--password-cost", "cheap"}, {}, "--password-cost"},
         {{"--password-threads", "0"}, {}, "--password-threads"},
+        {{"--replay-workers", "65"}, {}, "--replay-workers"},
     };
     for (const Case& c : cases) {
         const ConfigParse parsed = ParseConfig(c.args, c.environment);

@@ -1,6 +1,8 @@
 // The server program as an operator runs it: durable uploads across a SIGKILL, and a clean
 // stop on SIGTERM.
 #include "ServerFixture.h"
+#include "WeeklyReplay.h"
+#include "sim/WeeklyReplay.h"
 
 #include <atomic>
 #include <csignal>
@@ -61,6 +63,7 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
     int Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
     void Signal(int signal) const { kill(pid_, signal); }
     bool Running() const { return kill(pid_, 0) == 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
     // The wait status of the ended process.
@@ -175,6 +178,81 @@ TEST_F(ProcessTest, SigtermStopsCleanlyAndKeepsTheData) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(server.RestOfOutput().find("tessmoor-server stopped"), std::string::npos);
     EXPECT_EQ(OpenStore(db)->Counts().players, 1);
+}
+
+TEST_F(ProcessTest, TheStartSweepsTheDayTicketsOfClosedDaysOnTheServicesClock) {
+    DayTicket monday, wednesday;
+    {
+        const std::unique_ptr<Store> store = OpenStore(db);
+        store->AddPlayer("p1", "hash");
+        monday = NewDayTicket("p1", {2024, 1, 8}, 1);
+        wednesday = NewDayTicket("p1", {2024, 1, 8}, 3);
+        ASSERT_TRUE(store->AddPlayersDayTicket(monday, "hash"));
+        ASSERT_TRUE(store->AddPlayersDayTicket(wednesday, "hash"));
+    }
+    // Wednesday 2024-1-10 on the service's clock: Monday's uploads are over, Tuesday's are not.
+    ServerProcess server(db, {"--clock", "2024-01-10T08:00:00"});
+    ASSERT_GT(server.Port(), 0);
+    const std::unique_ptr<Store> store = OpenStore(db);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (store->FindDayTicket(monday.ticket) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(store->FindDayTicket(monday.ticket));
+    EXPECT_TRUE(store->FindDayTicket(wednesday.ticket));
+}
+
+TEST_F(ProcessTest, CheckedUploadsArePlayedOnWorkersAndAKilledWorkerIsReplaced) {
+    ServerProcess server(db, {"--clock", "2024-01-10T12:00:00", "--replay-workers", "2"});
+    ASSERT_GT(server.Port(), 0);
+    HttpAnswer id = HttpGet(server.Url("/id/getID.php"));
+    ASSERT_EQ(id.status, 200);
+    const std::string userid = id.body, secret = id.headers["x-player-secret"];
+    // The server's children, whichever of its threads started them.
+    auto workers = [&] {
+        std::vector<pid_t> pids;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(server.Pid()) + "/task")) {
+            std::ifstream children(task.path() / "children");
+            for (pid_t pid = 0; children >> pid;)
+                pids.push_back(pid);
+        }
+        return pids;
+    };
+    const std::vector<pid_t> first = workers();
+    ASSERT_EQ(first.size(), 2u);
+    // Both workers killed after the first upload: the next two find them ended, one each.
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1)
+            for (const pid_t pid : first)
+                kill(pid, SIGKILL);
+        const HttpAnswer ticket =
+            HttpPost(server.Url("/Tessmoor/WeeklyChallenge/GetWeeklyChallengeDayTicket.php"),
+                     FormBody({{"userid", userid}, {"usersecret", secret}, {"date", "2024-1-8"}, {"weekdayIndex", "3"}}));
+        ASSERT_EQ(ticket.status, 200) << ticket.body;
+        const nlohmann::json answer = nlohmann::json::parse(ticket.body);
+        sim::WeeklyReplayRequest day;
+        day.year = 2024;
+        day.month = 1;
+        day.day = 8;
+        day.weekdayIndex = 3;
+        day.ticket = answer.at("ticket");
+        day.ticketSeed = std::stoi(answer.at("seed").get<std::string>());
+        const auto played = sim::PlayWeeklyOnTicket(day, 5 + round);
+        ASSERT_TRUE(played.ok()) << played.error();
+        const HttpAnswer upload = HttpPost(
+            server.Url(dailyUpload),
+            FormBody({{"action", "update"}, {"username", "Worked"}, {"userid", userid},
+                      {"score", std::to_string(played.value().score)}, {"weekdayIndex", "3"}, {"date", "2024-1-8"},
+                      {"usersecret", secret}, {"ticket", day.ticket}, {"moves", played.value().moves}}));
+        EXPECT_EQ(upload.status, 200) << "round " << round << ": " << upload.body;
+    }
+    const std::vector<pid_t> now = workers();
+    EXPECT_EQ(now.size(), 2u);
+    for (const pid_t pid : now)
+        EXPECT_TRUE(pid != first[0] && pid != first[1]) << pid;
+    const auto entries = OpenStore(db)->DailyEntries("2024-1-8");
+    ASSERT_EQ(entries.size(), 3u);
+    for (const DailyEntry& e : entries)
+        EXPECT_TRUE(e.checked);
 }
 
 TEST_F(ProcessTest, AccountsAndSavedGamesOutliveAKill) {

@@ -116,27 +116,55 @@ bool PersistentDataManager::Save() {
 }
 
 void PersistentDataManager::WriteToStore() {
-    std::string highscoresText = WriteHighscores(highscores);
-    std::string generalText = WriteGeneralSaveData(generalSaveData);
-    bool changed = highscoresText != persistentData.highscoresData || generalText != persistentData.generalSaveDataData;
-    persistentData.highscoresData = std::move(highscoresText);
-    persistentData.generalSaveDataData = std::move(generalText);
+    PreferenceStore& store = Preferences::Get();
+    bool changed = false;
     if (!writtenWeekly_ || !SameWeeklyChallengeData(writtenWeekly_->data, weeklyChallengeData)) {
         changed = true;
-        WrittenWeekly written{weeklyChallengeData, WriteWeeklyChallengeData(weeklyChallengeData), {}, {}};
+        auto written = std::make_shared<WrittenWeekly>();
+        written->data = weeklyChallengeData;
+        written->text = WriteWeeklyChallengeData(weeklyChallengeData);
         // A copy that shares no card with the live record, which the game may change in place.
-        if (written.data.cardPools)
-            for (CardList& pool : *written.data.cardPools)
+        if (written->data.cardPools)
+            for (CardList& pool : *written->data.cardPools)
                 pool = Clone(pool);
-        AppendEscaped(written.quoted, written.text);
-        AppendEscapedContent(written.quotedInStore, written.quoted);
+        AppendEscaped(written->quoted, written->text);
+        AppendEscapedContent(written->quotedInStore, written->quoted);
         writtenWeekly_ = std::move(written);
     }
     if (persistentData.weeklyChallengelDataData != writtenWeekly_->text) {
         changed = true;
         persistentData.weeklyChallengelDataData = writtenWeekly_->text;
     }
-    PreferenceStore& store = Preferences::Get();
+
+    if (!store.WritesText()) {
+        // A store that writes nothing out is read back seldom (a test, a tool, a restart of the
+        // scene): the envelope is made from a copy of the records as they stand now, when it is
+        // read. The texts kept for comparing are dropped, so that a store that writes text,
+        // put in place later, gets a whole envelope.
+        struct Copy {
+            Highscores highscores;
+            GeneralSaveData general;
+            std::shared_ptr<const WrittenWeekly> weekly;
+        };
+        auto copy = std::make_shared<const Copy>(Copy{highscores, generalSaveData, writtenWeekly_});
+        persistentData.highscoresData.clear();
+        persistentData.generalSaveDataData.clear();
+        writtenEnvelope_.clear();
+        store.SetStringLater(prefs::persistenData, [copy] {
+            std::string highscoresQuoted, generalQuoted;
+            AppendEscaped(highscoresQuoted, WriteHighscores(copy->highscores));
+            AppendEscaped(generalQuoted, WriteGeneralSaveData(copy->general));
+            return WritePersistentDataQuoted(highscoresQuoted, generalQuoted, copy->weekly->quoted);
+        });
+        return;
+    }
+
+    std::string highscoresText = WriteHighscores(highscores);
+    std::string generalText = WriteGeneralSaveData(generalSaveData);
+    changed = changed || highscoresText != persistentData.highscoresData ||
+              generalText != persistentData.generalSaveDataData;
+    persistentData.highscoresData = std::move(highscoresText);
+    persistentData.generalSaveDataData = std::move(generalText);
     // A save that changes nothing (a game saved again before its next move) leaves the store as
     // the last one wrote it, unless someone else wrote the envelope meanwhile.
     if (!changed) {
@@ -155,7 +183,7 @@ void PersistentDataManager::WriteToStore() {
     // The envelope ends with the weekly record and its closing brace: in the store's text the
     // part before is escaped now, and the weekly part was escaped when it was written.
     const std::string_view text = writtenEnvelope_;
-    if (!store.WritesText() || text.size() < weekly.size() + 1 || text.back() != '}' ||
+    if (text.size() < weekly.size() + 1 || text.back() != '}' ||
         text.substr(text.size() - weekly.size() - 1, weekly.size()) != weekly) {
         store.SetString(prefs::persistenData, text);
         return;

@@ -11,6 +11,8 @@
 #include "persist/PersistentRecords.h"
 #include "platform/Manager.h"
 
+#include <memory>
+
 namespace tessmoor {
 
 class PersistentDataManager : public SingleInstance<PersistentDataManager> {
@@ -55,7 +57,8 @@ private:
         std::string quoted;
         std::string quotedInStore;
     };
-    std::optional<WrittenWeekly> writtenWeekly_;
+    // Shared with the envelopes of a store that makes them when they are read.
+    std::shared_ptr<const WrittenWeekly> writtenWeekly_;
     // The envelope as this manager last put it into the store.
     std::string writtenEnvelope_;
 };

@@ -1,19 +1,10 @@
 #include "platform/HexColor.h"
 
+#include "protocol/HexDigit.h"
+
 namespace tessmoor {
-namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
+using protocol::HexDigit;
 
 std::optional<std::array<std::uint8_t, 4>> ParseHexColor(std::string_view text) {
     if (text.starts_with('#'))

@@ -48,8 +48,17 @@ bool Node::ActiveInHierarchy() const {
 
 Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<Node>(std::move(name))); }
 
+void ColliderSlot::Counted(int delta) { owner_.CountColliders(delta); }
+
+void Node::CountColliders(int delta) {
+    for (Node* n = this; n != nullptr; n = n->parent_)
+        n->subtreeColliders_ += delta;
+}
+
 Node& Node::AdoptChild(std::unique_ptr<Node> child) {
     assert(child && child->parent_ == nullptr && "a node has one parent");
+    if (child->subtreeColliders_ != 0)
+        CountColliders(child->subtreeColliders_);
     child->parent_ = this;
     ++hierarchyGeneration_;
     children_.push_back(std::move(child));
@@ -63,6 +72,8 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     assert(it != siblings.end());
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
+    if (subtreeColliders_ != 0)
+        parent_->CountColliders(-subtreeColliders_);
     parent_ = nullptr;
     ++hierarchyGeneration_;
     return self;

@@ -55,6 +55,46 @@ struct Collider2D {
     bool Contains(Vec2 local) const;
 };
 
+class Node;
+
+// A node's collider, used as an optional Collider2D. Setting one or taking it away also keeps
+// the count, in the node and each node above it, of the colliders in its subtree: a ray cast
+// passes by the subtrees that hold none, most of the scene.
+class ColliderSlot {
+public:
+    explicit ColliderSlot(Node& owner) : owner_(owner) {}
+    ColliderSlot(const ColliderSlot&) = delete;
+    ColliderSlot& operator=(const ColliderSlot&) = delete;
+    ColliderSlot& operator=(const Collider2D& collider) {
+        const bool had = value_.has_value();
+        value_ = collider;
+        if (!had)
+            Counted(1);
+        return *this;
+    }
+    ColliderSlot& operator=(std::nullopt_t) {
+        reset();
+        return *this;
+    }
+    void reset() {
+        if (value_) {
+            value_.reset();
+            Counted(-1);
+        }
+    }
+    bool has_value() const { return value_.has_value(); }
+    explicit operator bool() const { return value_.has_value(); }
+    Collider2D* operator->() { return &*value_; }
+    const Collider2D* operator->() const { return &*value_; }
+    Collider2D& operator*() { return *value_; }
+    const Collider2D& operator*() const { return *value_; }
+
+private:
+    void Counted(int delta);
+    Node& owner_;
+    std::optional<Collider2D> value_;
+};
+
 class Node : public Object {
 public:
     explicit Node(std::string name = "Node");
@@ -92,7 +132,9 @@ public:
     Color color{};           // tint and alpha
     int sortingOrder = 0;
     Drawable drawable;
-    std::optional<Collider2D> collider;
+    ColliderSlot collider{*this};
+    // The colliders of this node and of all below it, enabled or not.
+    int SubtreeColliderCount() const { return subtreeColliders_; }
 
     Affine2 LocalMatrix() const;
     Affine2 WorldMatrix() const;
@@ -136,6 +178,9 @@ private:
     static inline std::uint64_t hierarchyGeneration_ = 1;
     mutable std::uint64_t activeKnownAt_ = 0;
     mutable bool activeInHierarchy_ = false;
+    friend class ColliderSlot;
+    void CountColliders(int delta);
+    int subtreeColliders_ = 0;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -17,6 +17,10 @@ public:
     void EndLifetime() { lifetime_ = std::make_shared<char>(0); }
     std::weak_ptr<char> LifetimeToken() const { return lifetime_; }
 
+    // Tweens made on this object that may still run: never fewer than run, so that a kill of
+    // its tweens can stop at once when there are none (kept by the tween manager).
+    int tweensMayRun = 0;
+
 private:
     std::shared_ptr<char> lifetime_;
 };

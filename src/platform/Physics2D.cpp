@@ -28,7 +28,7 @@ struct WorldOf {
 };
 
 void Visit(Node& node, WorldOf* parentWorld, Vec2 point, Best& best) {
-    if (!node.ActiveSelf())
+    if (!node.ActiveSelf() || node.SubtreeColliderCount() == 0)
         return;
     const bool hittable = node.collider && node.collider->enabled;
     if (!hittable && node.Children().empty())

@@ -68,12 +68,15 @@ constexpr const char* kTempMark = ".tmp-";
 } // namespace
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+    MakeOne(key);
     const auto it = values_.find(key);
     if (it == values_.end() || !std::holds_alternative<std::string>(it->second))
         return std::string(fallback);
     return std::get<std::string>(it->second);
 }
 
+// A value to be made later is a string: GetBool and GetFloat give their fallback for it
+// without making it.
 bool PreferenceStore::GetBool(std::string_view key, bool fallback) const {
     const auto it = values_.find(key);
     if (it == values_.end() || !std::holds_alternative<bool>(it->second))
@@ -88,23 +91,52 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
     return std::get<float>(it->second);
 }
 
-void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+const std::map<std::string, PreferenceStore::Value, std::less<>>& PreferenceStore::Values() const {
+    MakeAll();
+    return values_;
+}
+
+void PreferenceStore::Forget(std::string_view key) {
     if (const auto it = quoted_.find(key); it != quoted_.end())
         quoted_.erase(it);
+    if (const auto it = later_.find(key); it != later_.end())
+        later_.erase(it);
+}
+
+void PreferenceStore::MakeOne(std::string_view key) const {
+    const auto it = later_.find(key);
+    if (it == later_.end())
+        return;
+    // Out of the list before it runs: a maker that reads the store meets the value as made.
+    std::function<std::string()> make = std::move(it->second);
+    later_.erase(it);
+    values_.insert_or_assign(std::string(key), Value{make()});
+}
+
+void PreferenceStore::MakeAll() const {
+    while (!later_.empty())
+        MakeOne(std::string(later_.begin()->first));
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    Forget(key);
     values_.insert_or_assign(std::string(key), Value{std::string(value)});
 }
 void PreferenceStore::SetString(std::string_view key, std::string_view value, std::string quoted) {
     SetString(key, value);
     quoted_.insert_or_assign(std::string(key), std::move(quoted));
 }
+void PreferenceStore::SetStringLater(std::string_view key, std::function<std::string()> make) {
+    Forget(key);
+    values_.insert_or_assign(std::string(key), Value{std::string()});
+    later_.insert_or_assign(std::string(key), std::move(make));
+}
 void PreferenceStore::SetBool(std::string_view key, bool value) {
-    if (const auto it = quoted_.find(key); it != quoted_.end())
-        quoted_.erase(it);
+    Forget(key);
     values_.insert_or_assign(std::string(key), Value{value});
 }
 void PreferenceStore::SetFloat(std::string_view key, float value) {
-    if (const auto it = quoted_.find(key); it != quoted_.end())
-        quoted_.erase(it);
+    Forget(key);
     values_.insert_or_assign(std::string(key), Value{value});
 }
 const std::string* PreferenceStore::QuotedForm(std::string_view key) const {
@@ -115,8 +147,7 @@ bool PreferenceStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 void PreferenceStore::DeleteKey(std::string_view key) {
-    if (const auto it = quoted_.find(key); it != quoted_.end())
-        quoted_.erase(it);
+    Forget(key);
     if (const auto it = values_.find(key); it != values_.end())
         values_.erase(it);
 }
@@ -206,6 +237,7 @@ std::string FilePreferenceStore::Serialise() const {
 }
 
 std::string FilePreferenceStore::SerialiseInto(std::string buffer) const {
+    MakeAll();
     JsonWriter out(std::move(buffer));
     out.BeginObject();
     for (const auto& [key, value] : values_) {

@@ -8,6 +8,7 @@
 // a data folder.
 #include "platform/Result.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,11 @@ public:
     // from a caller that had most of that form at hand: a store that writes its values as text
     // writes this form as it stands instead of escaping the value again.
     void SetString(std::string_view key, std::string_view value, std::string quoted);
+    // A string value made only when it is read: `make` runs once, at the first read of the key
+    // or of all values, and its text is kept from then on; setting or deleting the key first
+    // drops it unmade. A store that writes nothing out is read back seldom, so a caller with a
+    // costly text to make gives it this way and pays only when it is read.
+    void SetStringLater(std::string_view key, std::function<std::string()> make);
     // Whether the store writes its values out as text, and so has a use for quoted forms.
     virtual bool WritesText() const { return false; }
     void SetBool(std::string_view key, bool value);
@@ -40,16 +46,22 @@ public:
     // Makes the values durable; an in-memory store has nothing to do.
     [[nodiscard]] virtual Result<void> Save() { return {}; }
 
-    const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
+    const std::map<std::string, Value, std::less<>>& Values() const;
 
 protected:
     // The JSON string form given for a string value, until the value changes.
     const std::string* QuotedForm(std::string_view key) const;
+    // Makes every value given to be made later.
+    void MakeAll() const;
 
-    std::map<std::string, Value, std::less<>> values_;
+    // Mutable: a value given to be made later is made by the first read.
+    mutable std::map<std::string, Value, std::less<>> values_;
 
 private:
+    void Forget(std::string_view key);
+    void MakeOne(std::string_view key) const;
     std::map<std::string, std::string, std::less<>> quoted_;
+    mutable std::map<std::string, std::function<std::string()>, std::less<>> later_;
 };
 
 // The store of a test or a tool that keeps nothing.

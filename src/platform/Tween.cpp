@@ -43,6 +43,11 @@ Tween TweenManager::Add(std::shared_ptr<TweenState> state) {
     // A tween begins with the next frame, so the frame that made it does not count, in
     // whichever phase of that frame it was made.
     state->addedInFrame = currentFrame_;
+    if (state->hasTarget)
+        if (Object* target = state->target.Get()) {
+            ++target->tweensMayRun;
+            state->counted = true;
+        }
     added_.push_back(state);
     return Tween(std::move(state));
 }
@@ -81,6 +86,8 @@ void TweenManager::Update(float deltaTime) {
         const float progress = s->duration <= 0 ? 1.0f : std::min(1.0f, (s->elapsed - s->delay) / s->duration);
         if (s->apply) {
             s->apply(s->applyLinear ? progress : Evaluate(s->ease, progress));
+        } else if (s->writeField && progress < 1 && s->looksOnly && !looksSeen_ && !s->onUpdate) {
+            // Nobody sees the look until the end.
         } else if (s->writeField) {
             if (Object* target = s->target.Get())
                 s->writeField(static_cast<Node&>(*target), s->fieldFrom, s->fieldTo,
@@ -94,10 +101,25 @@ void TweenManager::Update(float deltaTime) {
                 s->onComplete();
         }
     }
-    std::erase_if(tweens_, [](const std::shared_ptr<TweenState>& s) { return s->done || s->killed; });
+    EraseEnded(tweens_);
+}
+
+void TweenManager::EraseEnded(std::vector<std::shared_ptr<TweenState>>& list) {
+    std::erase_if(list, [](const std::shared_ptr<TweenState>& s) {
+        if (!s->done && !s->killed)
+            return false;
+        // A target whose handles ended (gone, or back in its pool) keeps a count too high,
+        // which only costs a look through the list.
+        if (s->counted)
+            if (Object* target = s->target.Get())
+                --target->tweensMayRun;
+        return true;
+    });
 }
 
 int TweenManager::KillByTarget(const Object& target) {
+    if (target.tweensMayRun <= 0)
+        return 0;
     int killed = 0;
     for (auto* list : {&tweens_, &added_})
         for (auto& s : *list)
@@ -159,8 +181,10 @@ template <> Color Unpack<Color>(const FieldValue& p) { return {p[0], p[1], p[2],
 
 // A field tween of a node (its target): `Read` gives the field's start value, `Write` sets
 // a value.
-template <class T, T (*Read)(Node&), void (*Write)(Node&, T)> Tween FieldTween(Node& node, T to, float duration) {
+template <class T, T (*Read)(Node&), void (*Write)(Node&, T)>
+Tween FieldTween(Node& node, T to, float duration, bool looksOnly = false) {
     auto s = NodeTween(node, duration);
+    s->looksOnly = looksOnly;
     s->fieldTo = Pack(to);
     s->readField = [](Node& n, TweenState::FieldValue& from) { from = Pack(Read(n)); };
     s->writeField = [](Node& n, const TweenState::FieldValue& from, const TweenState::FieldValue& to, float t) {
@@ -238,11 +262,11 @@ Tween DoLocalRotate(Node& node, float degrees, float duration) {
 }
 
 Tween DoColor(Node& node, Color to, float duration) {
-    return FieldTween<Color, ReadColor, WriteColorKeepingAlpha>(node, to, duration);
+    return FieldTween<Color, ReadColor, WriteColorKeepingAlpha>(node, to, duration, true);
 }
 
 Tween DoFade(Node& node, float alpha, float duration) {
-    return FieldTween<float, ReadAlpha, WriteAlpha>(node, alpha, duration);
+    return FieldTween<float, ReadAlpha, WriteAlpha>(node, alpha, duration, true);
 }
 
 Tween DoValue(Object* target, float from, float to, float duration, std::function<void(float)> setter) {

@@ -42,6 +42,11 @@ struct TweenState {
     void (*readField)(Node&, FieldValue& from) = nullptr;
     void (*writeField)(Node&, const FieldValue& from, const FieldValue& to, float t) = nullptr;
 
+    // The field is part of the node's look (colour or alpha): no rule of the game reads it.
+    bool looksOnly = false;
+    // Counted in its target's tweensMayRun.
+    bool counted = false;
+
     // A sequence waits for its end.
     bool awaited = false;
 
@@ -74,6 +79,10 @@ private:
 class TweenManager {
 public:
     Tween Add(std::shared_ptr<TweenState> state);
+    // Whether anyone sees the nodes' looks (true unless set otherwise). When nobody does (the
+    // headless game), a tween of a look with no callback of its own writes only its end value:
+    // it still reads its start and ends in the same frame, so the field ends the same.
+    void SetLooksSeen(bool seen) { looksSeen_ = seen; }
     // The frame about to run; tweens made from now on first advance in the next one.
     void SetCurrentFrame(std::uint64_t frame) { currentFrame_ = frame; }
     void Update(float deltaTime);
@@ -86,7 +95,10 @@ public:
 private:
     std::vector<std::shared_ptr<TweenState>> tweens_;
     std::vector<std::shared_ptr<TweenState>> added_;
+    // Drops the tweens that ended from a list, and from their targets' counts.
+    static void EraseEnded(std::vector<std::shared_ptr<TweenState>>& list);
     std::uint64_t currentFrame_ = 0;
+    bool looksSeen_ = true;
 };
 
 // Tweens of a node's fields; they start from the value the field holds when they begin.

@@ -17,6 +17,9 @@ inline constexpr std::size_t minPasswordBytes = 8;
 inline constexpr std::size_t maxPasswordBytes = 256;
 // A session lives this long from the sign-in that made it.
 inline constexpr int64_t sessionSeconds = 30 * 24 * 3600;
+// An account keeps at most this many sessions: a sign-in beyond them ends the oldest, whose
+// device then signs in again. Enough for every device a player uses at once.
+inline constexpr int64_t maxSessionsPerAccount = 10;
 // A session token is this many random bytes, sent as twice as many hex digits.
 inline constexpr std::size_t sessionTokenBytes = 32;
 

@@ -84,6 +84,8 @@ Result<void> SimGame::Boot() {
     EngineRandom::SeedForTesting(static_cast<std::uint32_t>(gameSeed_));
     botRandom_.seed(static_cast<std::uint32_t>(gameSeed_));
     engine_ = std::make_unique<Engine>(ClockMode::Virtual);
+    // Nothing draws a headless game.
+    engine_->tweens().SetLooksSeen(false);
     if (options_.screenWidth > 0 && options_.screenHeight > 0) {
         // The camera fits the canvas into the screen as the window does.
         const float w = static_cast<float>(options_.screenWidth), h = static_cast<float>(options_.screenHeight);
@@ -197,6 +199,12 @@ bool SimGame::WaitUntilSettled() {
         kMaxFramesPerAction);
 }
 
+bool SimGame::Refused(const std::string& move) const {
+    // Looked up by the state first: the key is the whole record, too long to copy per move.
+    const auto moves = refused_.find(key_);
+    return moves != refused_.end() && moves->second.count(move) != 0;
+}
+
 bool SimGame::PlaceOne() {
     GameController& gc = Controller();
     std::vector<Move> moves;
@@ -215,7 +223,7 @@ bool SimGame::PlaceOne() {
             const int price = GameController::PriceOfTile(*tile, record);
             Move m{card, tile, 0,
                    "place " + std::to_string(i) + " " + std::to_string(tile->x) + " " + std::to_string(tile->y)};
-            if (refused_.count({key_, m.text}))
+            if (Refused(m.text))
                 continue;
             if (options_.bot == "cycle") {
                 m.rank = CycleBotRank(gc, *card, *tile, price, botRandom);
@@ -317,7 +325,7 @@ Result<void> SimGame::Perform(const Action& action) {
 bool SimGame::TryRefresh() {
     GameController& gc = Controller();
     if (!gc.canTap || gc.cantLockOrRefreshCooldown != 0 || !gc.manaGemController->currentManaGem ||
-        refused_.count({key_, "refresh"}))
+        Refused("refresh"))
         return false;
     const int before = gc.amountOfRefreshes;
     lastMove_ = "refresh";
@@ -498,7 +506,7 @@ bool SimGame::Step(GameReport& report) {
         // The move brought back a state the game was in: take it back and choose another.
         Log::Write("Bot: " + lastMove_ + " brings back the state after action " + std::to_string(seen->second) +
                    "; taken back");
-        refused_.insert({key_, lastMove_});
+        refused_[key_].insert(lastMove_);
         report.locks = locksBefore;
         report.movesTakenBack += 1;
         Log::Clear();

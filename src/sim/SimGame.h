@@ -115,8 +115,10 @@ private:
     bool screenChanged_ = false;
     // Every state the game has been in (its full key) and after how many actions.
     std::map<std::string, int> seenAt_;
-    // (state key, move) pairs that brought back an earlier state.
-    std::set<std::pair<std::string, std::string>> refused_;
+    // Whether the move, made in the state the game is in now, brought back an earlier state.
+    bool Refused(const std::string& move) const;
+    // The moves that brought back an earlier state, by the state key they were made in.
+    std::map<std::string, std::set<std::string>, std::less<>> refused_;
     std::string record_;
     std::string key_;
     std::string lastMove_;

@@ -149,7 +149,9 @@ std::optional<int32_t> ReadIntItem(const Json& value, const std::string& path,
     return std::nullopt;
 }
 
-void WriteCardData(JsonWriter& out, const CardData& card, EnumForm form) {
+namespace {
+
+void WriteCardMembers(JsonWriter& out, const CardData& card, EnumForm form) {
     out.BeginObject();
     out.Key("cardName");
     WriteEnum(out, card.cardName, form);
@@ -171,6 +173,42 @@ void WriteCardData(JsonWriter& out, const CardData& card, EnumForm form) {
     else
         out.Null();
     out.EndObject();
+}
+
+// A save writes mostly the cards the last one wrote: the deck, the draft and the board change
+// by a few cards a turn. The text of each card written is kept beside a copy of the card, in a
+// table of a fixed size that a card's look picks a place in, and written again as it stands
+// while the card to write equals the copy. A card's text follows from its values and the form
+// alone, so the text written is the same either way.
+struct WrittenCard {
+    CardData card;
+    EnumForm form = EnumForm::names;
+    std::string text;
+};
+constexpr std::size_t kWrittenCards = 256;
+
+std::size_t WrittenCardPlace(const CardData& card) {
+    const auto n = [](auto e) { return static_cast<std::uint32_t>(e); };
+    const std::uint32_t h = n(card.cardName) * 73856093u ^ n(card.godName) * 19349663u ^
+                            n(card.cardValue) * 83492791u ^ n(card.cardAbility) * 2654435761u ^
+                            n(card.kingdomAffinity) * 40503u;
+    return (h ^ (h >> 13)) % kWrittenCards;
+}
+
+} // namespace
+
+void WriteCardData(JsonWriter& out, const CardData& card, EnumForm form) {
+    // One table per thread: the service replays games on several.
+    thread_local std::vector<WrittenCard> written(kWrittenCards);
+    WrittenCard& place = written[WrittenCardPlace(card)];
+    if (place.text.empty() || place.form != form || !(place.card == card)) {
+        JsonWriter one(std::move(place.text));
+        WriteCardMembers(one, card, form);
+        place.text = one.Take();
+        place.card = card;
+        place.form = form;
+    }
+    out.RawValue(place.text);
 }
 
 void WriteCardRef(JsonWriter& out, const CardRef& card, EnumForm form) {

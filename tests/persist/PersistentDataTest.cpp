@@ -166,6 +166,34 @@ TEST_F(PersistentDataTest, ASaveThatChangesNothingStillPutsTheEnvelopeBackWhereO
     EXPECT_EQ(Preferences::Get().GetString(prefs::persistenData), envelope);
 }
 
+// The in-memory store makes the envelope only when it is read: it must hold the records as
+// they stood at the save, byte for byte what a file store gets for them.
+TEST_F(PersistentDataTest, AStoreThatWritesNoTextHoldsTheRecordsAsTheyStoodAtTheSave) {
+    manager->Load();
+    manager->generalSaveData.gameState = R"({"score":"\"3\""})";
+    manager->generalSaveData.userName = "Zo\u00eb";
+    manager->highscores.highscoreList.push_back({GameMode::normal, 12});
+    ASSERT_TRUE(manager->Save());
+    // Changed after the save, not saved again.
+    manager->generalSaveData.gameState = R"({"score":4})";
+    manager->highscores.highscoreList.clear();
+    const std::string envelope = Preferences::Get().GetString(prefs::persistenData);
+    EXPECT_NE(envelope.find(R"(\"gameState\":\"{\\\"score\\\":\\\"\\\\\\\"3\\\\\\\"\\\"}\")"), std::string::npos)
+        << envelope;
+    Reload();
+    EXPECT_EQ(manager->generalSaveData.gameState, R"({"score":"\"3\""})");
+    EXPECT_EQ(manager->generalSaveData.userName, "Zo\u00eb");
+    ASSERT_EQ(manager->highscores.highscoreList.size(), 1u);
+    EXPECT_EQ(manager->highscores.highscoreList[0].score, 12);
+
+    TempFolder folder;
+    auto store = FilePreferenceStore::Open(folder.Path());
+    ASSERT_TRUE(store.ok());
+    Preferences::Use(std::move(store).value());
+    ASSERT_TRUE(manager->Save());
+    EXPECT_EQ(Preferences::Get().GetString(prefs::persistenData), envelope);
+}
+
 TEST_F(PersistentDataTest, UnreadableStoredTextIsKeptAsideAndWhatCanBeReadIsUsed) {
     GeneralSaveData general;
     general.hasResetHighscore = true;

@@ -56,6 +56,36 @@ TEST_F(Physics2DTest, DisabledCollidersAndInactiveNodesAreNotHit) {
     EXPECT_EQ(TagAt({0, 0}), "in panel");
 }
 
+// A cast passes by subtrees that hold no collider, by a count each node keeps: the count must
+// follow colliders set, taken away, and carried along when their node moves or leaves.
+TEST_F(Physics2DTest, ACastFindsCollidersWhereverTheirNodesMoveAndNotWhereTheyLeft) {
+    Node& left = Spawn("left");
+    Node& right = Spawn("right");
+    right.localPosition = {1000, 0, 0};
+    Node& holder = left.CreateChild("holder");
+    Node& deep = Box(holder.CreateChild("between"), "deep", {0, 0}, {100, 100});
+    EXPECT_EQ(left.SubtreeColliderCount(), 1);
+    EXPECT_EQ(TagAt({0, 0}), "deep");
+    holder.SetParent(right, false);
+    EXPECT_EQ(left.SubtreeColliderCount(), 0);
+    EXPECT_EQ(right.SubtreeColliderCount(), 1);
+    EXPECT_EQ(TagAt({0, 0}), "nothing");
+    EXPECT_EQ(TagAt({1000, 0}), "deep");
+    // A second collider on a node that had none, the first taken away, one set twice.
+    Node& plain = holder.CreateChild("plain");
+    plain.SetTag("plain");
+    plain.collider = Collider2D{};
+    plain.collider = Collider2D{};
+    deep.collider.reset();
+    EXPECT_EQ(right.SubtreeColliderCount(), 1);
+    EXPECT_EQ(TagAt({1000, 0}), "plain");
+    std::unique_ptr<Node> gone = holder.DetachFromParent();
+    EXPECT_EQ(right.SubtreeColliderCount(), 0);
+    EXPECT_EQ(TagAt({1000, 0}), "nothing");
+    left.AdoptChild(std::move(gone));
+    EXPECT_EQ(TagAt({0, 0}), "plain");
+}
+
 TEST_F(Physics2DTest, CollidersFollowRotatedAndScaledParents) {
     Node& parent = Spawn("parent");
     parent.localPosition = {100, 0};

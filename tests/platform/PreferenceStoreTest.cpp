@@ -103,6 +103,47 @@ TEST_F(PreferenceStoreTest, AGivenQuotedFormIsWrittenOnlyUntilTheValueChanges) {
     EXPECT_FALSE(again->HasKey("gone"));
 }
 
+TEST_F(PreferenceStoreTest, AValueMadeLaterIsMadeOnceAtItsFirstReadAndNeverWhenReplacedFirst) {
+    MemoryPreferenceStore store;
+    int made = 0;
+    const auto maker = [&made](std::string text) {
+        return [&made, text] {
+            ++made;
+            return text;
+        };
+    };
+    store.SetStringLater("read", maker("first"));
+    store.SetStringLater("replaced", maker("never"));
+    store.SetStringLater("deleted", maker("never"));
+    store.SetStringLater("typed", maker("never"));
+    EXPECT_TRUE(store.HasKey("read"));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(store.GetString("read"), "first");
+    EXPECT_EQ(store.GetString("read"), "first");
+    EXPECT_EQ(made, 1);
+    store.SetString("replaced", "now");
+    store.DeleteKey("deleted");
+    // A value to be made is a string: typed reads give their fallback and make nothing.
+    EXPECT_TRUE(store.GetBool("typed", true));
+    EXPECT_EQ(store.GetFloat("typed", 2.5f), 2.5f);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(store.GetString("replaced"), "now");
+    EXPECT_FALSE(store.HasKey("deleted"));
+    store.SetBool("typed", true);
+    EXPECT_EQ(store.Values().size(), 3u);
+    EXPECT_EQ(made, 1);
+
+    // A file store makes the value when it writes the file.
+    const std::string nested = R"({"a":"say \"hi\""})";
+    {
+        auto file = Open();
+        file->SetStringLater("persistenData", maker(nested));
+        ASSERT_TRUE(file->Save().ok());
+        EXPECT_EQ(made, 2);
+    }
+    EXPECT_EQ(Open()->GetString("persistenData"), nested);
+}
+
 struct UnreadableCase {
     const char* name;
     std::string bytes;

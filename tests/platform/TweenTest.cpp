@@ -183,6 +183,64 @@ TEST_F(TweenTest, KillTweensStopsTheTargetsTweensOnlyAndKillAllStopsEveryOne) {
     EXPECT_LT(a.localPosition.x, 10);
 }
 
+// A kill of a target's tweens stops at once for a target counted as having none: the count
+// must never fall below the tweens that run.
+TEST_F(TweenTest, KillTweensFindsTheRunningTweensOfATargetWhoseEarlierTweensEndedOrWereKilled) {
+    Node& a = Spawn("a");
+    (void)DoLocalMove(a, {10, 0}, 0.25f);
+    engine.RunFrame(0.25f);
+    EXPECT_EQ(KillTweens(a), 0);
+    Tween first = DoFade(a, 0, 1);
+    (void)DoLocalMove(a, {0, 0}, 1);
+    first.Kill();
+    engine.RunFrame(0.25f);
+    EXPECT_EQ(KillTweens(a), 1);
+
+    ObjectPool& pool = engine.scenes().Pool("Game");
+    pool.RegisterTemplate("gem", [](Node&) {});
+    Node& gem = pool.Take("gem", engine.scenes().SceneRoot());
+    (void)DoLocalMove(gem, {10, 0}, 1);
+    pool.Return(gem);
+    engine.RunFrame(0.25f);
+    Node& again = pool.Take("gem", engine.scenes().SceneRoot());
+    (void)DoScale(again, 2, 1);
+    engine.RunFrame(0.25f);
+    EXPECT_EQ(KillTweens(again), 1);
+    const Vec3 stopped = again.localScale;
+    EXPECT_GT(stopped.x, 1);
+    engine.RunFrame(1);
+    EXPECT_EQ(again.localScale, stopped);
+}
+
+// Where nobody sees the looks, a colour or alpha tween without an update callback writes its
+// field only when it ends, in the frame it would end anyway and with the same end value.
+TEST_F(TweenTest, UnseenLooksTakeOnlyTheirEndValueAndInTheFrameTheyEnd) {
+    for (const bool seen : {true, false}) {
+        SCOPED_TRACE(seen ? "looks seen" : "looks unseen");
+        engine.tweens().SetLooksSeen(seen);
+        Node& node = Spawn("node");
+        node.color = {0.35f, 0.2f, 0.7f, 0.35f};
+        Node& watched = Spawn("watched");
+        float alphaSeenByUpdate = -1;
+        (void)DoFade(node, 0.1f, 1).SetEase(Ease::Linear);
+        Tween colour = DoColor(node, {0.1f, 0, 0.9f, 1}, 1).SetEase(Ease::Linear);
+        (void)DoLocalMove(node, {10, 0}, 1).SetEase(Ease::Linear);
+        (void)DoFade(watched, 0, 1).SetEase(Ease::Linear).OnUpdate([&] { alphaSeenByUpdate = watched.color.a; });
+        engine.RunFrame(0.5f);
+        EXPECT_FLOAT_EQ(node.localPosition.x, 5) << "a move is written every frame";
+        EXPECT_FLOAT_EQ(alphaSeenByUpdate, 0.5f) << "a tween with an update callback is written every frame";
+        EXPECT_FLOAT_EQ(node.color.a, seen ? 0.225f : 0.35f);
+        EXPECT_FLOAT_EQ(node.color.r, seen ? 0.225f : 0.35f);
+        engine.RunFrame(0.25f);
+        EXPECT_TRUE(colour.IsActive());
+        engine.RunFrame(0.25f);
+        EXPECT_FALSE(colour.IsActive());
+        EXPECT_EQ(node.color, (Color{0.1f, 0, 0.9f, 0.1f}));
+        KillAllTweens();
+        engine.RunFrame(0.25f);
+    }
+}
+
 TEST_F(TweenTest, ATweenWhoseNodeIsDestroyedStopsByItself) {
     Node& now = Spawn("now");
     Node& later = Spawn("later");

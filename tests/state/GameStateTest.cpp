@@ -1,4 +1,5 @@
 #include "state/GameState.h"
+#include "state/RecordJson.h"
 
 #include <cctype>
 #include <functional>
@@ -117,6 +118,41 @@ int32_t ValueOfName(const std::string& name) {
     if (auto v = ParseEnum<CardAblilty>(name))
         return static_cast<int32_t>(*v);
     return static_cast<int32_t>(ParseEnum<GameMode>(name).value());
+}
+
+// A card's text is written again from a kept copy while the card is equal to it: a card
+// changed in place, or another card with the same look, must still come out as it stands.
+TEST(GameStateTest, ACardWrittenAgainShowsItsValuesAsTheyStandNow) {
+    GameState s;
+    const CardRef card = MakeCard(CardName::WaterCreature2, 5, "Gain 1");
+    s.deck = {card, card};
+    const std::string first = WriteGameState(s);
+    EXPECT_NE(first.find(R"("cardValue":5,"kingdomAffinity":"Snow","cardAbility":"NextRefreshIsFree","abilityDesc":"Gain 1"},{"cardName":"WaterCreature2")"),
+              std::string::npos)
+        << first;
+    card->cardValue = 9;
+    card->abilityDesc = "Gain \"2\"";
+    const std::string second = WriteGameState(s);
+    EXPECT_EQ(second.find(R"("cardValue":5)"), std::string::npos) << second;
+    EXPECT_NE(second.find(R"("cardValue":9,"kingdomAffinity":"Snow","cardAbility":"NextRefreshIsFree","abilityDesc":"Gain \"2\""})"),
+              std::string::npos)
+        << second;
+    // Cards that differ only in a member the look does not show, one after the other.
+    const CardRef other = MakeCard(CardName::WaterCreature2, 9, "Gain \"2\"");
+    other->cardPack = 4;
+    s.deck = {card, other, card};
+    const std::string third = WriteGameState(s);
+    const std::size_t pack3 = third.find(R"("cardPack":3)"), pack4 = third.find(R"("cardPack":4)");
+    ASSERT_NE(pack3, std::string::npos);
+    ASSERT_NE(pack4, std::string::npos);
+    EXPECT_LT(pack3, pack4);
+    EXPECT_NE(third.find(R"("cardPack":3)", pack4), std::string::npos) << third;
+    // The same card in the integer form of the player's records.
+    JsonWriter ints;
+    WriteCardData(ints, *card, EnumForm::integers);
+    EXPECT_EQ(ints.Text().rfind(R"({"cardName":)", 0), 0u);
+    EXPECT_EQ(ints.Text().find("WaterCreature2"), std::string::npos) << ints.Text();
+    EXPECT_EQ(ReadGameState(third).value().deck.at(1)->cardPack, 4);
 }
 
 TEST(GameStateTest, IntegersAnyLetterCaseAndAnyMemberOrderReadAsTheNames) {

@@ -84,6 +84,19 @@ public:
         }
         return true;
     }
+    int64_t SweepDayTickets(int64_t firstDayKept, int64_t limit) override {
+        std::lock_guard lock(mutex_);
+        int64_t swept = 0;
+        for (auto it = tickets_.begin(); it != tickets_.end() && swept < limit;) {
+            if (it->second.dayNumber < firstDayKept) {
+                it = tickets_.erase(it);
+                ++swept;
+            } else {
+                ++it;
+            }
+        }
+        return swept;
+    }
     std::optional<DayTicket> FindDayTicket(const std::string& ticket) override {
         std::lock_guard lock(mutex_);
         const auto it = tickets_.find(ticket);
@@ -196,7 +209,7 @@ public:
         const auto it = accounts_.find(key);
         return it == accounts_.end() ? std::nullopt : std::optional(it->second);
     }
-    void AddSession(const std::string& hash, int64_t id, int64_t expires, int64_t) override {
+    void AddSession(const std::string& hash, int64_t id, int64_t expires, int64_t, int64_t) override {
         std::lock_guard lock(mutex_);
         if (sessions_.size() < 100) {
             sessions_[hash] = {id, expires};

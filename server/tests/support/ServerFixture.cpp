@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdexcept>
 #include <random>
 
 namespace tessmoor::server::test {
@@ -134,6 +136,29 @@ TestStore::TestStore(StoreKind kind) {
     }
     store = OpenStore(address);
     accounts = OpenAccountStore(address);
+}
+
+void TestStore::RunSql(const std::string& sql) const {
+    if (address.rfind("sqlite:", 0) == 0) {
+        sqlite3* db = nullptr;
+        const int opened = sqlite3_open(address.substr(7).c_str(), &db);
+        char* error = nullptr;
+        const int ran = opened == SQLITE_OK ? sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) : opened;
+        const std::string message = error != nullptr ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        sqlite3_close(db);
+        if (ran != SQLITE_OK)
+            throw std::runtime_error("sqlite: " + message);
+        return;
+    }
+    PGconn* conn = PQconnectdb(address.c_str());
+    PGresult* r = PQexec(conn, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    const std::string message = PQerrorMessage(conn);
+    PQclear(r);
+    PQfinish(conn);
+    if (!ok)
+        throw std::runtime_error("postgresql: " + message);
 }
 
 TestStore::~TestStore() {

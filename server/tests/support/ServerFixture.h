@@ -44,6 +44,8 @@ enum class StoreKind { Sqlite, Postgres };
 struct TestStore {
     explicit TestStore(StoreKind kind);
     ~TestStore();
+    // Runs SQL on the store's database over a connection of its own; throws when it fails.
+    void RunSql(const std::string& sql) const;
     std::unique_ptr<Store> store;
     // The accounts, in the same database.
     std::unique_ptr<AccountStore> accounts;

@@ -1,5 +1,7 @@
 #include "core/view/UIController.h"
 
+#include <array>
+
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
@@ -16,6 +18,7 @@
 #include "ui/UIUtility.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -265,22 +268,24 @@ void UIController::OnStart() {
 void UIController::FitDraftTexts() {
     if (!GC || !GC->draftController)
         return;
-    std::vector<std::string> texts;
-    std::vector<Node*> shown;
+    // Asked every frame: the texts are compared in place with those fitted last, so that a frame
+    // in which they stay the same copies nothing.
+    std::array<Node*, DraftController::kSlotCount> shown{};
+    std::size_t count = 0;
     for (int k = 0; k < DraftController::kSlotCount; ++k)
-        if (Card* card = GC->draftController->SlotCard(k); card && card->cardUI) {
-            texts.push_back(card->cardUI->abilityDescText->drawable.text);
-            shown.push_back(card->cardUI->abilityDescText);
-        }
-    std::string key;
-    for (const std::string& text : texts)
-        key += text + '\n';
-    if (key != fittedDraftTexts_) {
-        fittedDraftTexts_ = key;
-        draftTextSize = CardUI::CommonAbilityFontSize(texts);
+        if (Card* card = GC->draftController->SlotCard(k); card && card->cardUI)
+            shown[count++] = card->cardUI->abilityDescText;
+    bool same = count == fittedDraftTexts_.size();
+    for (std::size_t i = 0; same && i < count; ++i)
+        same = shown[i]->drawable.text == fittedDraftTexts_[i];
+    if (!same) {
+        fittedDraftTexts_.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            fittedDraftTexts_.push_back(shown[i]->drawable.text);
+        draftTextSize = CardUI::CommonAbilityFontSize(fittedDraftTexts_);
     }
-    for (Node* text : shown)
-        text->drawable.fontSize = draftTextSize;
+    for (std::size_t i = 0; i < count; ++i)
+        shown[i]->drawable.fontSize = draftTextSize;
 }
 
 void UIController::Update(float) {

@@ -94,7 +94,8 @@ private:
     std::vector<Placed> bases_;
     VisibleWorld appliedWorld_;
     float appliedOffset_ = -1;
-    std::string fittedDraftTexts_;
+    // The texts the size was last fitted to, in slot order.
+    std::vector<std::string> fittedDraftTexts_;
     Tween scoreCount_;
 };
 
