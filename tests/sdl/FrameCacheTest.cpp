@@ -177,6 +177,25 @@ TEST_F(FrameCacheTest, DriftUnderHalfAPixelIsDrawnOnceItAddsUp) {
         }
         EXPECT_FALSE(Draw(cached)) << step.what << ", then nothing";
     }
+
+    // A frame drawn for another change brings along a node that drifted a quarter pixel or
+    // more, and leaves one that drifted less where the picture shows it.
+    const auto drawnX = [&] {
+        for (const FrameCache::Drawn& d : cached.renderer->Frame().Nodes())
+            if (d.node == look->boardHex)
+                return d.world.tx;
+        ADD_FAILURE() << "the tile's hexagon is not drawn";
+        return 0.0f;
+    };
+    const float shownX = drawnX();
+    tile.localPosition.x += 1; // 0.18 pixels
+    card->cardUI->abilityDescText->drawable.text += "?";
+    ASSERT_TRUE(Draw(cached));
+    EXPECT_EQ(drawnX(), shownX) << "0.18 pixels: held";
+    tile.localPosition.x += 1; // 0.35 pixels since drawn
+    card->cardUI->abilityDescText->drawable.text += "?";
+    ASSERT_TRUE(Draw(cached));
+    EXPECT_EQ(drawnX(), shownX + 2) << "0.35 pixels: drawn along";
 }
 
 TEST_F(FrameCacheTest, WhatStandsStillComesFromTheBaseWithTheSamePixels) {

@@ -107,45 +107,53 @@ void FrameCache::Begin(const std::vector<const Node*>& nodes, std::uint64_t view
     viewKey_ = viewKey;
     makeBase_ = false;
     baseUsable_ = false;
-    onlyDrifted_ = drawnOnce_ && viewKey == shownViewKey_ && shown_.size() == current_.size();
-    sameAsShown_ = onlyDrifted_;
-    for (std::size_t i = 0; i < current_.size() && onlyDrifted_; ++i) {
-        onlyDrifted_ = shown_[i].node == current_[i].node && shown_[i].look == current_[i].look;
+    sameNodes_ = drawnOnce_ && viewKey == shownViewKey_ && shown_.size() == current_.size();
+    for (std::size_t i = 0; i < current_.size() && sameNodes_; ++i)
+        sameNodes_ = shown_[i].node == current_[i].node;
+    onlyDrifted_ = sameNodes_;
+    sameAsShown_ = sameNodes_;
+    for (std::size_t i = 0; i < current_.size() && sameNodes_; ++i) {
+        onlyDrifted_ = onlyDrifted_ && shown_[i].look == current_[i].look;
         sameAsShown_ = sameAsShown_ && shown_[i].key == current_[i].key;
     }
-    sameAsShown_ = sameAsShown_ && onlyDrifted_;
 }
 
 bool FrameCache::SameAsDrawn() const { return sameAsShown_; }
 
 bool FrameCache::OnlyDriftedFromDrawn() const { return onlyDrifted_; }
 
+bool FrameCache::SameNodesAsDrawn() const { return sameNodes_; }
+
 bool FrameCache::AsDrawn(std::size_t i) const {
-    return onlyDrifted_ && i < current_.size() && shown_[i].key == current_[i].key;
+    return sameNodes_ && i < current_.size() && shown_[i].key == current_[i].key;
 }
 
-bool FrameCache::WithinDrift(std::size_t i) const {
-    if (!onlyDrifted_ || i >= current_.size() || !current_[i].measured)
+bool FrameCache::SameLook(std::size_t i) const {
+    return sameNodes_ && i < current_.size() && shown_[i].look == current_[i].look;
+}
+
+bool FrameCache::WithinDrift(std::size_t i, float pixels, int levels) const {
+    if (!SameLook(i) || !current_[i].measured)
         return false;
     const Drawn& now = current_[i];
     const Shown& then = shown_[i];
     for (int shift = 0; shift < 32; shift += 8) {
         const int a = static_cast<int>((now.rgba >> shift) & 255), b = static_cast<int>((then.rgba >> shift) & 255);
-        if (std::abs(a - b) > kDriftLevels)
+        if (std::abs(a - b) > levels)
             return false;
     }
     if (now.cornerCount != then.cornerCount)
         return false;
     for (std::size_t k = 0; k < now.cornerCount; ++k) {
         const Vec2 a = corners_[now.cornerBegin + k], b = shownCorners_[then.cornerBegin + k];
-        if (!(std::fabs(a.x - b.x) < kDriftPixels && std::fabs(a.y - b.y) < kDriftPixels))
+        if (!(std::fabs(a.x - b.x) < pixels && std::fabs(a.y - b.y) < pixels))
             return false;
     }
     return true;
 }
 
 void FrameCache::Hold(std::size_t i) {
-    if (!onlyDrifted_ || i >= current_.size())
+    if (!SameLook(i))
         return;
     Drawn& d = current_[i];
     const Shown& then = shown_[i];

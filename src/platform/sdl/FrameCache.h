@@ -31,7 +31,8 @@
 // that float a few pixels over seconds, figures that breathe) is then drawn in steps of
 // about half a pixel, a few times a second, instead of sixty sub-pixel frames a second;
 // anything that moves faster than half a pixel a frame, and every change of sprite, text,
-// order or view, is drawn in the frame it happens. A node that draws nothing (its alpha
+// order or view, is drawn in the frame it happens. A frame drawn anyway brings along the
+// nodes that drifted half that far. A node that draws nothing (its alpha
 // rounds to 0) changes nothing, wherever it stands.
 //
 // The renderer gives each node its bounds in pixels (what it may touch) before planning,
@@ -94,6 +95,10 @@ public:
     // the picture shows it.
     static constexpr float kDriftPixels = 0.5f;
     static constexpr int kDriftLevels = 2;
+    // In a frame drawn anyway, nodes that drifted this far are drawn where they stand too,
+    // so that the drifting nodes come due together rather than one frame each.
+    static constexpr float kDrawnAlongPixels = 0.25f;
+    static constexpr int kDrawnAlongLevels = 1;
 
     // Takes the frame's draw list (back to front) and the key of its view.
     void Begin(const std::vector<const Node*>& nodes, std::uint64_t viewKey);
@@ -106,10 +111,14 @@ public:
     // The frame differs from the picture on screen only where its nodes stand, how they are
     // tinted and where their animations are.
     bool OnlyDriftedFromDrawn() const;
+    // The frame has the nodes of the picture on screen in their order, in its view.
+    bool SameNodesAsDrawn() const;
     // Node i's key is the one it was drawn with (its corners are those of the picture).
     bool AsDrawn(std::size_t i) const;
+    // Node i draws what it drew then, perhaps elsewhere, tinted or posed otherwise.
+    bool SameLook(std::size_t i) const;
     // With node i's corners measured: it drifted too little to be drawn anew.
-    bool WithinDrift(std::size_t i) const;
+    bool WithinDrift(std::size_t i, float pixels = kDriftPixels, int levels = kDriftLevels) const;
     // Node i, which drifted too little, is drawn as the picture shows it: where it stood,
     // tinted and posed as then. What stays as it was needs no drawing anew.
     void Hold(std::size_t i);
@@ -170,6 +179,7 @@ private:
     bool drawnOnce_ = false;
     bool sameAsShown_ = false;
     bool onlyDrifted_ = false;
+    bool sameNodes_ = false;
     // The nodes and view the base was made of, and whether it serves this frame.
     std::vector<std::pair<const Node*, std::uint64_t>> base_;
     std::uint64_t baseViewKey_ = 0;

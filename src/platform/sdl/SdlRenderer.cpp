@@ -311,19 +311,23 @@ void SdlRenderer::DrawNodes(bool fromBase, const PixelMapping& mapping) {
 }
 
 bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
-    if (!frame_.OnlyDriftedFromDrawn())
+    if (!frame_.SameNodesAsDrawn())
         return false;
-    // Every node that drifted too little stays as the picture shows it, also when another
-    // node's change draws the frame.
-    bool changed = false;
+    bool changed = !frame_.OnlyDriftedFromDrawn();
     for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
-        if (frame_.AsDrawn(i))
+        if (frame_.AsDrawn(i) || !frame_.SameLook(i))
             continue;
         MeasureNode(frame_.Nodes()[i], mapping);
-        if (frame_.WithinDrift(i))
+        changed = changed || !frame_.WithinDrift(i);
+    }
+    // A node that drifted too little stays as the picture shows it; in a frame that is drawn
+    // anyway, only one that drifted less than half as far.
+    for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
+        if (frame_.AsDrawn(i) || !frame_.SameLook(i))
+            continue;
+        if (changed ? frame_.WithinDrift(i, FrameCache::kDrawnAlongPixels, FrameCache::kDrawnAlongLevels)
+                    : frame_.WithinDrift(i))
             frame_.Hold(i);
-        else
-            changed = true;
     }
     return !changed;
 }
