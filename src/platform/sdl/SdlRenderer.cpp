@@ -209,6 +209,7 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
         }
     }
     presentParts_ = dirty_;
+    drawnSize_ = out;
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
     sprites_->EndFrame();
@@ -670,16 +671,21 @@ Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
 }
 
 void SdlRenderer::Present() {
-    if (!copySubBuffer_) {
+    const WindowSize out = OutputSize();
+    // The CPU renderer learns of a new window size only at a swap, and draws at the old one
+    // until then: a frame of a new size is swapped whole, and the next one drawn whole.
+    const bool sameSize = out.width == presentedSize_.width && out.height == presentedSize_.height &&
+                          out.width == drawnSize_.width && out.height == drawnSize_.height;
+    if (!copySubBuffer_ || !sameSize) {
         SDL_RenderPresent(renderer_);
         pictureLost_ = true;
+        presentedSize_ = out;
         return;
     }
-    const auto copySubBuffer = reinterpret_cast<CopySubBuffer>(copySubBuffer_);
-    auto* display = static_cast<Display*>(x11Display_);
     // The back buffer keeps the picture: only what was drawn anew is copied to the window.
     SDL_RenderFlush(renderer_);
-    const WindowSize out = OutputSize();
+    const auto copySubBuffer = reinterpret_cast<CopySubBuffer>(copySubBuffer_);
+    auto* display = static_cast<Display*>(x11Display_);
     if (presentParts_.empty())
         copySubBuffer(display, x11Window_, 0, 0, out.width, out.height);
     for (const SDL_Rect& part : presentParts_)

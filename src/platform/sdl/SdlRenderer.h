@@ -167,6 +167,8 @@ private:
     bool partialEnabled_ = false;
     // The picture is no longer in the back buffer (it was swapped).
     bool pictureLost_ = false;
+    // The output's size when the last frame was drawn, and when one was last presented.
+    WindowSize drawnSize_, presentedSize_;
     std::vector<FrameCache::Bounds> changed_;
     std::vector<SDL_Rect> dirty_, presentParts_;
     // The window's X display and window, and glXCopySubBufferMESA, when frames are presented
