@@ -13,7 +13,8 @@ extern char** environ;
 
 namespace tessmoor::server {
 
-ReplayPool::ReplayPool(std::string program, int workers) : program_(std::move(program)) {
+ReplayPool::ReplayPool(std::string program, int workers, std::chrono::milliseconds answerTime)
+    : program_(std::move(program)), answerTime_(answerTime) {
     try {
         for (int i = 0; i < workers; ++i)
             idle_.push_back(Start());
@@ -39,6 +40,9 @@ ReplayPool::Worker ReplayPool::Start() {
     // The worker's end becomes its channel (dup2 clears close-on-exec); the standard streams stay
     // the service's, so a worker's complaints reach the service's log.
     posix_spawn_file_actions_adddup2(&actions, ends[1], replayWorkerChannel);
+    // Nothing else of the service's goes along: the sockets of its clients and its listening
+    // socket are not close-on-exec, and a worker holding one would keep a closed connection open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, replayWorkerChannel + 1);
     std::string flag = replayWorkerFlag;
     char* argv[] = {program_.data(), flag.data(), nullptr};
     pid_t pid = -1;
@@ -55,14 +59,16 @@ ReplayPool::Worker ReplayPool::Start() {
     return worker;
 }
 
-void ReplayPool::End(Worker& worker) {
-    // The channel's end is the worker's sign to stop; one that does not is killed.
+void ReplayPool::End(Worker& worker, bool now) {
+    // The channel's end is the worker's sign to stop (it ends at once); one that has not ended
+    // after 0.2 s is killed.
     if (worker.channel >= 0)
         close(worker.channel);
     worker.channel = -1;
+    worker.buffer.clear();
     if (worker.pid > 0) {
         int status = 0;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 40 && !now; ++i) {
             if (waitpid(worker.pid, &status, WNOHANG) != 0) {
                 worker.pid = -1;
                 return;
@@ -75,11 +81,14 @@ void ReplayPool::End(Worker& worker) {
     worker.pid = -1;
 }
 
-std::optional<std::string> ReplayPool::Ask(Worker& worker, const std::string& request) {
-    if (worker.channel < 0)
+std::optional<std::string> ReplayPool::Ask(Worker& worker, const std::string& request, bool& late) {
+    late = false;
+    if (worker.channel < 0 || !WriteAll(worker.channel, request))
         return std::nullopt;
     std::string line;
-    if (!WriteAll(worker.channel, request) || !ReadLine(worker.channel, worker.buffer, line))
+    const LineRead read = ReadLine(worker.channel, worker.buffer, line, static_cast<int>(answerTime_.count()));
+    late = read == LineRead::late;
+    if (read != LineRead::line)
         return std::nullopt;
     return line;
 }
@@ -93,21 +102,26 @@ sim::WeeklyReplayOutcome ReplayPool::Replay(const sim::WeeklyReplayRequest& requ
         idle_.pop_front();
     }
     const std::string text = WriteReplayRequest(request);
-    std::optional<std::string> answer = Ask(worker, text);
+    bool late = false;
+    std::optional<std::string> answer = Ask(worker, text, late);
     std::string failure = "the replay worker ended while it played the game";
     // A worker that ended (or never started) is started again, and the request tried once more:
     // a worker found ended between two requests costs nothing; a request that ends two workers
-    // fails.
+    // fails. A request that took too long is not tried again.
     for (int attempt = 0; attempt < 2 && !answer; ++attempt) {
-        End(worker);
+        if (late)
+            failure = "the replay took longer than " + std::to_string(answerTime_.count()) + " ms";
+        End(worker, late);
         try {
             worker = Start();
         } catch (const std::runtime_error& error) {
             failure = error.what();
             break;
         }
-        if (attempt == 0)
-            answer = Ask(worker, text);
+        if (attempt == 0 && !late)
+            answer = Ask(worker, text, late);
+        else
+            break;
     }
     {
         // The slot stays in the pool even when its worker could not be started: the next

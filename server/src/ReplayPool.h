@@ -5,6 +5,7 @@
 // once more on the new one, then fails as a game fault.
 #include "sim/WeeklyReplay.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,8 +19,10 @@ namespace tessmoor::server {
 class ReplayPool {
 public:
     // Starts `workers` processes of `program` (the service's own program); throws
-    // std::runtime_error when one cannot be started.
-    ReplayPool(std::string program, int workers);
+    // std::runtime_error when one cannot be started. A worker that has not answered within
+    // `answerTime` is killed and its request fails: a replay is bounded by its frames and takes
+    // milliseconds, so one that takes this long is a fault of the game.
+    ReplayPool(std::string program, int workers, std::chrono::milliseconds answerTime = std::chrono::seconds(10));
     // Ends every worker and waits for it.
     ~ReplayPool();
     ReplayPool(const ReplayPool&) = delete;
@@ -36,11 +39,14 @@ private:
         std::string buffer;
     };
     Worker Start();
-    static void End(Worker& worker);
-    // One request on `worker`: the outcome line, or nothing when the worker ended first.
-    static std::optional<std::string> Ask(Worker& worker, const std::string& request);
+    // Closes the channel and waits for the worker to end; `now` kills it at once.
+    static void End(Worker& worker, bool now = false);
+    // One request on `worker`: the outcome line, or nothing when the worker ended first or did
+    // not answer in time (`late`).
+    std::optional<std::string> Ask(Worker& worker, const std::string& request, bool& late);
 
     std::string program_;
+    std::chrono::milliseconds answerTime_;
     std::mutex mutex_;
     std::condition_variable idleReady_;
     // Taken from the front and given back at the end, so that the workers take turns.

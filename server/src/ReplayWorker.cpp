@@ -1,6 +1,9 @@
 #include "ReplayWorker.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <poll.h>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -83,22 +86,33 @@ sim::WeeklyReplayOutcome ReadReplayOutcome(const std::string& line) {
     return sim::ReplayRefusal{sim::ReplayFault::gameFault, "the replay worker answered no outcome"};
 }
 
-bool ReadLine(int fd, std::string& buffer, std::string& line) {
+LineRead ReadLine(int fd, std::string& buffer, std::string& line, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
         const auto end = buffer.find('\n');
         if (end != std::string::npos) {
             line = buffer.substr(0, end);
             buffer.erase(0, end + 1);
-            return true;
+            return LineRead::line;
         }
         if (buffer.size() > maxLineBytes)
-            return false;
+            return LineRead::ended;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{fd, POLLIN, 0};
+            const int polled = poll(&ready, 1, static_cast<int>(std::max<int64_t>(0, left.count())));
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled == 0)
+                return LineRead::late;
+        }
         char chunk[4096];
         const ssize_t got = read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return false;
+            return LineRead::ended;
         buffer.append(chunk, static_cast<std::size_t>(got));
     }
 }
@@ -120,7 +134,7 @@ bool WriteAll(int fd, const std::string& text) {
 int RunReplayWorker(int channel,
                     const std::function<sim::WeeklyReplayOutcome(const sim::WeeklyReplayRequest&)>& replay) {
     std::string buffer, line;
-    while (ReadLine(channel, buffer, line)) {
+    while (ReadLine(channel, buffer, line) == LineRead::line) {
         const std::optional<sim::WeeklyReplayRequest> request = ReadReplayRequest(line);
         const sim::WeeklyReplayOutcome outcome =
             request ? replay(*request)

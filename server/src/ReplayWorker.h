@@ -25,9 +25,11 @@ sim::WeeklyReplayOutcome ReadReplayOutcome(const std::string& line);
 // ends; the process's exit status.
 int RunReplayWorker(int channel, const std::function<sim::WeeklyReplayOutcome(const sim::WeeklyReplayRequest&)>& replay);
 
-// Reads one line (without its end) from `fd`, keeping what came after it in `buffer`; false
-// when the descriptor ends or fails first.
-bool ReadLine(int fd, std::string& buffer, std::string& line);
+// Reads one line (without its end) from `fd`, keeping what came after it in `buffer`: `ended`
+// when the descriptor ends or fails first, `late` when no line came within `timeoutMs` (-1
+// waits for ever).
+enum class LineRead { line, ended, late };
+LineRead ReadLine(int fd, std::string& buffer, std::string& line, int timeoutMs = -1);
 // Writes all of `text` to `fd`; false when it cannot.
 bool WriteAll(int fd, const std::string& text);
 

@@ -247,8 +247,15 @@ TEST_F(ProcessTest, CheckedUploadsArePlayedOnWorkersAndAKilledWorkerIsReplaced) 
     }
     const std::vector<pid_t> now = workers();
     EXPECT_EQ(now.size(), 2u);
-    for (const pid_t pid : now)
+    for (const pid_t pid : now) {
         EXPECT_TRUE(pid != first[0] && pid != first[1]) << pid;
+        // Started while clients were connected, a worker holds none of the server's sockets:
+        // the standard streams and its channel only.
+        std::set<std::string> descriptors;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+            descriptors.insert(fd.path().filename().string());
+        EXPECT_EQ(descriptors, (std::set<std::string>{"0", "1", "2", "3"})) << pid;
+    }
     const auto entries = OpenStore(db)->DailyEntries("2024-1-8");
     ASSERT_EQ(entries.size(), 3u);
     for (const DailyEntry& e : entries)

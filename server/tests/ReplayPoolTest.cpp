@@ -3,8 +3,12 @@
 // replaced without losing the request.
 #include "ReplayPool.h"
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <thread>
 
 namespace tessmoor::server::test {
@@ -71,11 +75,27 @@ TEST(ReplayPoolTest, WorkersPlayGamesAtOnceAndAnEndedOneIsReplaced) {
         EXPECT_TRUE(pid != before[0] && pid != before[1]) << pid;
 }
 
-TEST(ReplayPoolTest, AProgramThatIsNoWorkerFailsTheReplayAndDoesNotHangIt) {
-    ReplayPool pool("/bin/true", 1);
-    const auto outcome = pool.Replay(Wednesday(1));
-    ASSERT_TRUE(std::holds_alternative<sim::ReplayRefusal>(outcome));
-    EXPECT_EQ(std::get<sim::ReplayRefusal>(outcome).fault, sim::ReplayFault::gameFault);
+TEST(ReplayPoolTest, AWorkerThatEndsOrNeverAnswersFailsTheReplayAndHoldsNothingUp) {
+    // One that ends at once, and one that never answers.
+    const std::filesystem::path silent = std::filesystem::temp_directory_path() / ("silent-" + std::to_string(getpid()));
+    std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n";
+    std::filesystem::permissions(silent, std::filesystem::perms::owner_all);
+    struct Case {
+        std::string program;
+        const char* says;
+    };
+    for (const Case& c : {Case{"/bin/true", "ended"}, Case{silent.string(), "longer than 200 ms"}}) {
+        ReplayPool pool(c.program, 1, std::chrono::milliseconds(200));
+        const auto began = std::chrono::steady_clock::now();
+        const auto outcome = pool.Replay(Wednesday(1));
+        ASSERT_TRUE(std::holds_alternative<sim::ReplayRefusal>(outcome)) << c.program;
+        const auto& refusal = std::get<sim::ReplayRefusal>(outcome);
+        EXPECT_EQ(refusal.fault, sim::ReplayFault::gameFault) << c.program;
+        EXPECT_NE(refusal.message.find(c.says), std::string::npos) << refusal.message;
+        // Within the answer time and a kill; the one that never answers is not asked twice.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << c.program;
+    }
+    std::filesystem::remove(silent);
     EXPECT_THROW(ReplayPool("/no/such/program", 1), std::runtime_error);
 }
 

@@ -68,6 +68,8 @@ Card& MakeListCard(Node& row, const CardRef& record, Vec3 localPosition) {
     card.currentHexTile = &god;
     god.cardData = record;
     card.Setup(record);
+    // A card the game made taller for its layout comes back to its own shape.
+    card.cardUI->SetExtraHeight(0);
     ShowGodParts(god, false, false, true);
     card.cardUI->MoveToLayer(menu_layer::kCard, true);
     card.cardUI->SetTouchable(false);

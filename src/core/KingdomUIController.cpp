@@ -301,8 +301,7 @@ void KingdomUIController::Update(float /*deltaTime*/) {
         return;
     const Input& input = Engine::Get().input();
     const auto under = [this](Vec2 screen) {
-        auto hit = Physics2D::Raycast(Engine::Get().camera().ScreenToWorld(screen));
-        return hit && hit->node == crystalButtonCanvas;
+        return Physics2D::HitsFirst(*crystalButtonCanvas, Engine::Get().camera().ScreenToWorld(screen));
     };
     if (holder_ == -2) {
         for (int i = 0; i < input.TouchCount(); ++i) {

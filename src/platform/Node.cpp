@@ -51,13 +51,17 @@ Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<N
 void ColliderSlot::Counted(int delta) { owner_.CountColliders(delta); }
 
 void Node::CountColliders(int delta) {
-    for (Node* n = this; n != nullptr; n = n->parent_)
+    // Up to the first node that is inactive: its parent does not count its subtree.
+    for (Node* n = this; n != nullptr; n = n->parent_) {
         n->subtreeColliders_ += delta;
+        if (!n->active_)
+            break;
+    }
 }
 
 Node& Node::AdoptChild(std::unique_ptr<Node> child) {
     assert(child && child->parent_ == nullptr && "a node has one parent");
-    if (child->subtreeColliders_ != 0)
+    if (child->subtreeColliders_ != 0 && child->active_)
         CountColliders(child->subtreeColliders_);
     child->parent_ = this;
     ++hierarchyGeneration_;
@@ -72,7 +76,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     assert(it != siblings.end());
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
-    if (subtreeColliders_ != 0)
+    if (subtreeColliders_ != 0 && active_)
         parent_->CountColliders(-subtreeColliders_);
     parent_ = nullptr;
     ++hierarchyGeneration_;

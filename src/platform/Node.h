@@ -111,6 +111,8 @@ public:
         if (active_ != active) {
             active_ = active;
             ++hierarchyGeneration_;
+            if (subtreeColliders_ != 0 && parent_)
+                parent_->CountColliders(active ? subtreeColliders_ : -subtreeColliders_);
         }
     }
 
@@ -133,7 +135,8 @@ public:
     int sortingOrder = 0;
     Drawable drawable;
     ColliderSlot collider{*this};
-    // The colliders of this node and of all below it, enabled or not.
+    // The colliders, enabled or not, of this node and of all below it that are not in an
+    // inactive node's subtree: whether this node is active itself does not count.
     int SubtreeColliderCount() const { return subtreeColliders_; }
 
     Affine2 LocalMatrix() const;

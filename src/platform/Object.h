@@ -8,21 +8,27 @@ namespace tessmoor {
 
 class Object {
 public:
-    Object() : lifetime_(std::make_shared<char>(0)) {}
+    Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
     // Ends every handle taken so far: used when the object dies or goes back to the pool.
-    void EndLifetime() { lifetime_ = std::make_shared<char>(0); }
-    std::weak_ptr<char> LifetimeToken() const { return lifetime_; }
+    void EndLifetime() { lifetime_.reset(); }
+    // The token handles watch. Made at the first handle of each lifetime: most objects never
+    // have one, and then neither their making nor a return to the pool allocates.
+    std::weak_ptr<char> LifetimeToken() const {
+        if (!lifetime_)
+            lifetime_ = std::make_shared<char>(0);
+        return lifetime_;
+    }
 
     // Tweens made on this object that may still run: never fewer than run, so that a kill of
     // its tweens can stop at once when there are none (kept by the tween manager).
     int tweensMayRun = 0;
 
 private:
-    std::shared_ptr<char> lifetime_;
+    mutable std::shared_ptr<char> lifetime_;
 };
 
 template <class T> class Handle {

@@ -49,6 +49,23 @@ void Visit(Node& node, WorldOf* parentWorld, Vec2 point, Best& best) {
 }
 } // namespace
 
+bool Physics2D::HitsFirst(const Node& node, Vec3 worldPoint) {
+    if (!node.collider || !node.collider->enabled || !node.ActiveInHierarchy())
+        return false;
+    // The test against the node alone uses a collider a little larger than its own: the world
+    // matrix here is composed in another order than the cast's, and may round differently.
+    Affine2 inverse;
+    if (node.WorldMatrix().Invert(inverse)) {
+        Collider2D wider = *node.collider;
+        wider.size = {wider.size.x * 1.01f + 2, wider.size.y * 1.01f + 2};
+        wider.radius = wider.radius * 1.01f + 1;
+        if (!wider.Contains(inverse.Apply({worldPoint.x, worldPoint.y})))
+            return false;
+    }
+    const std::optional<RaycastHit> hit = Raycast(worldPoint);
+    return hit && hit->node == &node;
+}
+
 std::optional<RaycastHit> Physics2D::Raycast(Vec3 worldPoint) {
     Best best;
     SceneManager& scenes = Engine::Get().scenes();

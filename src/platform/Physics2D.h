@@ -18,6 +18,9 @@ class Physics2D {
 public:
     // The top-most hit at a world point: highest sorting order, then the one drawn last.
     static std::optional<RaycastHit> Raycast(Vec3 worldPoint);
+    // Whether Raycast(worldPoint) hits node; false at once, with no cast, when the point lies
+    // well outside the node's own collider: the common answer for a button asked each frame.
+    static bool HitsFirst(const Node& node, Vec3 worldPoint);
 };
 
 } // namespace tessmoor

@@ -68,11 +68,23 @@ void TweenManager::Update(float deltaTime) {
         TweenState* s = tweens_[i].get();
         if (s->done || s->killed)
             continue;
-        if (s->hasTarget && !s->target.Get()) {
+        // A look nobody sees, once it has started, only waits for its end: its time runs as
+        // for any other, and whether its target still lives is asked when it ends (a target's
+        // end is for good, so the answer is the same then).
+        const bool waitsForEnd = s->started && s->looksOnly && !looksSeen_ && !s->onUpdate;
+        if (!waitsForEnd && s->hasTarget && !s->target.Get()) {
             s->killed = true;
             continue;
         }
         s->elapsed += deltaTime;
+        if (waitsForEnd) {
+            if (s->duration > 0 && std::min(1.0f, (s->elapsed - s->delay) / s->duration) < 1)
+                continue;
+            if (s->hasTarget && !s->target.Get()) {
+                s->killed = true;
+                continue;
+            }
+        }
         if (s->elapsed < s->delay)
             continue;
         if (!s->started) {

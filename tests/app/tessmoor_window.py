@@ -423,7 +423,37 @@ def stop_window_manager(manager):
     manager.wait(timeout=10)
 
 
+def run_with_window_manager(main):
+    """Runs main() with openbox on the display, and stops it after."""
+    manager = start_window_manager()
+    try:
+        main()
+    finally:
+        stop_window_manager(manager)
+
+
 # --- the web service and the pictures a test keeps ---------------------------------------------
+
+def screenshot_run(default_sizes):
+    """The arguments of a script that takes pictures for looking at: the program, the output
+    folder (made) and the window sizes, as (name, width, height); the sizes default to those
+    given."""
+    import sys
+    binary, folder = sys.argv[1], sys.argv[2]
+    os.makedirs(folder, exist_ok=True)
+    sizes = []
+    for size in sys.argv[3:] or default_sizes:
+        w, h = (int(v) for v in size.split("x"))
+        sizes.append((size, w, h))
+    return binary, folder, sizes
+
+
+def keep_in(shot, folder, name):
+    """Copies a screenshot into `folder` as NAME.png and prints the path."""
+    target = os.path.join(folder, name + ".png")
+    shutil.copy(shot.path, target)
+    print(target, flush=True)
+
 
 def keep_screenshot(shot, name):
     """Copies a screenshot to TESSMOOR_SCREENSHOT_DIR, when set, to be looked at."""

@@ -35,6 +35,29 @@ TEST_F(CardTest, TemplateIsATouchableCardWithItsLook) {
     EXPECT_EQ(card->cardUI->godAnchor->Parent(), &node);
 }
 
+TEST_F(CardTest, ATallerCardGrowsDownwardsWithItsTouchAreaAndTextBox) {
+    Node& node = Pool().Take(Card::kTemplateName, engine.scenes().SceneRoot());
+    CardUI& look = *node.GetComponent<Card>()->cardUI;
+    const Vec3 top = look.cardIcon->localPosition, god = look.godAnchor->localPosition;
+    look.SetExtraHeight(200);
+    // 380 x 720 now, from 260 above the origin to 460 below it.
+    EXPECT_TRUE(node.collider->Contains({0, -450}));
+    EXPECT_TRUE(node.collider->Contains({0, 255}));
+    EXPECT_FALSE(node.collider->Contains({0, 265}));
+    EXPECT_FLOAT_EQ(look.cardFrame->localPosition.y - look.cardFrame->drawable.size.y / 2, -460);
+    EXPECT_FLOAT_EQ(look.cardFrame->localPosition.y + look.cardFrame->drawable.size.y / 2, 260);
+    // The band and the god stay; the text box takes the extra height (168 + 200 high, its
+    // top where it was, 56 under the origin).
+    EXPECT_EQ(look.cardIcon->localPosition, top);
+    EXPECT_EQ(look.godAnchor->localPosition, god);
+    EXPECT_FLOAT_EQ(look.abilityDescText->drawable.size.y, 368);
+    EXPECT_FLOAT_EQ(look.abilityDescText->localPosition.y + 184, -56);
+    look.SetExtraHeight(0);
+    EXPECT_FALSE(node.collider->Contains({0, -270}));
+    EXPECT_TRUE(node.collider->Contains({0, -255}));
+    EXPECT_FLOAT_EQ(look.abilityDescText->drawable.size.y, 168);
+}
+
 TEST_F(CardTest, SetupCopiesTheRecordAndPutsTheGodOnTheCard) {
     CardRef record = Record(CardName::SnowCreature6);
     record->godName = GodName::Snow3;

@@ -66,6 +66,20 @@ TEST(JsonTextTest, EscapedTextHasTheStandardFormAtEveryLength) {
         AppendEscaped(out, piece);
         EXPECT_EQ(out, nlohmann::json(piece).dump()) << length;
     }
+    // Plain bytes go eight at a time: a mark at each place of such a word, and the bytes at the
+    // edges of the marks' ranges, are still found.
+    const std::vector<std::string> marks{"\"", "\\", "\n", "\x01", "\x1f", " ", "!", "\x7f", "~", "\xc3\xab",
+                                         "\xe6\xbc\xa2", std::string(1, '\0')};
+    for (const std::string& mark : marks)
+        for (std::size_t at = 0; at < 17; ++at) {
+            const std::string text = std::string(at, 'a') + mark + std::string(19, 'b');
+            std::string out;
+            AppendEscaped(out, text);
+            EXPECT_EQ(out, nlohmann::json(text).dump()) << at;
+        }
+    std::string lone;
+    AppendEscaped(lone, "abcdefgh\x80ijklmnopq");
+    EXPECT_EQ(lone, R"("abcdefgh\ufffdijklmnopq")");
 }
 
 TEST(JsonTextTest, TheBoundedReaderRejectsWhatIsTooLongOrTooDeep) {

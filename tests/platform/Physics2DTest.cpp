@@ -84,6 +84,55 @@ TEST_F(Physics2DTest, ACastFindsCollidersWhereverTheirNodesMoveAndNotWhereTheyLe
     EXPECT_EQ(TagAt({1000, 0}), "nothing");
     left.AdoptChild(std::move(gone));
     EXPECT_EQ(TagAt({0, 0}), "plain");
+    // An inactive subtree does not count above it, also for colliders set or moved while it
+    // is inactive.
+    holder.SetActive(false);
+    EXPECT_EQ(left.SubtreeColliderCount(), 0);
+    Box(holder, "set while hidden", {0, 0}, {100, 100}, 4);
+    plain.SetParent(right, false);
+    EXPECT_EQ(left.SubtreeColliderCount(), 0);
+    EXPECT_EQ(right.SubtreeColliderCount(), 1);
+    EXPECT_EQ(TagAt({0, 0}), "nothing");
+    holder.SetActive(true);
+    EXPECT_EQ(left.SubtreeColliderCount(), 1);
+    EXPECT_EQ(TagAt({0, 0}), "set while hidden");
+    holder.SetParent(right, false);
+    EXPECT_EQ(left.SubtreeColliderCount(), 0);
+    EXPECT_EQ(right.SubtreeColliderCount(), 2);
+}
+
+// HitsFirst answers as a cast would; it only skips the cast for points well outside the node.
+TEST_F(Physics2DTest, HitsFirstAgreesWithTheCastAtTheEdgesUnderARotatedScaledParent) {
+    Node& parent = Spawn("parent");
+    parent.localRotation = 30;
+    parent.localScale = {2, 0.5f, 1};
+    Node& button = Box(parent, "button", {0, 0}, {100, 40}, 1);
+    Box("cover", {300, 0}, {100, 100}, 5);
+    // A little inside and outside each edge of the button's box, along its own axes.
+    const Affine2 world = button.WorldMatrix();
+    const struct {
+        Vec2 local;
+        const char* what;
+    } points[] = {{{0, 0}, "centre"},    {{49.5f, 0}, "inside right"}, {{50.5f, 0}, "outside right"},
+                  {{0, 19.5f}, "inside top"}, {{0, -20.5f}, "outside bottom"}, {{400, 0}, "far"}};
+    for (const auto& p : points) {
+        const Vec2 w = world.Apply(p.local);
+        const auto hit = Physics2D::Raycast({w.x, w.y, 0});
+        EXPECT_EQ(Physics2D::HitsFirst(button, {w.x, w.y, 0}), hit && hit->node == &button) << p.what;
+    }
+    const Vec2 centre = world.Apply({0, 0});
+    EXPECT_TRUE(Physics2D::HitsFirst(button, {centre.x, centre.y, 0}));
+    EXPECT_FALSE(Physics2D::HitsFirst(button, {centre.x + 5000, centre.y, 0}));
+    // Covered by a higher collider, disabled, or inactive: not hit.
+    Box("over", {centre.x, centre.y, 0}, {20, 20}, 9);
+    EXPECT_FALSE(Physics2D::HitsFirst(button, {centre.x, centre.y, 0}));
+    const Vec2 right = world.Apply({40, 0});
+    EXPECT_TRUE(Physics2D::HitsFirst(button, {right.x, right.y, 0}));
+    button.collider->enabled = false;
+    EXPECT_FALSE(Physics2D::HitsFirst(button, {right.x, right.y, 0}));
+    button.collider->enabled = true;
+    parent.SetActive(false);
+    EXPECT_FALSE(Physics2D::HitsFirst(button, {right.x, right.y, 0}));
 }
 
 TEST_F(Physics2DTest, CollidersFollowRotatedAndScaledParents) {

@@ -226,7 +226,12 @@ TEST_F(TweenTest, UnseenLooksTakeOnlyTheirEndValueAndInTheFrameTheyEnd) {
         Tween colour = DoColor(node, {0.1f, 0, 0.9f, 1}, 1).SetEase(Ease::Linear);
         (void)DoLocalMove(node, {10, 0}, 1).SetEase(Ease::Linear);
         (void)DoFade(watched, 0, 1).SetEase(Ease::Linear).OnUpdate([&] { alphaSeenByUpdate = watched.color.a; });
-        engine.RunFrame(0.5f);
+        Node& doomed = Spawn("doomed");
+        Tween ofDoomed = DoFade(doomed, 0, 1);
+        engine.RunFrame(0.25f);
+        Engine::DestroyImmediate(doomed.DetachFromParent());
+        EXPECT_FALSE(ofDoomed.IsActive());
+        engine.RunFrame(0.25f);
         EXPECT_FLOAT_EQ(node.localPosition.x, 5) << "a move is written every frame";
         EXPECT_FLOAT_EQ(alphaSeenByUpdate, 0.5f) << "a tween with an update callback is written every frame";
         EXPECT_FLOAT_EQ(node.color.a, seen ? 0.225f : 0.35f);

@@ -1,8 +1,9 @@
 // The game scene's layout at the window sizes players use, portrait and landscape, in both
 // languages, measured with the window's own text renderer: every piece of the HUD, the draft,
 // the mana bar and the board lies inside the view; the board overlaps none of the rest;
-// every text fits its box and its box its frame; and from 800 x 600 up every text is at
-// least 12 real pixels high.
+// every text fits its box and its box its frame; from 800 x 600 up every text is at least
+// 12 real pixels high, and so would every ability text be on these cards; and tall windows
+// leave no wide empty band across the view.
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
@@ -119,8 +120,9 @@ struct ScreenCase {
     int width, height;
     const char* language;
     bool readable; // 800 x 600 and above
-    // Above 0: ability texts need 12 pixels only at this font size and above.
-    float abilityTextUnits = 0;
+    // Above 0: no band across the view, from edge to edge, that holds none of the pieces is
+    // taller than this share of the window's height (tall windows).
+    float largestEmptyBand = 0;
 };
 
 class GameLayoutGeometryTest : public ::testing::TestWithParam<ScreenCase> {
@@ -210,6 +212,9 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
         for (const Node* root : {&hud, &draft, &mana, &board})
             Collect(*root, pieces);
         int texts = 0;
+        // The heights the pieces cover, the table's frame aside (it stands behind the cards
+        // and the mana bar, and empty room on it is still empty).
+        std::vector<std::pair<float, float>> covered;
         for (const Node* piece : pieces) {
             // A text without a box of its own takes the room of its letters.
             const bool boxed = piece->drawable.wrap || piece->drawable.shrinkToFit;
@@ -222,6 +227,8 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
             if (!soft) {
                 EXPECT_TRUE(box.Inside(visible)) << PathOf(*piece) << " at " << box.Text() << " leaves the view "
                                                  << visible.Text();
+                if (piece != gc.uIController->frame)
+                    covered.emplace_back(box.bottom, box.top);
             }
             if (piece->drawable.kind != DrawKind::Text)
                 continue;
@@ -241,36 +248,64 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
             }
             if (screen.readable) {
                 const float pixels = d.fontSize * VerticalScale(*piece) * pixelsPerUnit;
-                // At 800 x 600 the cards get all the width the board leaves: enough for texts
-                // that fit their box at 36 units, less for the longest ones.
-                float needed = kMinTextPixels;
-                if (screen.abilityTextUnits > 0 && piece->Name() == "AbilityText")
-                    needed = kMinTextPixels * std::min(1.0f, d.fontSize / screen.abilityTextUnits);
-                EXPECT_GE(pixels, needed) << PathOf(*piece) << " \"" << d.text << "\" is " << pixels
-                                          << " pixels high";
+                EXPECT_GE(pixels, kMinTextPixels) << PathOf(*piece) << " \"" << d.text << "\" is " << pixels
+                                                  << " pixels high";
             }
         }
         EXPECT_GT(texts, 10);
+
+        if (screen.largestEmptyBand > 0) {
+            // From the top edge down: the tallest stretch that no piece reaches into.
+            std::sort(covered.begin(), covered.end(), [](auto a, auto b) { return a.second > b.second; });
+            float reached = visible.top, band = 0;
+            for (const auto& [bottom, top] : covered) {
+                band = std::max(band, reached - top);
+                reached = std::min(reached, bottom);
+            }
+            band = std::max(band, reached - visible.bottom);
+            EXPECT_LE(band * pixelsPerUnit, screen.largestEmptyBand * h)
+                << "a band " << band * pixelsPerUnit << " pixels high holds nothing";
+        }
         EXPECT_EQ(gc.uIController->ScoreUI->FindChild("scoreCaption")->drawable.text,
                   std::string(screen.language) == "German" ? "Punkte" : "Score");
 
         // The three cards' texts share one size, and stay clear of the rivets in the card's
-        // bottom corners (the frame's art puts them 28 of 380 x 520 units in, 6 across).
+        // bottom corners (the frame's art puts them 28 units in from the frame's corners, 6
+        // across, however tall the card is).
         std::vector<float> sizes;
         for (int k = 0; k < DraftController::kSlotCount; ++k)
             if (Card* card = gc.draftController->SlotCard(k)) {
                 const Node& text = *card->cardUI->abilityDescText;
+                const Node& frame = *card->cardUI->cardFrame;
                 sizes.push_back(text.drawable.fontSize);
                 const Vec2 half{text.drawable.size.x / 2, text.drawable.size.y / 2};
                 const Vec3 at = text.localPosition;
+                const float rivetX = frame.drawable.size.x / 2 - 28;
+                const float rivetY = frame.localPosition.y - frame.drawable.size.y / 2 + 28;
                 for (float side : {-1.0f, 1.0f}) {
-                    const float dx = side * (190 - 28) - (at.x + side * half.x), dy = (-260 + 28) - (at.y - half.y);
+                    const float dx = side * rivetX - (at.x + side * half.x), dy = rivetY - (at.y - half.y);
                     EXPECT_GT(std::sqrt(dx * dx + dy * dy), 6.0f) << "the ability text's corner touches a rivet";
                 }
             }
         ASSERT_FALSE(sizes.empty());
         for (float size : sizes)
             EXPECT_EQ(size, sizes.front()) << "the draft's texts differ in size";
+
+        if (screen.readable && turn == 0) {
+            // Not only the three dealt: every ability text of the language fits this layout's
+            // ability box at a size drawn 12 pixels high, so that any draft can be shown so.
+            const Node& text = *gc.draftController->SlotCard(0)->cardUI->abilityDescText;
+            const float perUnit = VerticalScale(text) * pixelsPerUnit;
+            const float needed = std::ceil(kMinTextPixels / perUnit * 2) / 2;
+            EXPECT_LE(needed, CardUI::LargestAbilityFontSize(gc.draftController->SlotCard(0)->cardUI->ExtraHeight()));
+            for (int a = 0; a < cardAbilityCount; ++a) {
+                const std::string ability = CardUI::AbilityText(static_cast<CardAblilty>(a), 0);
+                const Vec2 size = TextMeasure::PreferredSize(ability, needed, text.drawable.size.x);
+                EXPECT_TRUE(size.x <= text.drawable.size.x && size.y <= text.drawable.size.y)
+                    << "\"" << ability << "\" needs " << size.x << " x " << size.y << " at " << needed
+                    << " units, in a box of " << text.drawable.size.x << " x " << text.drawable.size.y;
+            }
+        }
 
         // The board overlaps nothing of the rest.
         Box boardBox;
@@ -293,21 +328,21 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, GameLayoutGeometryTest,
-    ::testing::Values(ScreenCase{"Phone1080x1920", 1080, 1920, "English", true},
-                      ScreenCase{"TallPhone1080x2340", 1080, 2340, "English", true},
+    ::testing::Values(ScreenCase{"Phone1080x1920", 1080, 1920, "English", true, 0.07f},
+                      ScreenCase{"TallPhone1080x2340", 1080, 2340, "English", true, 0.07f},
                       ScreenCase{"Tablet1536x2048", 1536, 2048, "English", true},
                       ScreenCase{"Landscape1600x900", 1600, 900, "English", true},
                       ScreenCase{"Landscape1920x1080", 1920, 1080, "English", true},
                       ScreenCase{"Landscape1280x720", 1280, 720, "English", true},
-                      ScreenCase{"Landscape800x600", 800, 600, "English", true, 36},
+                      ScreenCase{"Landscape800x600", 800, 600, "English", true},
                       // The German texts are the longer ones.
-                      ScreenCase{"Phone1080x1920German", 1080, 1920, "German", true},
-                      ScreenCase{"TallPhone1080x2340German", 1080, 2340, "German", true},
+                      ScreenCase{"Phone1080x1920German", 1080, 1920, "German", true, 0.07f},
+                      ScreenCase{"TallPhone1080x2340German", 1080, 2340, "German", true, 0.07f},
                       ScreenCase{"Tablet1536x2048German", 1536, 2048, "German", true},
                       ScreenCase{"Landscape1600x900German", 1600, 900, "German", true},
                       ScreenCase{"Landscape1920x1080German", 1920, 1080, "German", true},
                       ScreenCase{"Landscape1280x720German", 1280, 720, "German", true},
-                      ScreenCase{"Landscape800x600German", 800, 600, "German", true, 36},
+                      ScreenCase{"Landscape800x600German", 800, 600, "German", true},
                       // Bad sizes: scaled down, still whole and apart.
                       ScreenCase{"Tiny200x300", 200, 300, "English", false},
                       ScreenCase{"VeryWide4000x800", 4000, 800, "German", false}),

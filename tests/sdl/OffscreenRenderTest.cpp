@@ -7,6 +7,8 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <SDL_ttf.h>
 
 namespace tessmoor {
@@ -152,6 +154,45 @@ TEST_F(OffscreenRenderTest, TextMarkupChangesWhatIsDrawn) {
     ASSERT_NE(fitted, nullptr);
     EXPECT_LE(fitted->height, 60);
     EXPECT_LT(fitted->pixelSize, 40);
+}
+
+// The contrast of two colours as the web's accessibility guidelines define it (1 to 21).
+double Contrast(Rgb a, Rgb b) {
+    const auto luminance = [](Rgb c) {
+        const auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(OffscreenRenderTest, TilePricesReadOnBadgesThatTellPayableFromNot) {
+    HexTile* payable = board->gridHexTiles[7];
+    HexTile* unpayable = board->gridHexTiles[9];
+    payable->hexTileUI->ShowPrice(1, true, 0);
+    unpayable->hexTileUI->ShowPrice(3, false, 0);
+    RunSeconds(0.1f);
+    Render();
+    Rgb faces[2]{};
+    for (int i = 0; i < 2; ++i) {
+        HexTile* tile = i == 0 ? payable : unpayable;
+        SCOPED_TRACE(i == 0 ? "payable" : "unpayable");
+        const Vec3 centre = tile->hexTileUI->priceBadge->WorldPosition();
+        // The badge's face beside the number, and the number's strongest pixel.
+        faces[i] = At(centre + Vec3{-36, 0});
+        double best = 1;
+        for (float dx = -14; dx <= 14; dx += 2)
+            for (float dy = -20; dy <= 20; dy += 2)
+                best = std::max(best, Contrast(faces[i], At(centre + Vec3{dx, dy})));
+        EXPECT_GE(best, 4.5) << "face " << faces[i].r << "," << faces[i].g << "," << faces[i].b;
+    }
+    // A price the gem pays is blue, one it does not pay is a dark grey: far apart at a glance.
+    EXPECT_GT(faces[0].b - faces[0].r, 80);
+    EXPECT_LT(std::abs(faces[1].b - faces[1].r), 40);
+    EXPECT_GT(faces[0].Luma() - faces[1].Luma(), 30);
 }
 
 TEST_F(OffscreenRenderTest, ArtIsReusedThroughSmallScaleChanges) {

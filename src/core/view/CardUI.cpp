@@ -14,6 +14,7 @@
 #include "ui/LocalizedText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace tessmoor {
@@ -91,6 +92,33 @@ void CardUI::BuildParts() {
     cardShadow->localPosition = restingShadowOffset_;
 }
 
+void CardUI::SetExtraHeight(float extra) {
+    extra = std::max(0.0f, extra);
+    if (extra == extraHeight_)
+        return;
+    // The shadow keeps its offset from the face (it may be on its way somewhere).
+    const Vec3 shadowShift = Vec3{0, (extraHeight_ - extra) / 2};
+    extraHeight_ = extra;
+    const Vec2 size = Size();
+    const Vec3 centre = FaceCentre();
+    for (Node* part : {cardBg, cardFrame, cardBack, lockOverlay}) {
+        part->drawable.size = size;
+        part->localPosition = centre;
+    }
+    cardShadow->drawable.size = size;
+    KillTweens(*cardShadow);
+    cardShadow->localPosition = cardShadow->localPosition + shadowShift;
+    selectionHighlight->drawable.size = {size.x + 30, size.y + 30};
+    selectionHighlight->localPosition = centre;
+    lockIcon->localPosition = centre;
+    abilityDescText->drawable.size = {kAbilityTextBox.x, kAbilityTextBox.y + extra};
+    abilityDescText->localPosition = kAbilityTextPlace + Vec3{0, -extra / 2};
+    if (node().collider) {
+        node().collider->size = size;
+        node().collider->offset = {centre.x, centre.y};
+    }
+}
+
 void CardUI::Setup(const Card& shown) {
     ResetLook();
     const std::string kingdom{ToString(shown.kingdomType)};
@@ -148,11 +176,21 @@ std::string CardUI::AbilityText(CardAblilty ability, int32_t refreshes) {
     return text;
 }
 
-float CardUI::CommonAbilityFontSize(const std::vector<std::string>& texts) {
-    for (float size = kAbilityFontSize; size > kSmallestAbilityFontSize; size -= 0.5f) {
-        const bool fits = std::all_of(texts.begin(), texts.end(), [size](const std::string& text) {
-            const Vec2 needed = TextMeasure::PreferredSize(text, size, kAbilityTextBox.x);
-            return needed.x <= kAbilityTextBox.x && needed.y <= kAbilityTextBox.y;
+float CardUI::LargestAbilityFontSize(float extraHeight) {
+    // Text of one size fills a box of a given width in proportion to the square of the size;
+    // the box's width stays, so the size grows with the root of its height.
+    const float grown = kAbilityFontSize * std::sqrt((kAbilityTextBox.y + std::max(0.0f, extraHeight)) /
+                                                     kAbilityTextBox.y);
+    // Half units, as the fitting steps.
+    return std::min(kLargestAbilityFontSize, std::floor(grown * 2) / 2);
+}
+
+float CardUI::CommonAbilityFontSize(const std::vector<std::string>& texts, float extraHeight) {
+    const Vec2 box{kAbilityTextBox.x, kAbilityTextBox.y + std::max(0.0f, extraHeight)};
+    for (float size = LargestAbilityFontSize(extraHeight); size > kSmallestAbilityFontSize; size -= 0.5f) {
+        const bool fits = std::all_of(texts.begin(), texts.end(), [size, box](const std::string& text) {
+            const Vec2 needed = TextMeasure::PreferredSize(text, size, box.x);
+            return needed.x <= box.x && needed.y <= box.y;
         });
         if (fits)
             return size;
@@ -199,12 +237,13 @@ void CardUI::HideBack() {
 
 void CardUI::SetShadow(float alpha, Vec3 offset) {
     restingShadowOffset_ = offset;
-    cardShadow->localPosition = offset;
+    cardShadow->localPosition = offset + FaceCentre();
     cardShadow->color = {0, 0, 0, alpha};
 }
 
 void CardUI::SetHighlight(bool isActive, float duration) {
-    const Vec3 shadowTo = isActive ? restingShadowOffset_ + kSelectedShadowShift : restingShadowOffset_;
+    const Vec3 resting = restingShadowOffset_ + FaceCentre();
+    const Vec3 shadowTo = isActive ? resting + kSelectedShadowShift : resting;
     DoLocalMove(*cardShadow, shadowTo, duration).SetEase(Ease::OutBack);
     DoScale(node(), isActive ? kSelectedScale : 1.0f, duration)
         .SetEase(isActive ? Ease::OutBack : Ease::OutQuad);

@@ -39,6 +39,10 @@ public:
     static constexpr Vec3 kAbilityTextPlace{0, -140};
     static constexpr float kAbilityFontSize = 38;
     static constexpr float kSmallestAbilityFontSize = 28;
+    // A card may be made taller than kCardSize (the layouts with room to spare do so): the
+    // extra height goes to the ability text's box, the top of the card stays where it is,
+    // and the largest font grows with the box, up to kLargestAbilityFontSize.
+    static constexpr float kLargestAbilityFontSize = 44;
 
     // The card this look belongs to, on the same node.
     Card* card = nullptr;
@@ -77,10 +81,21 @@ public:
     void UpdateCardDesc(CardAblilty ability);
     // The text UpdateCardDesc shows for `ability` with `refreshes` so far.
     static std::string AbilityText(CardAblilty ability, int32_t refreshes);
-    // The largest font size (in half units, from kAbilityFontSize down to
-    // kSmallestAbilityFontSize) at which every one of `texts` fits the ability box: the
-    // draft shows its three cards' texts at one size.
-    static float CommonAbilityFontSize(const std::vector<std::string>& texts);
+    // The largest font size (in half units, from the largest for a card `extraHeight` taller
+    // than kCardSize down to kSmallestAbilityFontSize) at which every one of `texts` fits
+    // the ability box: the draft shows its three cards' texts at one size.
+    static float CommonAbilityFontSize(const std::vector<std::string>& texts, float extraHeight = 0);
+    // The largest ability font for a card `extraHeight` taller than kCardSize: the design
+    // size, growing with the box's height.
+    static float LargestAbilityFontSize(float extraHeight);
+
+    // Makes the card `extra` units taller than kCardSize (0 for its own shape), downwards:
+    // face, frame, back, shadow, overlays, touch area and ability box follow.
+    void SetExtraHeight(float extra);
+    float ExtraHeight() const { return extraHeight_; }
+    // The card's size and the centre of its face, local to the card.
+    Vec2 Size() const { return {kCardSize.x, kCardSize.y + extraHeight_}; }
+    Vec3 FaceCentre() const { return {0, -extraHeight_ / 2}; }
 
     void ShowBack();
     void HideBack();
@@ -107,6 +122,7 @@ private:
     void ShowFace(bool shown);
     Vec3 restingShadowOffset_{10, -10};
     bool buried_ = false;
+    float extraHeight_ = 0;
 };
 
 } // namespace tessmoor

@@ -1,6 +1,9 @@
 #include "core/view/GameLayout.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 
 namespace tessmoor {
 namespace {
@@ -25,6 +28,16 @@ constexpr float kCardsOverBoard = 1.15f;
 // The board shrinks no further than this to give the cards readable text.
 constexpr float kSmallestBoard = 0.75f;
 
+// How much taller the cards may be made: in landscape the height beside the board is
+// seldom used up (up to 1.42 times their own height); in portrait the tall screens'
+// extra height (up to 1.46 times). A text box that much taller holds every ability text
+// at 36 units or more.
+constexpr float kMostCardExtraLandscape = 220;
+constexpr float kMostCardExtraPortrait = 240;
+// Portrait: the extra height at which the pieces have grown as far as the width lets
+// them and the cards are their tallest; below it they grow in proportion.
+constexpr float kFullGrowthOffset = 600;
+
 void PlanFrame(GameLayoutPlan& plan) {
     // It holds the cards (their tops stand just above it) and the mana bar.
     const float top = plan.cards.Apply({0, kFramePosition.y + kFrameSize.y / 2}).y;
@@ -35,24 +48,73 @@ void PlanFrame(GameLayoutPlan& plan) {
     plan.frameSize = {width, top - bottom};
 }
 
+// The gaps of a column of pieces when `total` height is left between and around them: each
+// gap is at least what it is on the reference canvas, and those that widen share the room
+// evenly (the two edges half as much as the gaps between pieces).
+template <std::size_t N>
+std::array<float, N> SpreadGaps(const std::array<float, N>& least, const std::array<float, N>& weight, float total) {
+    const auto gaps = [&](float level) {
+        std::array<float, N> g{};
+        for (std::size_t i = 0; i < N; ++i)
+            g[i] = std::max(least[i], weight[i] * level);
+        return g;
+    };
+    const auto sum = [](const std::array<float, N>& g) {
+        float s = 0;
+        for (float v : g)
+            s += v;
+        return s;
+    };
+    float low = 0, high = std::max(total, 0.0f) * 2 + 1;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = (low + high) / 2;
+        (sum(gaps(mid)) > total ? high : low) = mid;
+    }
+    return gaps(low);
+}
+
 GameLayoutPlan PlanPortrait(ScreenShape shape, const VisibleWorld& world, float offset) {
     GameLayoutPlan plan;
     plan.shape = shape;
-    // Tall screens: the score rises to the top edge, the mana bar sinks to the bottom one,
-    // the board and the draft share the height between them, and the cards grow into the
-    // width left beside them.
-    const float half = offset / 2;
-    float cardsScale = 1;
-    if (offset > 0)
-        cardsScale = std::clamp(std::min(1 + offset / 1500, (world.width - 2 * kSideRoom) / (kCardsSize.x + 40)),
-                                1.0f, kCardsOverBoard);
-    const float grown = kCardsSize.y * (cardsScale - 1);
-    plan.hud.anchor = {0, half};
-    plan.board.anchor = {0, offset * 0.15f + grown * 0.25f};
-    plan.cards.pivot = kCardsCentre;
-    plan.cards.scale = cardsScale;
-    plan.cards.anchor = kCardsCentre + Vec3{0, -offset * 0.15f - grown * 0.25f};
-    plan.table.anchor = {0, offset > 0 ? -half + 30 : 0};
+    if (offset > 0) {
+        // Tall screens: the score row, the board and the cards grow as far as the width lets
+        // them, the cards also grow taller, and what height is left is spread evenly between
+        // the pieces and the screen's top and bottom edges.
+        const float t = std::min(1.0f, offset / kFullGrowthOffset);
+        const float room = world.width - 2 * kSideRoom;
+        const auto grown = [t](float most) { return 1 + t * (std::max(1.0f, most) - 1); };
+        // The score stays in the middle; the turn's side of the row reaches further out.
+        const float hudScale = grown((room / 2) / (std::fabs(kHudCentre.x) + kHudSize.x / 2));
+        const float boardScale = grown(room / kBoardSize.x);
+        const float cardsScale = grown(std::min(room / (kCardsSize.x + 40), kCardsOverBoard));
+        const float extra = t * kMostCardExtraPortrait;
+        const std::array<float, 4> heights{kHudSize.y * hudScale, kBoardSize.y * boardScale,
+                                           CardsSize(extra).y * cardsScale, kTableSize.y};
+        // The reference canvas' gaps, from the top edge down to the bottom one.
+        constexpr float kHalf = 1136;
+        const std::array<float, 5> least{
+            kHalf - (kHudCentre.y + kHudSize.y / 2),
+            (kHudCentre.y - kHudSize.y / 2) - (kBoardCentre.y + kBoardSize.y / 2),
+            (kBoardCentre.y - kBoardSize.y / 2) - (kCardsCentre.y + kCardsSize.y / 2),
+            (kCardsCentre.y - kCardsSize.y / 2) - (kTableCentre.y + kTableSize.y / 2),
+            (kTableCentre.y - kTableSize.y / 2) + kHalf};
+        float used = 0;
+        for (float h : heights)
+            used += h;
+        const std::array<float, 5> gaps = SpreadGaps(least, {0.5f, 1, 1, 1, 0.5f}, world.height - used);
+        float y = world.height / 2;
+        std::array<float, 4> centres{};
+        for (std::size_t i = 0; i < heights.size(); ++i) {
+            y -= gaps[i] + heights[i] / 2;
+            centres[i] = y;
+            y -= heights[i] / 2;
+        }
+        plan.hud = {kHudCentre, {kHudCentre.x * hudScale, centres[0]}, hudScale};
+        plan.board = {kBoardCentre, {kBoardCentre.x, centres[1]}, boardScale};
+        plan.cards = {CardsCentre(extra), {kCardsCentre.x, centres[2]}, cardsScale};
+        plan.table = {kTableCentre, {kTableCentre.x, centres[3]}, 1};
+        plan.cardExtraHeight = extra;
+    }
     PlanFrame(plan);
     if (shape == ScreenShape::Tablet) {
         // Broad screens show more than the canvas' width: the frames widen into it, as far
@@ -94,7 +156,12 @@ GameLayoutPlan PlanLandscape(const VisibleWorld& world) {
         tableScale *= shrink;
         hudScale *= shrink;
     }
-    const float used = std::max({kCardsSize.x * cardsScale, kTableSize.x * tableScale, kHudSize.x * hudScale});
+    // The column's height left over makes the cards taller; the table's frame reaches a
+    // little under the mana bar.
+    const float frameBelow = ((kTableCentre.y - kTableSize.y / 2) - (kFramePosition.y - kFrameSize.y / 2)) * tableScale;
+    const float extra = std::clamp((height - stacked - frameBelow) / cardsScale, 0.0f, kMostCardExtraLandscape);
+    const Vec2 cards = CardsSize(extra);
+    const float used = std::max({cards.x * cardsScale, kTableSize.x * tableScale, kHudSize.x * hudScale});
     const float total = kBoardSize.x * boardScale + kColumnGap + used;
     const float left = -total / 2;
     plan.board.pivot = kBoardCentre;
@@ -102,13 +169,13 @@ GameLayoutPlan PlanLandscape(const VisibleWorld& world) {
     plan.board.anchor = {left + kBoardSize.x * boardScale / 2, 0};
     const float rightX = left + kBoardSize.x * boardScale + kColumnGap + used / 2;
     const float columnHeight =
-        kHudSize.y * hudScale + kCardsSize.y * cardsScale + kTableSize.y * tableScale + 2 * kRowGap;
+        kHudSize.y * hudScale + cards.y * cardsScale + kTableSize.y * tableScale + 2 * kRowGap + frameBelow;
     const float top = columnHeight / 2;
     plan.hud = {kHudCentre, {rightX, top - kHudSize.y * hudScale / 2}, hudScale};
-    plan.cards = {kCardsCentre,
-                  {rightX, top - kHudSize.y * hudScale - kRowGap - kCardsSize.y * cardsScale / 2},
+    plan.cards = {CardsCentre(extra), {rightX, top - kHudSize.y * hudScale - kRowGap - cards.y * cardsScale / 2},
                   cardsScale};
-    plan.table = {kTableCentre, {rightX, -top + kTableSize.y * tableScale / 2}, tableScale};
+    plan.table = {kTableCentre, {rightX, -top + frameBelow + kTableSize.y * tableScale / 2}, tableScale};
+    plan.cardExtraHeight = extra;
     PlanFrame(plan);
     return plan;
 }

@@ -35,8 +35,13 @@ constexpr float kValueFontSize = 58;
 constexpr Vec3 kPricePlace{0, 82};
 constexpr Vec2 kPriceBadgeSize{100, 72};
 constexpr float kPriceFontSize = 58;
+// A price the current gem pays stands out in the buttons' blue with a white number; one it
+// cannot pay recedes in dark slate with a muted number. Both numbers keep a contrast of at
+// least 4.5 : 1 against their badge.
 constexpr const char* kPayableColor = "#5F63CC";
-constexpr const char* kUnpayableColor = "#8A8FA8";
+constexpr const char* kPayableNumberColor = "#FFFFFF";
+constexpr const char* kUnpayableColor = "#3A3E50";
+constexpr const char* kUnpayableNumberColor = "#A9AEC2";
 constexpr Vec3 kFigurePlace{0, 14};
 // The kingdom icons of a tile at rest; the highlight turns them light.
 constexpr const char* kIconRestColor = "#2B3046";
@@ -103,7 +108,7 @@ void HexTileUI::BuildParts() {
     valueText->drawable.fontSize = kValueFontSize;
     valueText->localPosition = kValuePlace;
     priceBadge = &SpritePart(root, "priceBadge", kPriceBadgeSize);
-    priceBadge->drawable.sprite = "badge";
+    priceBadge->drawable.sprite = "priceBadge";
     priceBadge->localPosition = kPricePlace;
     priceText = &priceBadge->CreateChild("priceText");
     priceText->drawable.kind = DrawKind::Text;
@@ -115,12 +120,15 @@ void HexTileUI::BuildParts() {
 void HexTileUI::ShowPrice(int32_t price, bool payable, float seconds) {
     priceText->drawable.text = std::to_string(price);
     Color face = UIUtility::HexToColor(payable ? kPayableColor : kUnpayableColor);
+    Color number = UIUtility::HexToColor(payable ? kPayableNumberColor : kUnpayableNumberColor);
     if (!priceBadge->ActiveSelf()) {
         face.a = 0;
-        priceText->color.a = 0;
+        number.a = 0;
     } else {
         face.a = priceBadge->color.a;
+        number.a = priceText->color.a;
     }
+    priceText->color = number;
     KillTweens(*priceBadge);
     KillTweens(*priceText);
     priceBadge->color = face;

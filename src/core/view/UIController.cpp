@@ -219,6 +219,8 @@ void UIController::ApplyLayout(const GameLayoutPlan& plan) {
         RememberBase();
     layoutApplied = true;
     appliedShape = plan.shape;
+    cardExtraHeight = plan.cardExtraHeight;
+    ShapeDraftCards();
     for (const Placed& p : bases_) {
         const GroupPlace* group = &plan.table;
         if (p.node == GameBoard || p.node == GodsAnchor)
@@ -233,7 +235,9 @@ void UIController::ApplyLayout(const GameLayoutPlan& plan) {
             frame->drawable.size = plan.frameSize;
             continue;
         }
-        p.node->localPosition = group->Apply(p.base);
+        // The counters stand under the cards' bottoms.
+        const Vec3 base = p.node == deckUI ? p.base + Vec3{0, -plan.cardExtraHeight} : p.base;
+        p.node->localPosition = group->Apply(base);
         p.node->localScale = {group->scale, group->scale, 1};
         if (p.node == buttonFrameL || p.node == buttonFrameR)
             p.node->drawable.size.x += plan.buttonFrameWidening;
@@ -265,6 +269,19 @@ void UIController::OnStart() {
     ApplyLayout(CurrentPlan());
 }
 
+void UIController::ShapeDraftCards() {
+    if (!GC || !GC->draftController)
+        return;
+    DraftController& draft = *GC->draftController;
+    for (int k = 0; k < DraftController::kSlotCount; ++k) {
+        if (Card* card = draft.SlotCard(k); card && card->cardUI)
+            card->cardUI->SetExtraHeight(cardExtraHeight);
+        for (const auto& pileCard : draft.SlotDeck(k))
+            if (Card* card = pileCard.Get(); card && card->cardUI)
+                card->cardUI->SetExtraHeight(cardExtraHeight);
+    }
+}
+
 void UIController::FitDraftTexts() {
     if (!GC || !GC->draftController)
         return;
@@ -275,20 +292,23 @@ void UIController::FitDraftTexts() {
     for (int k = 0; k < DraftController::kSlotCount; ++k)
         if (Card* card = GC->draftController->SlotCard(k); card && card->cardUI)
             shown[count++] = card->cardUI->abilityDescText;
-    bool same = count == fittedDraftTexts_.size();
+    bool same = count == fittedDraftTexts_.size() && fittedExtraHeight_ == cardExtraHeight;
     for (std::size_t i = 0; same && i < count; ++i)
         same = shown[i]->drawable.text == fittedDraftTexts_[i];
     if (!same) {
         fittedDraftTexts_.clear();
         for (std::size_t i = 0; i < count; ++i)
             fittedDraftTexts_.push_back(shown[i]->drawable.text);
-        draftTextSize = CardUI::CommonAbilityFontSize(fittedDraftTexts_);
+        fittedExtraHeight_ = cardExtraHeight;
+        draftTextSize = CardUI::CommonAbilityFontSize(fittedDraftTexts_, cardExtraHeight);
     }
     for (std::size_t i = 0; i < count; ++i)
         shown[i]->drawable.fontSize = draftTextSize;
 }
 
 void UIController::Update(float) {
+    // Cards dealt or made since the last frame take the layout's shape.
+    ShapeDraftCards();
     FitDraftTexts();
     const VisibleWorld world = CurrentVisibleWorld();
     const float offset = UIUtility::GetScreenOffset();

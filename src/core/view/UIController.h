@@ -80,6 +80,9 @@ public:
     // The three draft cards' ability texts share one size: the largest at which all fit.
     void FitDraftTexts();
     float draftTextSize = 38;
+    // Every card of the draft, in the slots and in their piles, takes the layout's height.
+    void ShapeDraftCards();
+    float cardExtraHeight = 0;
 
     bool layoutApplied = false;
     ScreenShape appliedShape = ScreenShape::Phone;
@@ -96,6 +99,8 @@ private:
     float appliedOffset_ = -1;
     // The texts the size was last fitted to, in slot order.
     std::vector<std::string> fittedDraftTexts_;
+    // ... and the cards' extra height then.
+    float fittedExtraHeight_ = -1;
     Tween scoreCount_;
 };
 

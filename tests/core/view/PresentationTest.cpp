@@ -136,21 +136,35 @@ TEST_F(PresentationTest, HudLayoutUsesTheExtraHeightAndTabletWidth) {
     const Vec3 draftAt = ui.DraftArea->localPosition, lockFrame = ui.buttonFrameL->localPosition;
     const Vec2 frame = ui.frame->drawable.size;
 
-    // 600 units taller than the canvas: the score rises by 300, the mana bar sinks by 270,
-    // the cards grow until their frame (1300 + 40 units of cards) fills the 1500 units the
-    // width leaves, 1500 / 1340 = 1.1194, which takes 590 x 0.1194 = 70.45 units of height;
-    // the board and the cards move apart by 90 + a quarter of that each.
+    // 600 units taller than the canvas (2872 units high): each piece grows as far as the
+    // 1500 units of width between the side margins let it: the score row, whose far side
+    // ends 715 from the middle, by 750 / 715; the board (1460 wide) by 1500 / 1460; the
+    // cards with their frame (1340) by 1500 / 1340, and they are 240 taller. That leaves
+    // 2872 - 170 x 750/715 - 1188 x 1500/1460 - 830 x 1500/1340 - 232 = 312.03 for the gaps:
+    // L between each two pieces, L / 2 above the score and the canvas' 45 under the mana
+    // bar (L / 2 would be less): 3.5 L + 45 = 312.03.
+    const Vec3 deckAt = ui.deckUI->localPosition;
     ui.ApplyLayout(PlanGameLayout(ScreenShape::TallPhone, {1536, 2872, 0.5f}, 600));
-    const float grown = 1500.0f / 1340 - 1, apart = 90 + 590 * grown / 4;
-    EXPECT_FLOAT_EQ(ui.ScoreUI->localPosition.y, score.y + 300);
-    EXPECT_FLOAT_EQ(ui.GameBoard->localPosition.y, boardAt.y + apart);
-    EXPECT_FLOAT_EQ(ui.DraftArea->localScale.x, 1 + grown);
-    // The cards grow about their centre at -570.
-    EXPECT_FLOAT_EQ(ui.DraftArea->localPosition.y, -570 - apart + (draftAt.y + 570) * (1 + grown));
-    EXPECT_FLOAT_EQ(ui.buttonFrameL->localPosition.y, lockFrame.y - 270);
-    // The table stretches from just under the card tops (280 above their centre) down to
-    // 145 under the sunk mana bar, and stays as wide as the canvas allows.
-    EXPECT_FLOAT_EQ(ui.frame->drawable.size.y, (-570 - apart + 280 * (1 + grown)) - (-975 - 270 - 145));
+    const float hud = 750.0f / 715, boardScale = 1500.0f / 1460, cards = 1500.0f / 1340;
+    const float heights = 170 * hud + 1188 * boardScale + 830 * cards + 232;
+    const float gap = (2872 - heights - 45) / 3.5f;
+    const float scoreY = 1436 - gap / 2 - 170 * hud / 2;
+    const float boardY = scoreY - 170 * hud / 2 - gap - 1188 * boardScale / 2;
+    const float cardsY = boardY - 1188 * boardScale / 2 - gap - 830 * cards / 2;
+    const float tableY = -1436 + 45 + 116;
+    EXPECT_NEAR(ui.ScoreUI->localPosition.y, scoreY, 0.01f);
+    EXPECT_NEAR(ui.ScoreUI->localScale.x, hud, 1e-5f);
+    // The board's centre on the canvas is at 370; the cards' (240 taller) at -570 - 120.
+    EXPECT_NEAR(ui.GameBoard->localPosition.y, boardY + (boardAt.y - 370) * boardScale, 0.01f);
+    EXPECT_NEAR(ui.DraftArea->localScale.x, cards, 1e-5f);
+    EXPECT_NEAR(ui.DraftArea->localPosition.y, cardsY + (draftAt.y + 690) * cards, 0.01f);
+    EXPECT_FLOAT_EQ(ui.cardExtraHeight, 240);
+    // The deck counters follow the cards' bottoms down.
+    EXPECT_NEAR(ui.deckUI->localPosition.y, cardsY + (deckAt.y - 240 + 690) * cards, 0.01f);
+    EXPECT_NEAR(ui.buttonFrameL->localPosition.y, tableY + (lockFrame.y + 975), 0.01f);
+    // The table stretches from just under the card tops (400 above their centre) down to
+    // 145 under the mana bar, and stays as wide as the canvas allows.
+    EXPECT_NEAR(ui.frame->drawable.size.y, (cardsY + 400 * cards) - (tableY - 145), 0.01f);
     EXPECT_FLOAT_EQ(ui.frame->drawable.size.x, frame.x);
 
     // Back to the canvas' shape on a broad screen 1704 units wide: everything home and the
@@ -160,6 +174,8 @@ TEST_F(PresentationTest, HudLayoutUsesTheExtraHeightAndTabletWidth) {
     EXPECT_EQ(ui.ScoreUI->localPosition, score);
     EXPECT_EQ(ui.DraftArea->localPosition, draftAt);
     EXPECT_FLOAT_EQ(ui.DraftArea->localScale.x, 1);
+    EXPECT_EQ(ui.deckUI->localPosition, deckAt);
+    EXPECT_FLOAT_EQ(ui.cardExtraHeight, 0);
     EXPECT_FLOAT_EQ(ui.frame->drawable.size.y, frame.y);
     EXPECT_FLOAT_EQ(ui.frame->drawable.size.x, frame.x + 150);
     EXPECT_FLOAT_EQ(ui.buttonFrameR->drawable.size.x, 232 + 150);

@@ -4,6 +4,7 @@
 #include "platform/sdl/art/Paint.h"
 #include "platform/sdl/art/TutorialArt.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -205,8 +206,10 @@ void CardFrame(cairo_t* cr, Kingdom k, double w, double h) {
     SetColor(cr, Darker(c.cardDark, 0.35), 0.9);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    // The line between the god's panel and the ability text, with the kingdom's mark on it.
-    const double y = h * 0.565;
+    // The line between the god's panel and the ability text, with the kingdom's mark on it:
+    // under the panel, at the same height from the top on a card made taller than its own
+    // 380 x 520 shape (the extra height is the text's).
+    const double y = std::min(h, w * 520.0 / 380.0) * 0.565;
     cairo_move_to(cr, 34, y);
     cairo_line_to(cr, w / 2 - 26, y);
     cairo_move_to(cr, w / 2 + 26, y);
@@ -615,6 +618,12 @@ bool DrawSprite(cairo_t* cr, std::string_view name, double w, double h) {
     }
     if (name == "floater" || name == "floaterShadow") {
         Pill(cr, w, h, name == "floater");
+        return true;
+    }
+    if (name == "priceBadge") {
+        // White under an outline: the tile gives it the colour that tells whether the
+        // current gem pays the price.
+        Pill(cr, w, h, true);
         return true;
     }
     if (name == "trail") {
