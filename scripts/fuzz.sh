@@ -17,6 +17,7 @@ mkdir -p "$out/corpus"
 sources=(server/src/BoardCache.cpp server/src/Calendar.cpp server/src/ClientAddress.cpp server/src/Form.cpp
          server/src/RateLimiter.cpp server/src/Secrets.cpp server/src/Service.cpp server/src/AccountRoutes.cpp
          server/src/PasswordHash.cpp server/src/SignInGuard.cpp server/src/PngCheck.cpp server/src/WeeklyReplay.cpp
+         server/src/PeriodicTask.cpp
          src/weekly/WeeklyLeaderboard.cpp)
 echo "== build: $out/request-fuzz"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

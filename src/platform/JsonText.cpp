@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -77,20 +76,6 @@ constexpr std::array<char, 256> kShortLetter = [] {
     return table;
 }();
 
-// How many of eight bytes, read in text order from a little-endian word, come before the first
-// that needs escaping (a control character, a quote, a backslash, or a byte from 0x80 on); 8
-// when none does. Each part is the word trick for "a byte below n" (zero: below 1): the lowest
-// byte it marks is exact, as a borrow only runs upwards from a byte it rightly marks.
-inline std::size_t PlainBytesInWord(std::uint64_t v) {
-    // Elsewhere the bytes go one at a time.
-    if constexpr (std::endian::native != std::endian::little)
-        return 0;
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - ones * n) & ~x & highs; };
-    const std::uint64_t marks = (v & highs) | below(v, 0x20) | below(v ^ (ones * '"'), 1) | below(v ^ (ones * '\\'), 1);
-    return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-}
-
 // Whether text is written inside a JSON string as it stands: member names and most values are.
 bool IsPlain(std::string_view text) {
     for (const char c : text)
@@ -110,8 +95,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 void AppendEscapedContent(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
-    // The text goes through a buffer on the stack a piece at a time: a byte takes at most six,
-    // and eight plain bytes that begin in the piece may end up to seven past it.
+    // The text goes through a buffer on the stack a piece at a time: a byte takes at most six.
     constexpr std::size_t kPiece = 2048;
     char buffer[6 * kPiece + 8];
     const std::size_t n = text.size();
@@ -125,18 +109,6 @@ void AppendEscapedContent(std::string& out, std::string_view text) {
         // A UTF-8 sequence may run past the piece's end by up to three bytes.
         const std::size_t pieceEnd = std::min(n, i + kPiece);
         while (i < pieceEnd) {
-            // Plain bytes eight at a time: the names and words between the marks of a record.
-            // All eight are copied; those from the first to escape on are written over next.
-            if (i + 8 <= n) {
-                std::uint64_t word;
-                std::memcpy(&word, text.data() + i, 8);
-                const std::size_t plain = PlainBytesInWord(word);
-                std::memcpy(w, &word, 8);
-                w += plain;
-                i += plain;
-                if (plain == 8)
-                    continue;
-            }
             const auto c = static_cast<unsigned char>(text[i]);
             const std::uint8_t kind = kEscapeClass[c];
             if (kind != kOther) [[likely]] {
@@ -206,6 +178,22 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
+    // A short plain name goes in with its comma, quotes and colon in one piece.
+    constexpr std::size_t kShort = 60;
+    if (name.size() <= kShort && IsPlain(name)) {
+        char piece[kShort + 4];
+        std::size_t n = 0;
+        if (needComma_)
+            piece[n++] = ',';
+        piece[n++] = '"';
+        std::memcpy(piece + n, name.data(), name.size());
+        n += name.size();
+        piece[n++] = '"';
+        piece[n++] = ':';
+        text_.append(piece, n);
+        needComma_ = false;
+        return *this;
+    }
     BeforeValue();
     if (IsPlain(name)) {
         text_ += '"';

@@ -46,6 +46,8 @@ public:
     // A value that is already JSON text, written as it stands.
     JsonWriter& RawValue(std::string_view json);
 
+    // Room for a text of about this size, so that a writer of a known kind of text grows once.
+    void Reserve(std::size_t bytes) { text_.reserve(bytes); }
     const std::string& Text() const { return text_; }
     std::string Take() { return std::move(text_); }
 

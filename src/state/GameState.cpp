@@ -54,7 +54,10 @@ std::optional<ManaGemData> ReadGem(const Json& v, const std::string& path, Fault
 } // namespace
 
 std::string WriteGameState(const GameState& s) {
+    // Records of one game differ little in size: room for the last one and a little more.
+    thread_local std::size_t lastSize = 0;
     JsonWriter out;
+    out.Reserve(lastSize + lastSize / 8);
     out.BeginObject();
     out.Key("destroyedCreatures");
     WriteList(out, s.destroyedCreatures, [&](const DestroyedCreature& d) {
@@ -163,6 +166,7 @@ std::string WriteGameState(const GameState& s) {
     if (s.playedMoves)
         out.Key("playedMoves").String(*s.playedMoves);
     out.EndObject();
+    lastSize = out.Text().size();
     return out.Take();
 }
 

@@ -11,6 +11,7 @@
 #include "core/HexTile.h"
 #include "core/ManaGemController.h"
 #include "core/view/CardUI.h"
+#include "core/view/HexTileUI.h"
 #include "core/view/UIController.h"
 #include "platform/Assets.h"
 #include "platform/Localization.h"
@@ -201,6 +202,12 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
         // The deal and the board's pop-in are over within 4 s.
         game.engine().RunFor(4.0);
         const GameController& gc = game.Controller();
+        // The first turn is seen as while a card is carried: every tile shows a price.
+        if (turn == 0) {
+            for (HexTile* tile : gc.boardController->gridHexTiles)
+                tile->hexTileUI->ShowPrice(3, false, 0);
+            game.engine().RunFor(0.1);
+        }
         ASSERT_TRUE(gc.uIController && gc.uIController->layoutApplied);
         SCOPED_TRACE("turn " + std::to_string(turn + 1) + ", " + ToString(gc.uIController->appliedShape));
         const Node& hud = gc.uIController->node();

@@ -34,6 +34,8 @@ constexpr float kSmallestBoard = 0.75f;
 // at 36 units or more.
 constexpr float kMostCardExtraLandscape = 220;
 constexpr float kMostCardExtraPortrait = 240;
+// How far the board's tiles drift up or down from their places while idle.
+constexpr float kIdleDrift = 7;
 // Portrait: the extra height at which the pieces have grown as far as the width lets
 // them and the cards are their tallest; below it they grow in proportion.
 constexpr float kFullGrowthOffset = 600;
@@ -65,6 +67,8 @@ std::array<float, N> SpreadGaps(const std::array<float, N>& least, const std::ar
             s += v;
         return s;
     };
+    if (total <= sum(least))
+        return least;
     float low = 0, high = std::max(total, 0.0f) * 2 + 1;
     for (int i = 0; i < 40; ++i) {
         const float mid = (low + high) / 2;
@@ -73,48 +77,54 @@ std::array<float, N> SpreadGaps(const std::array<float, N>& least, const std::ar
     return gaps(low);
 }
 
+// The portrait column: score row, board, cards and table from the top down.
+void PlanColumn(GameLayoutPlan& plan, const VisibleWorld& world, float offset) {
+    // Tall screens: the score row, the board and the cards grow as far as the width lets
+    // them, the cards also grow taller, and what height is left is spread evenly between
+    // the pieces and the screen's top and bottom edges. Without extra height the pieces
+    // stand where the canvas has them.
+    const float t = std::clamp(offset / kFullGrowthOffset, 0.0f, 1.0f);
+    const float room = world.width - 2 * kSideRoom;
+    const auto grown = [t](float most) { return 1 + t * (std::max(1.0f, most) - 1); };
+    // The score stays in the middle; the turn's side of the row reaches further out.
+    const float hudScale = grown((room / 2) / (std::fabs(kHudCentre.x) + kHudSize.x / 2));
+    const float boardScale = grown(room / kBoardSize.x);
+    const float cardsScale = grown(std::min(room / (kCardsSize.x + 40), kCardsOverBoard));
+    const float extra = t * kMostCardExtraPortrait;
+    const std::array<float, 4> heights{kHudSize.y * hudScale, kBoardSize.y * boardScale,
+                                       CardsSize(extra).y * cardsScale, kTableSize.y};
+    // The reference canvas' gaps, from the top edge down to the bottom one, except that
+    // the board stands a little lower: its tiles drift up and down by up to kIdleDrift
+    // while idle, and their tips would reach under the score row.
+    constexpr float kHalf = 1136;
+    const std::array<float, 5> least{
+        kHalf - (kHudCentre.y + kHudSize.y / 2),
+        (kHudCentre.y - kHudSize.y / 2) - (kBoardCentre.y + kBoardSize.y / 2) + kIdleDrift,
+        (kBoardCentre.y - kBoardSize.y / 2) - (kCardsCentre.y + kCardsSize.y / 2) - kIdleDrift,
+        (kCardsCentre.y - kCardsSize.y / 2) - (kTableCentre.y + kTableSize.y / 2),
+        (kTableCentre.y - kTableSize.y / 2) + kHalf};
+    float used = 0;
+    for (float h : heights)
+        used += h;
+    const std::array<float, 5> gaps = SpreadGaps(least, {0.5f, 1, 1, 1, 0.5f}, world.height - used);
+    float y = world.height / 2;
+    std::array<float, 4> centres{};
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        y -= gaps[i] + heights[i] / 2;
+        centres[i] = y;
+        y -= heights[i] / 2;
+    }
+    plan.hud = {kHudCentre, {kHudCentre.x * hudScale, centres[0]}, hudScale};
+    plan.board = {kBoardCentre, {kBoardCentre.x, centres[1]}, boardScale};
+    plan.cards = {CardsCentre(extra), {kCardsCentre.x, centres[2]}, cardsScale};
+    plan.table = {kTableCentre, {kTableCentre.x, centres[3]}, 1};
+    plan.cardExtraHeight = extra;
+}
+
 GameLayoutPlan PlanPortrait(ScreenShape shape, const VisibleWorld& world, float offset) {
     GameLayoutPlan plan;
     plan.shape = shape;
-    if (offset > 0) {
-        // Tall screens: the score row, the board and the cards grow as far as the width lets
-        // them, the cards also grow taller, and what height is left is spread evenly between
-        // the pieces and the screen's top and bottom edges.
-        const float t = std::min(1.0f, offset / kFullGrowthOffset);
-        const float room = world.width - 2 * kSideRoom;
-        const auto grown = [t](float most) { return 1 + t * (std::max(1.0f, most) - 1); };
-        // The score stays in the middle; the turn's side of the row reaches further out.
-        const float hudScale = grown((room / 2) / (std::fabs(kHudCentre.x) + kHudSize.x / 2));
-        const float boardScale = grown(room / kBoardSize.x);
-        const float cardsScale = grown(std::min(room / (kCardsSize.x + 40), kCardsOverBoard));
-        const float extra = t * kMostCardExtraPortrait;
-        const std::array<float, 4> heights{kHudSize.y * hudScale, kBoardSize.y * boardScale,
-                                           CardsSize(extra).y * cardsScale, kTableSize.y};
-        // The reference canvas' gaps, from the top edge down to the bottom one.
-        constexpr float kHalf = 1136;
-        const std::array<float, 5> least{
-            kHalf - (kHudCentre.y + kHudSize.y / 2),
-            (kHudCentre.y - kHudSize.y / 2) - (kBoardCentre.y + kBoardSize.y / 2),
-            (kBoardCentre.y - kBoardSize.y / 2) - (kCardsCentre.y + kCardsSize.y / 2),
-            (kCardsCentre.y - kCardsSize.y / 2) - (kTableCentre.y + kTableSize.y / 2),
-            (kTableCentre.y - kTableSize.y / 2) + kHalf};
-        float used = 0;
-        for (float h : heights)
-            used += h;
-        const std::array<float, 5> gaps = SpreadGaps(least, {0.5f, 1, 1, 1, 0.5f}, world.height - used);
-        float y = world.height / 2;
-        std::array<float, 4> centres{};
-        for (std::size_t i = 0; i < heights.size(); ++i) {
-            y -= gaps[i] + heights[i] / 2;
-            centres[i] = y;
-            y -= heights[i] / 2;
-        }
-        plan.hud = {kHudCentre, {kHudCentre.x * hudScale, centres[0]}, hudScale};
-        plan.board = {kBoardCentre, {kBoardCentre.x, centres[1]}, boardScale};
-        plan.cards = {CardsCentre(extra), {kCardsCentre.x, centres[2]}, cardsScale};
-        plan.table = {kTableCentre, {kTableCentre.x, centres[3]}, 1};
-        plan.cardExtraHeight = extra;
-    }
+    PlanColumn(plan, world, offset);
     PlanFrame(plan);
     if (shape == ScreenShape::Tablet) {
         // Broad screens show more than the canvas' width: the frames widen into it, as far
