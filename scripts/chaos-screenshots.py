@@ -9,7 +9,6 @@ free gods wait in their places) and all of them, from a stored chaos deck; the c
 on its first tab and on the Snow tab.
 """
 import os
-import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
@@ -31,44 +30,31 @@ def seed(filled):
     return {"persistenData": tw.player_data(general=general)}
 
 
-def keep(shot, folder, name):
-    target = os.path.join(folder, name + ".png")
-    shutil.copy(shot.path, target)
-    print(target, flush=True)
-
-
-def main():
-    binary, folder = sys.argv[1], sys.argv[2]
-    sizes = sys.argv[3:] or SIZES
-    os.makedirs(folder, exist_ok=True)
-    for size in sizes:
-        w, h = (int(v) for v in size.split("x"))
-        for filled, name in ((0, "empty"), (18, "half"), (36, "full")):
-            with tw.Game(binary, size=(w, h), seed=seed(filled), speed=2) as game:
-                game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
-                game.pause(1.5)
-                game.click_target("modesButton")
-                game.pause(1.0)
-                game.click_target("constructedButton")
-                game.pause(1.5)
-                if filled == 18:
-                    game.click_target("TabStone")
-                    game.pause(0.6)
-                keep(game.screenshot(), folder, "%s-chaos-%s" % (size, name))
-        with tw.Game(binary, size=(w, h), seed=seed(0), speed=2) as game:
+def shoot(binary, dims, keep):
+    w, h = dims
+    size = "%dx%d" % dims
+    for filled, name in ((0, "empty"), (18, "half"), (36, "full")):
+        with tw.Game(binary, size=(w, h), seed=seed(filled), speed=2) as game:
             game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
             game.pause(1.5)
-            game.click_target("libraryButton")
+            game.click_target("modesButton")
+            game.pause(1.0)
+            game.click_target("constructedButton")
             game.pause(1.5)
-            keep(game.screenshot(), folder, size + "-library-fire")
-            game.click_target("TabSnow")
-            game.pause(0.8)
-            keep(game.screenshot(), folder, size + "-library-snow")
+            if filled == 18:
+                game.click_target("TabStone")
+                game.pause(0.6)
+            keep(game.screenshot(), "%s-chaos-%s" % (size, name))
+    with tw.Game(binary, size=(w, h), seed=seed(0), speed=2) as game:
+        game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
+        game.pause(1.5)
+        game.click_target("libraryButton")
+        game.pause(1.5)
+        keep(game.screenshot(), size + "-library-fire")
+        game.click_target("TabSnow")
+        game.pause(0.8)
+        keep(game.screenshot(), size + "-library-snow")
 
 
 if __name__ == "__main__":
-    manager = tw.start_window_manager()
-    try:
-        main()
-    finally:
-        tw.stop_window_manager(manager)
+    tw.run_picture_script(sys.argv, SIZES, shoot)

@@ -8,7 +8,6 @@ For each size: the main menu, the play-mode menu, the settings, the language men
 menu, and the result screen with a partial set (a first game) and with a full set.
 """
 import os
-import shutil
 import sys
 import time
 
@@ -16,12 +15,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import tessmoor_window as tw  # noqa: E402
 
 SIZES = ["1080x1920", "1080x2340", "1536x2048", "1600x900"]
-
-
-def keep(shot, folder, name):
-    target = os.path.join(folder, name + ".png")
-    shutil.copy(shot.path, target)
-    print(target, flush=True)
 
 
 def finished_game(game, full):
@@ -37,65 +30,58 @@ def finished_game(game, full):
     return start
 
 
-def main():
-    binary, folder = sys.argv[1], sys.argv[2]
-    sizes = sys.argv[3:] or SIZES
-    os.makedirs(folder, exist_ok=True)
-    for size in sizes:
-        w, h = (int(v) for v in size.split("x"))
-        seed = tw.tutorial_shown()
-        with tw.Game(binary, size=(w, h), seed=seed, speed=2) as game:
-            game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
-            game.pause(1.5)
-            keep(game.screenshot(), folder, size + "-main-menu")
-            game.click_target("modesButton")
-            game.pause(1.0)
-            keep(game.screenshot(), folder, size + "-play-mode-menu")
-            game.key("Escape")
-            game.pause(1.2)
-            game.click_target("settingsButton")
-            game.pause(1.0)
-            keep(game.screenshot(), folder, size + "-settings")
-            game.click_target("languageButton")
-            game.pause(1.6)
-            keep(game.screenshot(), folder, size + "-language-menu")
-            game.key("Escape")
-            game.pause(1.2)
-            start = finished_game(game, False)
-            keep(game.screenshot(), folder, size + "-pause-menu")
-            game.click_target("abandonButton")
-            game.wait_for(r"^Result screen: tally done$", start, 30)
-            game.pause(1.0)
-            keep(game.screenshot(), folder, size + "-result-partial-set")
-            game.click_target("quitButton")
-            game.wait_for(r"^SceneLoaded: MainScene$", start, 30)
-            game.pause(1.5)
-            # Four more scores make the next game's set full.
-            records = game.stored_records()
-            scores = records["highscoresData"]["highscoreList"]
-            game.key("Escape")
-            game.wait_exit()
-            data = game.data_dir
-            game.own_data = False
-        full_seed = tw.tutorial_shown()
-        full_seed["persistenData"] = tw.player_data(
-            general={"hasShownTutorialIntroduction": True, "hasResetHighscore": True},
-            highscores={"highscoreList": scores + [{"gameMode": 0, "score": s} for s in (152, 171, 139, 160)],
-                        "bestGameHighscore": 120})
-        with tw.Game(binary, size=(w, h), seed=full_seed, speed=2, data_dir=data) as game:
-            game.own_data = True
-            game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
-            game.pause(1.5)
-            start = finished_game(game, True)
-            game.click_target("abandonButton")
-            game.wait_for(r"^Result screen: tally done$", start, 30)
-            game.pause(1.5)
-            keep(game.screenshot(), folder, size + "-result-full-set")
+def shoot(binary, dims, keep):
+    w, h = dims
+    size = "%dx%d" % dims
+    seed = tw.tutorial_shown()
+    with tw.Game(binary, size=(w, h), seed=seed, speed=2) as game:
+        game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
+        game.pause(1.5)
+        keep(game.screenshot(), size + "-main-menu")
+        game.click_target("modesButton")
+        game.pause(1.0)
+        keep(game.screenshot(), size + "-play-mode-menu")
+        game.key("Escape")
+        game.pause(1.2)
+        game.click_target("settingsButton")
+        game.pause(1.0)
+        keep(game.screenshot(), size + "-settings")
+        game.click_target("languageButton")
+        game.pause(1.6)
+        keep(game.screenshot(), size + "-language-menu")
+        game.key("Escape")
+        game.pause(1.2)
+        start = finished_game(game, False)
+        keep(game.screenshot(), size + "-pause-menu")
+        game.click_target("abandonButton")
+        game.wait_for(r"^Result screen: tally done$", start, 30)
+        game.pause(1.0)
+        keep(game.screenshot(), size + "-result-partial-set")
+        game.click_target("quitButton")
+        game.wait_for(r"^SceneLoaded: MainScene$", start, 30)
+        game.pause(1.5)
+        # Four more scores make the next game's set full.
+        records = game.stored_records()
+        scores = records["highscoresData"]["highscoreList"]
+        game.key("Escape")
+        game.wait_exit()
+        data = game.data_dir
+        game.own_data = False
+    full_seed = tw.tutorial_shown()
+    full_seed["persistenData"] = tw.player_data(
+        general={"hasShownTutorialIntroduction": True, "hasResetHighscore": True},
+        highscores={"highscoreList": scores + [{"gameMode": 0, "score": s} for s in (152, 171, 139, 160)],
+                    "bestGameHighscore": 120})
+    with tw.Game(binary, size=(w, h), seed=full_seed, speed=2, data_dir=data) as game:
+        game.own_data = True
+        game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
+        game.pause(1.5)
+        start = finished_game(game, True)
+        game.click_target("abandonButton")
+        game.wait_for(r"^Result screen: tally done$", start, 30)
+        game.pause(1.5)
+        keep(game.screenshot(), size + "-result-full-set")
 
 
 if __name__ == "__main__":
-    manager = tw.start_window_manager()
-    try:
-        main()
-    finally:
-        tw.stop_window_manager(manager)
+    tw.run_picture_script(sys.argv, SIZES, shoot)

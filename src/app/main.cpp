@@ -15,11 +15,13 @@
 #include "platform/Node.h"
 #include "platform/PreferenceStore.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlWindow.h"
 #include "shell/CrossPromoUIController.h"
 #include "shell/FullScreenSetting.h"
 #include "shell/Scenes.h"
 #include "shell/StartUp.h"
+#include "shell/StartupFailureNotice.h"
 #include "weekly/InternetUtility.h"
 
 #include <charconv>
@@ -208,12 +210,15 @@ int Run(const CommandLine& line) {
     if (line.testTouches)
         engine.scenes().SceneRoot().AddComponent<TouchReplay>();
     engine.scenes().PersistentRoot().CreateChild("FirstGameFrame").AddComponent<FirstGameFrameNotice>();
+    engine.scenes().PersistentRoot().CreateChild("StartupFailureNotice").AddComponent<StartupFailureNotice>().show =
+        ShowErrorMessageBox;
     const Result<void> ran = window.value()->Run();
     if (!ran) {
         std::fprintf(stderr, "tessmoor: %s\n", ran.error().c_str());
         return 1;
     }
-    return 0;
+    // A start that failed was told in a message box; the exit status says so too.
+    return StartupError() ? 1 : 0;
 }
 
 } // namespace

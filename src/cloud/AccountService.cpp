@@ -119,12 +119,12 @@ void AccountService::Forget() {
 }
 
 void AccountService::Send(const std::string& method, const std::string& path, std::string jsonBody, Auth auth,
-                          Handler handler) {
+                          Handler handler, const std::string& token) {
     std::vector<std::string> headers{"Accept: application/json"};
     if (!jsonBody.empty())
         headers.emplace_back("Content-Type: application/json; charset=utf-8");
     if (auth == Auth::Bearer)
-        headers.push_back("Authorization: Bearer " + Token());
+        headers.push_back("Authorization: Bearer " + (token.empty() ? Token() : token));
     pending_.push_back(
         {Http::Send(method, InternetUtility::BaseAddress() + path, std::move(jsonBody), std::move(headers)), auth,
          std::move(handler)});
@@ -209,18 +209,41 @@ void AccountService::SignInSilently(ServiceCallback<AccountData> done) {
 void AccountService::SignInWith(const std::string& path, const std::string& name, const std::string& password,
                                 ServiceCallback<AccountData> done) {
     const json body{{"name", name}, {"password", password}};
-    Call<AccountData>(
-        "POST", path, body.dump(-1, ' ', false, json::error_handler_t::replace), Auth::None, "session",
-        [this](const json& o) -> std::optional<AccountData> {
-            auto session = SessionOf(o);
-            if (!session)
-                return std::nullopt;
-            Preferences::Get().SetString(kTokenKey, session->first);
-            SaveStore();
-            account_ = session->second;
-            return account_;
-        },
-        std::move(done));
+    Send("POST", path, body.dump(-1, ' ', false, json::error_handler_t::replace), Auth::None,
+         [this, run = signInRun_, done = std::move(done)](const HttpRequest& answer) {
+             if (run != signInRun_)
+                 return GiveUpSession(answer, done);
+             if (!answer.Succeeded())
+                 return done(ErrorOf(answer, Auth::None));
+             const std::optional<json> parsed = ParseJson(answer.response);
+             auto session = parsed ? SessionOf(*parsed) : std::nullopt;
+             if (!session)
+                 return done(BadAnswer(answer, "no session"));
+             Preferences::Get().SetString(kTokenKey, session->first);
+             SaveStore();
+             account_ = session->second;
+             done(*account_);
+         });
+}
+
+void AccountService::CancelSignIn() { ++signInRun_; }
+
+void AccountService::GiveUpSession(const HttpRequest& answer, const ServiceCallback<AccountData>& done) {
+    // The device keeps nothing of a sign-in that was given up; a session the service made for
+    // it anyway is ended there, so that no token of it lives on anywhere.
+    const std::optional<json> parsed = answer.Succeeded() ? ParseJson(answer.response) : std::nullopt;
+    if (const auto session = parsed ? SessionOf(*parsed) : std::nullopt) {
+        Log::Write("A sign-in given up before its answer is signed out again");
+        Send(
+            "DELETE", "/api/sessions", "", Auth::Bearer,
+            [](const HttpRequest& ended) {
+                if (!ended.Succeeded())
+                    Log::Write("The given-up session was not ended: " + std::to_string(ended.status) + " " +
+                               ended.error);
+            },
+            session->first);
+    }
+    done(ServiceError{0, "cancelled", "the sign-in was given up before the service answered", 0});
 }
 
 void AccountService::SignIn(const std::string& name, const std::string& password, ServiceCallback<AccountData> done) {

@@ -27,6 +27,7 @@ public:
     void CreateAccount(const std::string& name, const std::string& password,
                        ServiceCallback<AccountData> done) override;
     void SignOut(ServiceCallback<Unit> done) override;
+    void CancelSignIn() override;
     void LinkWeeklyPlayer(const std::string& playerId, const std::string& userSecret,
                           ServiceCallback<Unit> done) override;
 
@@ -46,7 +47,9 @@ public:
 private:
     using Handler = std::function<void(const HttpRequest&)>;
     enum class Auth { None, Bearer };
-    void Send(const std::string& method, const std::string& path, std::string jsonBody, Auth auth, Handler handler);
+    // A Bearer request carries `token`, or the kept session's when it is empty.
+    void Send(const std::string& method, const std::string& path, std::string jsonBody, Auth auth, Handler handler,
+              const std::string& token = "");
     // Answers on the next Poll without a request (a call refused before anything is sent).
     void Later(std::function<void()> answer);
     // The error of a failed answer; a refused token also signs the player out here.
@@ -62,6 +65,8 @@ private:
     bool RefuseBadName(const std::string& name, const std::function<void(ServiceError)>& refuse);
     void SignInWith(const std::string& path, const std::string& name, const std::string& password,
                     ServiceCallback<AccountData> done);
+    // Answers a sign-in that CancelSignIn gave up, and ends the session it may have got.
+    void GiveUpSession(const HttpRequest& answer, const ServiceCallback<AccountData>& done);
     std::string Token() const;
     void Forget();
 
@@ -72,6 +77,8 @@ private:
     };
     std::vector<Pending> pending_;
     std::optional<AccountData> account_;
+    // Counts CancelSignIn calls: a sign-in answered under an older count was given up.
+    uint64_t signInRun_ = 0;
 };
 
 } // namespace tessmoor

@@ -193,7 +193,8 @@ void CloudSaveManager::SaveCurrentStateToCloud(bool confirmation) {
 }
 
 Co CloudSaveManager::CoRequestCloudLoad() {
-    while (Engine::Get().scenes().ActiveSceneName() != kMainScene)
+    // An offer built while the menu is being left would go down with it, unseen.
+    while (!LoadManager::SceneSettled(kMainScene))
         co_await Wait(1);
     if (!canRequestCloudLoad)
         co_return;

@@ -112,6 +112,10 @@ public:
     virtual void CreateAccount(const std::string& name, const std::string& password,
                                ServiceCallback<AccountData> done) = 0;
     virtual void SignOut(ServiceCallback<Unit> done) = 0;
+    // Gives up every sign-in and account creation under way: the device keeps no session of
+    // theirs, whatever the service answers, and they answer "cancelled". An account created
+    // meanwhile stays, signed out.
+    virtual void CancelSignIn() = 0;
     // Links the weekly challenge's player id to the signed-in account once the service has
     // checked its secret; the weekly boards keep using the id.
     virtual void LinkWeeklyPlayer(const std::string& playerId, const std::string& userSecret,

@@ -178,8 +178,7 @@ void HighscoreAchievementManager::SignInInteractively(ServiceCallback<AccountDat
 Co HighscoreAchievementManager::CoOpenSignIn(ServiceCallback<AccountData> answer) {
     // The dialog belongs to a scene that stays: not the splash, not while another loads.
     SceneManager& scenes = Engine::Get().scenes();
-    while (scenes.ActiveSceneName() == kSplashScene || scenes.IsLoadPending() ||
-           (LoadManager::Instance() && !LoadManager::Instance()->canLoad))
+    while (scenes.ActiveSceneName() == kSplashScene || !LoadManager::SceneSettled(scenes.ActiveSceneName()))
         co_await Wait(0.5f);
     SignInMenuController::Open(std::move(answer));
 }

@@ -5,11 +5,14 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/TextInput.h"
+#include "shell/TextUtility.h"
 #include "ui/Button.h"
 #include "ui/LocalizedText.h"
 #include "ui/TextInputField.h"
 #include "ui/UIUtility.h"
 #include "ui/Widgets.h"
+
+#include <cmath>
 
 namespace tessmoor {
 
@@ -48,6 +51,37 @@ std::string_view SignInMenuController::TermOf(const ServiceError& error) {
     if (error.code == "busy")
         return "account.error.busy";
     return "error.authFailed";
+}
+
+std::string SignInMenuController::WaitText(int seconds) {
+    // Short waits count in seconds; the longer locks (up to a quarter of an hour) in whole
+    // minutes, rounded up so that the player is never told to try too early.
+    return seconds < 120 ? std::to_string(seconds) + " s" : std::to_string((seconds + 59) / 60) + " min";
+}
+
+void SignInMenuController::ShowLockout(int seconds) {
+    lockedUntil_ = Engine::Get().time().time + seconds;
+    shownWait_ = seconds;
+    LocalizedText::Show(*messageText, [this] {
+        return TextUtility::ReplaceFirst(Localization::Get("account.error.lockedFor"), "{time}", WaitText(shownWait_));
+    });
+}
+
+void SignInMenuController::Update(float) {
+    if (lockedUntil_ <= 0)
+        return;
+    const double left = lockedUntil_ - Engine::Get().time().time;
+    if (left <= 0) {
+        lockedUntil_ = 0;
+        LocalizedText::Show(*messageText, "account.lockOver");
+        messageText->color = widgets::kTextSoft;
+        return;
+    }
+    const int wait = static_cast<int>(std::ceil(left));
+    if (wait != shownWait_) {
+        shownWait_ = wait;
+        messageText->GetComponent<LocalizedText>()->Refresh();
+    }
 }
 
 std::string_view SignInMenuController::CheckInput(std::string_view name, std::string_view password, bool creating) {
@@ -119,6 +153,7 @@ void SignInMenuController::Submit(bool creating) {
         return;
     const std::string_view fault = CheckInput(nameInput->text, passwordInput->text, creating);
     if (!fault.empty()) {
+        lockedUntil_ = 0;
         LocalizedText::Show(*messageText, std::string(fault));
         messageText->color = kRefusalInk;
         return;
@@ -129,12 +164,13 @@ void SignInMenuController::Submit(bool creating) {
         return;
     }
     busy_ = true;
+    lockedUntil_ = 0;
     LocalizedText::Show(*messageText, "account.signingIn");
     messageText->color = widgets::kTextSoft;
     const std::string name = Trimmed(nameInput->text);
     Log::Write(std::string(creating ? "Creating the account " : "Signing in as ") + name);
     auto answer = [self = Handle<SignInMenuController>(this)](ServiceResult<AccountData> result) {
-        if (!self)
+        if (!self || self->finished_)
             return;
         self->busy_ = false;
         if (result) {
@@ -143,7 +179,11 @@ void SignInMenuController::Submit(bool creating) {
         }
         // The player may correct the entry and try again; the password is typed anew.
         Log::Write("Sign-in refused: " + result.error().FullMessage());
-        LocalizedText::Show(*self->messageText, std::string(TermOf(result.error())));
+        const ServiceError& error = result.error();
+        if ((error.code == "locked" || error.code == "too_many_requests") && error.retryAfterSeconds > 0)
+            self->ShowLockout(error.retryAfterSeconds);
+        else
+            LocalizedText::Show(*self->messageText, std::string(TermOf(error)));
         self->messageText->color = kRefusalInk;
         self->passwordInput->text.clear();
         self->FocusField(*self->passwordInput);
@@ -167,7 +207,20 @@ void SignInMenuController::Finish(ServiceResult<AccountData> result) {
         done(std::move(result));
 }
 
-void SignInMenuController::Close() { Finish(ServiceError{0, "cancelled", "the player closed the sign-in", 0}); }
+void SignInMenuController::Close() {
+    GiveUpSignIn();
+    Finish(ServiceError{0, "cancelled", "the player closed the sign-in", 0});
+}
+
+void SignInMenuController::GiveUpSignIn() {
+    // A closed dialog signs nobody in: a sign-in still on its way is given up, so that a late
+    // success cannot sign the player in behind the screens that were told "cancelled".
+    if (!busy_ || finished_)
+        return;
+    busy_ = false;
+    if (GamesService* service = GamesService::Current())
+        service->CancelSignIn();
+}
 
 } // namespace tessmoor
 
@@ -176,6 +229,7 @@ namespace tessmoor {
 void SignInMenuController::OnDestroy() {
     // Gone with its scene before the player answered: the caller still hears of it.
     if (!finished_) {
+        GiveUpSignIn();
         finished_ = true;
         if (ServiceCallback<AccountData> done = std::move(done_))
             done(ServiceError{0, "cancelled", "the sign-in was closed with its scene", 0});

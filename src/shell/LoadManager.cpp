@@ -165,6 +165,12 @@ void LoadManager::LoadSceneWithoutOverlay(const std::string& scene) {
     Engine::Get().scenes().LoadScene(scene);
 }
 
+bool LoadManager::SceneSettled(const std::string& scene) {
+    const SceneManager& scenes = Engine::Get().scenes();
+    const LoadManager* loads = Instance();
+    return scenes.ActiveSceneName() == scene && !scenes.IsLoadPending() && (loads == nullptr || loads->canLoad);
+}
+
 std::string LoadManager::GetCurrentScene() const {
     return Engine::Get().scenes().ActiveSceneName();
 }

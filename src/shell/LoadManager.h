@@ -33,6 +33,9 @@ public:
 
     // Switches to `scene` behind the overlay; dropped while another switch is starting.
     void LoadScene(const std::string& scene, int layer = kLayer);
+    // Whether `scene` is the one shown and stays: no switch is under way, so that a panel
+    // built in it now is not taken down with it.
+    static bool SceneSettled(const std::string& scene);
     void LoadSceneWithoutOverlay(const std::string& scene);
     std::string GetCurrentScene() const;
     // A half-transparent waiting overlay, no scene switch.

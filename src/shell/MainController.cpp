@@ -7,6 +7,7 @@
 #include "persist/GameSaveManager.h"
 #include "persist/PersistentDataManager.h"
 #include "persist/PreferenceKeys.h"
+#include "platform/Device.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -20,6 +21,7 @@
 #include "shell/SettingsMenuController.h"
 #include "shell/TaskUIController.h"
 #include "state/GameState.h"
+#include "ui/ScreenShape.h"
 #include "ui/UIUtility.h"
 
 namespace tessmoor {
@@ -137,6 +139,30 @@ void MainController::ApplyLayout() {
         playButton->localPosition.x = 0;
     }
     FlowButtons();
+    FitWeeklyPanel();
+}
+
+void MainController::Update(float) { FitWeeklyPanel(); }
+
+void MainController::FitWeeklyPanel() {
+    // A landscape window shows the whole canvas height in few pixels but has width to spare:
+    // the weekly panel is drawn larger there so that its small texts stay readable, and the
+    // title moves up into the room above it. The panel's lower edge stays on the buttons'
+    // frame, as in the other layouts.
+    const Device::Screen screen = Device::CurrentScreen();
+    const bool landscape = ClassifyScreen(screen.width, screen.height) == ScreenShape::Landscape;
+    if (landscape == weeklyPanelEnlarged_)
+        return;
+    weeklyPanelEnlarged_ = landscape;
+    const float sign = landscape ? 1.0f : -1.0f;
+    const float scale = landscape ? kLandscapeWeeklyScale : 1.0f;
+    titleUI->localPosition.y += sign * kLandscapeTitleRise;
+    LogoType->localPosition.y += sign * kLandscapeTitleRise;
+    // The panel's frame is centred kPanelDrop below the container and kPanelHalfHeight tall
+    // each way; its lower edge is kept where it is at scale 1.
+    const float bottom = kWeeklyUIY - kPanelDrop - kPanelHalfHeight;
+    weeklyUI->localScale = {scale, scale, 1};
+    weeklyUI->localPosition.y = bottom + (kPanelDrop + kPanelHalfHeight) * scale;
 }
 
 void MainController::FlowButtons() {
@@ -177,7 +203,7 @@ MainController& MainController::Build(Node& root) {
         menu::kTextSoft;
 
     main.weeklyUI = &menu.CreateChild("weeklyUI");
-    main.weeklyUI->localPosition = {0, 470, 0};
+    main.weeklyUI->localPosition = {0, kWeeklyUIY, 0};
 
     main.mainUI = &menu.CreateChild("mainUI");
     main.mainUI->localPosition = {0, -40, 0};

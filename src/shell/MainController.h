@@ -53,13 +53,26 @@ public:
     static void StartGame(const char* mode);
 
     void OnStart() override;
+    // Follows the window between landscape and portrait shapes.
+    void Update(float deltaTime) override;
 
     // Builds the main scene under `root`.
     static MainController& Build(Node& root);
 
 private:
+    // The weekly panel's container, and the frame the panel builds in it (its centre below
+    // the container, half its height).
+    static constexpr float kWeeklyUIY = 470;
+    static constexpr float kPanelDrop = 12;
+    static constexpr float kPanelHalfHeight = 123;
+    // In landscape windows: the weekly panel's scale and how far the title rises.
+    static constexpr float kLandscapeWeeklyScale = 1.4f;
+    static constexpr float kLandscapeTitleRise = 80;
+
     void ApplyLayout();
     void FlowButtons();
+    void FitWeeklyPanel();
+    bool weeklyPanelEnlarged_ = false;
 };
 
 } // namespace tessmoor

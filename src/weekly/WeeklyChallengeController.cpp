@@ -65,7 +65,6 @@ WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Nod
     Node& root = container.CreateChild("WeeklyChallenge");
     Node& frame = look::Panel(root, "Frame", {0, -12}, {1480, 246}, kLayer, "menuFrame");
     auto& panel = root.AddComponent<WeeklyChallengeController>();
-    panel.internetUtility = &root.AddComponent<InternetUtility>();
     panel.headlineText = &look::Text(frame, "HeadlineText", {0, 96}, {1300, 44}, 34, kLayer + 1);
     panel.scoreText = &look::Text(frame, "ScoreText", {-640, kSlotY}, {170, 90}, 30, kLayer + 1);
     // Over the score slots, which are hidden while it says something.
@@ -116,9 +115,6 @@ WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Nod
 void WeeklyChallengeController::OnStart() {
     if (panelParent == nullptr)
         panelParent = &Engine::Get().scenes().SceneRoot();
-    if (WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance())
-        if (weekly->internetUtility == nullptr)
-            weekly->internetUtility = internetUtility;
     Start(CoStart());
 }
 
@@ -129,6 +125,15 @@ void WeeklyChallengeController::OnApplicationPause(bool paused) {
 
 int WeeklyChallengeController::Today() const {
     return internetUtility->currentDate.weekday;
+}
+
+bool WeeklyChallengeController::BorrowInternetUtility() {
+    // The app's own utility, which outlives this menu; an app without one has no service.
+    const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+    internetUtility = weekly != nullptr ? weekly->internetUtility : nullptr;
+    if (internetUtility == nullptr)
+        SetStatus("challenge.noservice");
+    return internetUtility != nullptr;
 }
 
 void WeeklyChallengeController::SetStatus(const std::string& term) {
@@ -162,6 +167,8 @@ Co WeeklyChallengeController::CoStart() {
     LocalizedText::Show(*dailyButtonText, [] { return T("challenge.headline") + "\n" + T("button.play"); });
     SetStatus("challenge.waiting");
 
+    if (!BorrowInternetUtility())
+        co_return;
     internetUtility->isRequestingDate = true;
     co_await internetUtility->CoRequestDate();
     if (run != startRun_)
@@ -276,6 +283,10 @@ void WeeklyChallengeController::EndStartChallenge() {
 
 Co WeeklyChallengeController::CoStartChallenge() {
     WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+    if (!BorrowInternetUtility()) {
+        EndStartChallenge();
+        co_return;
+    }
     if (PlayerIdentity::Current().userID().empty()) {
         ShowWaitOverlay(false);
         starting_ = false;

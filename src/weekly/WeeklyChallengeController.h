@@ -38,15 +38,15 @@ public:
     Node* dayArrow = nullptr;
     // Says why the weekly challenge cannot be played now, or that the week is being asked for.
     Node* statusText = nullptr;
+    // Borrowed from the weekly manager, which owns the app's utility and outlives every menu.
     InternetUtility* internetUtility = nullptr;
     bool sundayScoreIsDisplay = false;
 
     // Where the dialog and the board panel are made; the scene's root unless set.
     Node* panelParent = nullptr;
 
-    // Builds the panel into `container` (the main menu's weekly part) with its own internet
-    // utility. With `mainWeeklyButtonLabel` the menu's own weekly button (the label's parent)
-    // is the main weekly button; otherwise the panel has one of its own.
+    // Builds the panel into `container` (the main menu's weekly part). With `mainWeeklyButtonLabel` the menu's own
+    // weekly button (the label's parent) is the main weekly button; otherwise the panel has one of its own.
     static WeeklyChallengeController& Build(Node& container, Node* mainWeeklyButtonLabel = nullptr);
 
     void OnStart() override;
@@ -75,6 +75,8 @@ private:
     void ShowWaitOverlay(bool shown);
     void EndStartChallenge();
     void SetStatus(const std::string& term);
+    // Takes the weekly manager's utility; without one says that there is no service.
+    bool BorrowInternetUtility();
     // Today's weekday from the last time request: 0 Sunday, 1 Monday ... 6 Saturday.
     int Today() const;
 

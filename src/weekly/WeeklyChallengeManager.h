@@ -48,7 +48,9 @@ public:
     bool isInit = false;
     // The check at start-up has finished, whatever its outcome.
     bool firstCheckDone = false;
-    // Set from the scene; without one the manager makes no requests of its own.
+    // The app's utility, on a node that lives as long as the manager (the splash scene makes
+    // it when the app uses the service); the weekly screens borrow it. Without one neither
+    // the manager nor the screens ask the service anything.
     InternetUtility* internetUtility = nullptr;
     // The last leaderboard document downloaded; empty while a download runs and after a
     // failed one.

@@ -1,6 +1,8 @@
 #include "weekly/WeeklyRankedListController.h"
 
+#include "platform/Localization.h"
 #include "platform/Node.h"
+#include "ui/LocalizedText.h"
 #include "weekly/WeeklyScreenLook.h"
 
 #include <algorithm>
@@ -21,6 +23,9 @@ WeeklyChallengeLeaderboardItemController& WeeklyChallengeLeaderboardItemControll
     item.rankText = &look::Text(node, "Rank", {-500, 0}, {150, 70}, 44, layer + 1, TextAlign::Left);
     item.scoreText = &look::Text(node, "Score", {-310, 0}, {200, 70}, 44, layer + 1, TextAlign::Right);
     item.usernameText = &look::Text(node, "Username", {170, 0}, {680, 60}, 40, layer + 1, TextAlign::Left);
+    item.checkedMark =
+        &look::Text(node, "Checked", {560, 0}, {70, 70}, 54, layer + 1, TextAlign::Center, look::kCheckedMark);
+    item.checkedMark->drawable.text = look::kCheckedMarkText;
     Node& days = node.CreateChild("WeeklyResults");
     days.localPosition = {170, -24};
     item.weeklyResults = &days;
@@ -37,6 +42,7 @@ void WeeklyChallengeLeaderboardItemController::Show(const RankedLine& line, bool
     usernameText->drawable.text = look::PlainText(line.entry->username);
     const Color ink = own ? look::kOwnLine : look::kInk;
     rankText->color = scoreText->color = usernameText->color = ink;
+    checkedMark->SetActive(line.entry->checked == "1");
     if (isEndOfWeekLeaderboard) {
         weeklyResults->SetActive(true);
         usernameText->localPosition.y = 20;
@@ -70,6 +76,12 @@ WeeklyRankedListController& WeeklyRankedListController::Build(Node& parent, floa
     list.playerResultItem = &WeeklyChallengeLeaderboardItemController::Build(root, "PlayerResultItem", layer);
     list.playerResultItem->node().localPosition = {0, pageRow - 120};
     list.playerResultItem->node().SetActive(false);
+    list.checkedLegend = &look::Text(root, "CheckedLegend", {0, pageRow - 230}, {1200, 60}, 38, layer,
+                                     TextAlign::Center, look::kCheckedMark);
+    LocalizedText::Show(*list.checkedLegend, [] {
+        return std::string(look::kCheckedMarkText) + " " + Localization::Get("challenge.checkedLegend");
+    });
+    list.checkedLegend->SetActive(false);
     return list;
 }
 
@@ -86,6 +98,9 @@ void WeeklyRankedListController::Show(std::vector<WeeklyChallengeHighscoreData> 
         line.Show(ranked.lines[i], isEndOfWeekLeaderboard, own);
         lines_.push_back(&line);
     }
+    checkedLegend->SetActive(std::any_of(ranked.lines.begin(), ranked.lines.end(),
+                                         [](const RankedLine& line) { return line.entry->checked == "1"; }) ||
+                             (ranked.ownLine && ranked.ownLine->entry->checked == "1"));
     hasOwnLine_ = ranked.ownLine.has_value();
     if (hasOwnLine_)
         playerResultItem->Show(*ranked.ownLine, isEndOfWeekLeaderboard, true);

@@ -1,7 +1,8 @@
 #pragma once
 // The ranked list of a weekly board as both weekly screens show it: the lines of the first
 // 100 ranks a page at a time, with page buttons, and the player's own line apart, also when
-// it is beyond the list.
+// it is beyond the list. Entries whose games the service confirmed by playing them again
+// carry a mark, which a line under the list explains.
 #include "platform/Component.h"
 #include "weekly/WeeklyLeaderboard.h"
 
@@ -19,6 +20,8 @@ public:
     Node* scoreText = nullptr;
     Node* usernameText = nullptr;
     std::array<Node*, 6> dayTexts{};
+    // Shown on an entry the service confirmed by playing the game again.
+    Node* checkedMark = nullptr;
     // The object holding the day texts.
     Node* weeklyResults = nullptr;
 
@@ -42,6 +45,8 @@ public:
     // The own line, shown only when the player has an entry.
     WeeklyChallengeLeaderboardItemController* playerResultItem = nullptr;
     bool HasOwnLine() const { return hasOwnLine_; }
+    // Explains the mark of confirmed entries; shown while a line carries it.
+    Node* checkedLegend = nullptr;
 
 private:
     std::vector<WeeklyChallengeHighscoreData> entries_;

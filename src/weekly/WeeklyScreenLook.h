@@ -36,6 +36,9 @@ inline constexpr float kHiddenY = UIUtility::kMenuParkedY;
 inline constexpr Color kInk{0.90f, 0.92f, 1, 1};
 inline constexpr Color kLightInk{1, 1, 1, 1};
 inline constexpr Color kOwnLine{1, 0.82f, 0.35f, 1};
+// The mark of a board entry whose game the service played again and confirmed.
+inline constexpr Color kCheckedMark{0.50f, 0.90f, 0.55f, 1};
+inline constexpr const char* kCheckedMarkText = "\xE2\x9C\x93"; // ✓
 
 Node& Panel(Node& parent, const std::string& name, Vec3 at, Vec2 size, int layer, const char* sprite = "panel");
 Node& Text(Node& parent, const std::string& name, Vec3 at, Vec2 size, float fontSize, int layer,

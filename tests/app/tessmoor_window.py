@@ -462,6 +462,29 @@ def keep_screenshot(shot, name):
         shutil.copy(shot.path, os.path.join(folder, name + ".png"))
 
 
+def run_picture_script(argv, default_sizes, shoot):
+    """The body of a script that takes pictures to be looked at: argv is BINARY FOLDER [WxH ...].
+    For each size (the defaults when none is given), under a window manager, calls
+    shoot(binary, (width, height), keep), where keep(shot, name) copies a screenshot into the
+    folder as NAME.png and prints its path."""
+    binary, folder = argv[1], argv[2]
+    sizes = argv[3:] or default_sizes
+    os.makedirs(folder, exist_ok=True)
+
+    def keep(shot, name):
+        target = os.path.join(folder, name + ".png")
+        shutil.copy(shot.path, target)
+        print(target, flush=True)
+
+    manager = start_window_manager()
+    try:
+        for size in sizes:
+            w, h = (int(v) for v in size.split("x"))
+            shoot(binary, (w, h), keep)
+    finally:
+        stop_window_manager(manager)
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))

@@ -70,5 +70,63 @@ TEST(AccountService, ARefusalOfAnEarlierSessionLeavesTheNewOneAndARefusalOfTheKe
     Preferences::Use(nullptr);
 }
 
+void Session(HttpRequest& r, const std::string& token, const std::string& name) {
+    r.transferred = true;
+    r.status = 200;
+    r.response = R"({"token":")" + token + R"(","account":{"id":7,"name":")" + name + R"("}})";
+    r.done = true;
+}
+
+// A sign-in given up while on its way leaves the device without its session, and the service
+// is told to end it; a sign-in started after that keeps its own session even when the given-up
+// one is answered last.
+TEST(AccountService, AGivenUpSignInKeepsNoSessionEndsItAtTheServiceAndLeavesALaterSignInAlone) {
+    TempFolder data;
+    ASSERT_TRUE(UsePreferenceFolder(data.Path()).ok());
+    auto backend = std::make_unique<HeldHttp>();
+    HeldHttp& http = *backend;
+    Http::SetBackend(std::move(backend));
+    const std::string givenUp(64, 'c'), later(64, 'd');
+
+    AccountService service;
+    std::vector<std::string> answers;
+    auto record = [&answers](ServiceResult<AccountData> r) { answers.push_back(r ? r.value().name : r.error().code); };
+    service.SignIn("ada", "correct horse", record);
+    service.CancelSignIn();
+    service.CreateAccount("bea", "battery staple", record);
+    ASSERT_EQ(http.held.size(), 2u);
+
+    Session(*http.held[1], later, "bea");
+    service.Poll();
+    Session(*http.held[0], givenUp, "ada");
+    service.Poll();
+    EXPECT_EQ(answers, (std::vector<std::string>{"bea", "cancelled"}));
+    EXPECT_EQ(Preferences::Get().GetString(AccountService::kTokenKey), later);
+    ASSERT_TRUE(service.SignedInAccount().has_value());
+    EXPECT_EQ(service.SignedInAccount()->name, "bea");
+    // The given-up session is ended with its own token, not the kept one.
+    ASSERT_EQ(http.held.size(), 3u);
+    EXPECT_EQ(http.held[2]->method, "DELETE");
+    EXPECT_TRUE(SentWith(*http.held[2], givenUp));
+    Refuse(*http.held[2]);
+    service.Poll();
+    EXPECT_EQ(Preferences::Get().GetString(AccountService::kTokenKey), later);
+
+    // Given up with nobody signed in: the device stays signed out.
+    AccountService fresh;
+    Preferences::Get().DeleteKey(AccountService::kTokenKey);
+    fresh.SignIn("ada", "correct horse", record);
+    fresh.CancelSignIn();
+    ASSERT_EQ(http.held.size(), 4u);
+    Session(*http.held[3], givenUp, "ada");
+    fresh.Poll();
+    EXPECT_EQ(answers.back(), "cancelled");
+    EXPECT_FALSE(fresh.SignedInAccount().has_value());
+    EXPECT_FALSE(Preferences::Get().HasKey(AccountService::kTokenKey));
+
+    Http::SetBackend(nullptr);
+    Preferences::Use(nullptr);
+}
+
 } // namespace
 } // namespace tessmoor

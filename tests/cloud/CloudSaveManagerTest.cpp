@@ -5,6 +5,7 @@
 
 #include "persist/PreferenceKeys.h"
 #include "platform/PngWriter.h"
+#include "shell/LoadManager.h"
 
 namespace tessmoor::test {
 namespace {
@@ -103,6 +104,23 @@ TEST_F(CloudSaveManagerTest, TheOfferComesOnceARunAndYesReplacesTheLocalDataAndR
     EXPECT_FALSE(Store().GetString(CloudSaveManager::kReplacedDataKey).empty());
     EXPECT_TRUE(cloud->canRequestCloudLoad);
     EXPECT_EQ(Queued(LeaderBoardType::highscoreBestGameScore), "333");
+}
+
+// A cloud copy found ahead while the player is leaving the menu for a game is offered when the
+// menu is back, not built into the menu that is being taken down.
+TEST_F(CloudSaveManagerTest, AnOfferFoundWhileTheMenuIsLeftWaitsForTheMenuToComeBack) {
+    BootWithService();
+    PutCloudSave(25);
+    LoadManager::Instance()->LoadScene(kGameScene, LoadManager::kLayer);
+    Connect(10);
+    ASSERT_TRUE(RunUntilBoardReady());
+    EXPECT_EQ(Alerts(), 0);
+    EXPECT_TRUE(cloud->canRequestCloudLoad);
+    LoadManager::Instance()->LoadScene(kMainScene, LoadManager::kLayer);
+    ASSERT_TRUE(RunUntilScene(kMainScene));
+    Settle();
+    ASSERT_EQ(Alerts(), 1);
+    EXPECT_EQ(Alert()->message, Localization::Get("cloud.load.android"));
 }
 
 TEST_F(CloudSaveManagerTest, AfterAGameOnlyADeviceAheadIsWrittenAndNothingHappensBeforeASignIn) {

@@ -23,6 +23,7 @@ public:
     std::string sessionName = "ada";
     std::set<std::string> refusedBoards; // submissions to these fail
     bool refuseCommits = false;
+    std::optional<ServiceError> signInRefusal; // every sign-in is refused so
 
     // What was asked.
     int submissions = 0;
@@ -45,9 +46,13 @@ public:
         });
     }
     void SignIn(const std::string& name, const std::string& password, ServiceCallback<AccountData> done) override {
-        Later([this, name, password, done] {
+        Later([this, name, password, done, run = signInRun] {
+            if (run != signInRun)
+                return done(ServiceError{0, "cancelled", "given up", 0});
             if (!reachable)
                 return done(Offline());
+            if (signInRefusal)
+                return done(*signInRefusal);
             const auto it = passwords.find(name);
             if (it == passwords.end() || it->second != password)
                 return done(ServiceError{401, "wrong_credentials", "wrong name or password", 0});
@@ -57,9 +62,13 @@ public:
     }
     void CreateAccount(const std::string& name, const std::string& password,
                        ServiceCallback<AccountData> done) override {
-        Later([this, name, password, done] {
+        Later([this, name, password, done, run = signInRun] {
             if (!reachable)
                 return done(Offline());
+            if (run != signInRun) {
+                passwords[name] = password;
+                return done(ServiceError{0, "cancelled", "given up", 0});
+            }
             if (passwords.count(name))
                 return done(ServiceError{409, "name_taken", "taken", 0});
             passwords[name] = password;
@@ -67,6 +76,8 @@ public:
             done(*account);
         });
     }
+    void CancelSignIn() override { ++signInRun; }
+    int signInRun = 0; // sign-ins answered under an older count were given up
     void SignOut(ServiceCallback<Unit> done) override {
         Later([this, done] {
             account.reset();

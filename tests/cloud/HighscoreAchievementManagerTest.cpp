@@ -4,6 +4,8 @@
 
 #include "cloud/SignInMenuController.h"
 #include "persist/PreferenceKeys.h"
+#include "shell/SettingsMenuController.h"
+#include "ui/TextInputField.h"
 
 namespace tessmoor::test {
 namespace {
@@ -134,6 +136,79 @@ TEST_F(HighscoreAchievementManagerTest, AFailedSubmissionWhileSignedInIsQueued) 
     games->SubmitScore(77, T::highscoreBestGameScore, false);
     Settle();
     EXPECT_EQ(Queued(T::highscoreBestGameScore), "77");
+}
+
+// A player who closes the dialog while the service is still answering stays signed out, and
+// the settings say so; the next sign-in is not hindered by the one given up.
+TEST_F(HighscoreAchievementManagerTest, ClosingTheDialogWhileASignInIsOnItsWayLeavesThePlayerSignedOut) {
+    BootWithService([](FakeGamesService& fake) { fake.passwords["ada"] = "correct horse"; });
+    Tap("settingsButton");
+    auto* settings = Find(SettingsMenuController::kPanelName)->GetComponent<SettingsMenuController>();
+    ASSERT_NE(settings, nullptr);
+    auto signInWithDialog = [&](bool closeAtOnce) {
+        Tap("googlePlayButton");
+        Node* panel = Find(SignInMenuController::kPanelName);
+        ASSERT_NE(panel, nullptr);
+        auto* dialog = panel->GetComponent<SignInMenuController>();
+        dialog->nameInput->text = "ada";
+        dialog->passwordInput->text = "correct horse";
+        dialog->SignIn();
+        // The service answers on a later frame: the dialog is closed before it does.
+        if (closeAtOnce)
+            dialog->Close();
+        Settle();
+        EXPECT_EQ(Find(SignInMenuController::kPanelName), nullptr);
+    };
+
+    signInWithDialog(true);
+    EXPECT_FALSE(service->account.has_value());
+    EXPECT_EQ(settings->googlePlayButtonText->drawable.text, Localization::Get("button.googleplay.login"));
+    EXPECT_EQ(settings->accountText->drawable.text, "");
+    EXPECT_EQ(Alerts(), 0);
+    EXPECT_FALSE(Preferences::Get().GetBool(prefs::authBefore, false));
+
+    signInWithDialog(false);
+    ASSERT_TRUE(service->account.has_value());
+    EXPECT_EQ(settings->googlePlayButtonText->drawable.text, Localization::Get("button.googleplay.logout"));
+    EXPECT_EQ(settings->accountText->drawable.text, Localization::Get("account.signedInAs") + " ada");
+}
+
+TEST(SignInWaitText, CountsSecondsUnderTwoMinutesAndWholeMinutesRoundedUpFromThere) {
+    const std::pair<int, const char*> cases[] = {{1, "1 s"},     {29, "29 s"},   {119, "119 s"},
+                                                 {120, "2 min"}, {121, "3 min"}, {900, "15 min"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(SignInMenuController::WaitText(seconds), text) << seconds;
+}
+
+// A locked account's refusal says how long the lock lasts, counts down while the dialog is
+// open, and says when the player may try again, in the player's language.
+TEST_F(HighscoreAchievementManagerTest, TheLockoutSaysHowLongItLastsAndCountsDown) {
+    BootWithService([](FakeGamesService& fake) {
+        fake.signInRefusal = ServiceError{429, "locked", "this account is locked for a while", 30};
+    });
+    SignInMenuController& dialog = SignInMenuController::Open([](ServiceResult<AccountData>) {});
+    dialog.nameInput->text = "ada";
+    dialog.passwordInput->text = "wrong horse";
+    dialog.SignIn();
+    ASSERT_TRUE(engine().RunUntil(
+        [&] { return dialog.messageText->drawable.text != Localization::Get("account.signingIn"); }, 1000));
+    const double refusedAt = engine().time().time;
+    EXPECT_EQ(dialog.messageText->drawable.text, "Too many tries. Try again in 30 s.");
+    engine().RunFor(10.5);
+    EXPECT_EQ(dialog.messageText->drawable.text, "Too many tries. Try again in 20 s.");
+    Localization::SetCurrentLanguage("German");
+    engine().RunFrame();
+    EXPECT_EQ(dialog.messageText->drawable.text, "Zu viele Versuche. Versuche es in 20 s wieder.");
+    Localization::SetCurrentLanguage("English");
+    engine().RunUntil([&] { return engine().time().time >= refusedAt + 30.1; }, 100000);
+    EXPECT_EQ(dialog.messageText->drawable.text, "You can try again now.");
+
+    // The address's limit counts in minutes.
+    service->signInRefusal = ServiceError{429, "too_many_requests", "too many failures", 900};
+    dialog.passwordInput->text = "wrong horse";
+    dialog.SignIn();
+    Settle(0);
+    EXPECT_EQ(dialog.messageText->drawable.text, "Too many tries. Try again in 15 min.");
 }
 
 } // namespace

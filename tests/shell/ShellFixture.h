@@ -17,6 +17,8 @@
 #include "shell/LoadManager.h"
 #include "shell/Scenes.h"
 #include "tutorial/TutorialSeen.h"
+#include "weekly/InternetUtility.h"
+#include "weekly/PlayerIdentity.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,8 +28,9 @@ namespace tessmoor {
 
 class ShellFixture : public ::testing::Test {
 protected:
-    // Starts the app on a store that holds `seed` (call Seed first to add more).
-    void Boot(const std::string& systemLocale = "en_US.UTF-8") {
+    // Starts the app on the store set before. `serviceAt` makes it the window app's run on
+    // the web service at that address.
+    void Boot(const std::string& systemLocale = "en_US.UTF-8", const std::string& serviceAt = "") {
         engine_.reset();
         engine_ = std::make_unique<Engine>(ClockMode::Virtual);
         Assets::SetRootFromEnvironment(TESSMOOR_ASSET_DIR);
@@ -37,6 +40,10 @@ protected:
         NextGameSettings next;
         next.openMainMenu = true;
         next.systemLocale = systemLocale;
+        if (!serviceAt.empty()) {
+            InternetUtility::SetBaseAddress(serviceAt);
+            next.useWebService = true;
+        }
         SetNextGame(next);
         RegisterGameScenes(engine_->scenes());
         engine_->scenes().LoadSceneNow(kSplashScene);
@@ -46,6 +53,10 @@ protected:
     void TearDown() override {
         engine_.reset();
         Preferences::Use(nullptr);
+        if (NextGame().useWebService) {
+            PlayerIdentity::Install(nullptr);
+            InternetUtility::SetBaseAddress("http://127.0.0.1:8080");
+        }
         SetNextGame(NextGameSettings{});
     }
 

@@ -5,12 +5,17 @@
 #include "cloud/HighscoreAchievementManager.h"
 #include "core/BoardController.h"
 #include "persist/TaskManager.h"
+#include "platform/Device.h"
 #include "shell/ResultMenuController.h"
 #include "shell/ScoreSet.h"
 #include "shell/StartUp.h"
 #include "state/GameState.h"
+#include "weekly/WeeklyChallengeController.h"
+#include "weekly/WeeklyChallengeLeaderboardMenuController.h"
+#include "weekly/WeeklyChallengeManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <numeric>
 #include <vector>
@@ -173,6 +178,103 @@ TEST_F(ShellFlowTest, TheBackKeyClosesTheOpenPanelAndOnTheBareMenuEndsTheApp) {
     EXPECT_TRUE(Find("playButton")->collider->enabled);
     Back();
     EXPECT_TRUE(Application::QuitRequested());
+}
+
+// The weekly panel asks through the app's utility, which lives as long as the weekly
+// manager; a reloaded menu finds the same one, and an app without the service has none to
+// lend. A day board opened after the reload then reaches a live utility or none at all.
+TEST_F(ShellFlowTest, TheWeeklyPanelBorrowsTheAppsInternetUtilityAcrossMainMenuReloads) {
+    for (const std::string service : {"", "http://127.0.0.1:1"}) {
+        SCOPED_TRACE(service.empty() ? "headless, no service" : "on a service that does not answer");
+        StoreWithTutorialSeen();
+        Boot("en_US.UTF-8", service);
+        WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance();
+        ASSERT_NE(weekly, nullptr);
+        InternetUtility* appUtility = weekly->internetUtility;
+        EXPECT_EQ(appUtility != nullptr, !service.empty());
+        for (int reload = 0; reload < 2; ++reload) {
+            auto* panel = Find("WeeklyChallenge")->GetComponent<WeeklyChallengeController>();
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->internetUtility, appUtility);
+            EXPECT_EQ(weekly->internetUtility, appUtility);
+            ASSERT_TRUE(engine().RunUntil(
+                [&] { return panel->statusText->drawable.text == Localization::Get("challenge.noservice"); }, 200000));
+            // The board asks through the manager's utility, and has asked once it is set up.
+            panel->DisplayDailyHighscoreForDay(1);
+            ASSERT_NE(panel->leaderboardMenu.Get(), nullptr);
+            if (service.empty()) {
+                engine().RunFor(2.0);
+                EXPECT_FALSE(panel->leaderboardMenu->IsSetUp());
+            } else {
+                ASSERT_TRUE(engine().RunUntil([&] { return panel->leaderboardMenu->IsSetUp(); }, 200000));
+            }
+            LoadManager::Instance()->LoadScene(kMainScene, LoadManager::kLayer);
+            ASSERT_TRUE(RunUntilScene(kMainScene));
+        }
+        TearDown();
+    }
+}
+
+// The weekly panel's texts are drawn at least 16 px high in a 1600 x 900 window: landscape
+// windows draw the panel larger. Its lower edge stays on the buttons' frame (at 335) in every
+// shape, portrait windows keep it as it was, and a window turned from one shape to the other
+// while the menu shows takes the other layout at once.
+TEST_F(ShellFlowTest, TheWeeklyPanelIsDrawnLargerInLandscapeWindowsAndKeptInPortraitOnes) {
+    struct Case {
+        int width, height;
+        float scale;
+        float titleY;
+    };
+    // Pixels per world unit: the camera shows at least the 1536 x 2272 canvas.
+    auto pixelsPerUnit = [](int w, int h) {
+        return static_cast<float>(h) / std::max(2272.0f, 1536.0f * static_cast<float>(h) / static_cast<float>(w));
+    };
+    auto smallestText = [&](Node& panel, float ppu) {
+        float smallest = 1e9f;
+        std::vector<Node*> open{&panel};
+        while (!open.empty()) {
+            Node* n = open.back();
+            open.pop_back();
+            for (const auto& child : n->Children())
+                open.push_back(child.get());
+            const std::string& text = n->drawable.text;
+            const bool readable = std::any_of(text.begin(), text.end(),
+                                              [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+            if (n->drawable.kind == DrawKind::Text && readable && n->ActiveInHierarchy())
+                smallest = std::min(smallest, n->drawable.fontSize * n->WorldMatrix().d * ppu);
+        }
+        return smallest;
+    };
+    auto frameBottom = [](Node& panel) {
+        Node* frame = panel.FindChild("Frame");
+        return frame->WorldPosition().y - frame->drawable.size.y / 2 * frame->WorldMatrix().d;
+    };
+    for (const Case& c : {Case{1600, 900, 1.4f, 940}, Case{1280, 720, 1.4f, 940}, Case{1080, 1920, 1.0f, 860}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Device::SetScreen({c.width, c.height, 96});
+        StoreWithTutorialSeen();
+        Boot();
+        Node* panel = Find("WeeklyChallenge");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FLOAT_EQ(Find("weeklyUI")->localScale.x, c.scale);
+        EXPECT_FLOAT_EQ(Find("titleUI")->localPosition.y, c.titleY);
+        EXPECT_NEAR(frameBottom(*panel), 335.0f, 0.01f);
+        // 30-unit texts at 1.4 x 900/2272 pixels a unit: 16.6 px.
+        if (c.width == 1600) {
+            EXPECT_GE(smallestText(*panel, pixelsPerUnit(c.width, c.height)), 16.0f);
+        }
+    }
+    // Turned to portrait and back while the menu shows.
+    Device::SetScreen({1080, 1920, 96});
+    engine().RunFrame();
+    EXPECT_FLOAT_EQ(Find("weeklyUI")->localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(Find("titleUI")->localPosition.y, 860);
+    EXPECT_NEAR(frameBottom(*Find("WeeklyChallenge")), 335.0f, 0.01f);
+    Device::SetScreen({1600, 900, 96});
+    engine().RunFrame();
+    EXPECT_FLOAT_EQ(Find("weeklyUI")->localScale.x, 1.4f);
+    EXPECT_FLOAT_EQ(Find("titleUI")->localPosition.y, 940);
+    Device::SetScreen({});
 }
 
 TEST_F(ShellFlowTest, AbandoningASavedGameCountsAZeroAndAClosedSetIsAveragedAndCleared) {

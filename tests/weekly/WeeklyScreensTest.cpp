@@ -354,5 +354,45 @@ TEST_F(WeeklyScreensTest, BrokenOrSlowBoardsLeaveTheirTextsAndNeverHoldTheGame) 
     }
 }
 
+// An entry the service confirmed by playing its game again carries the mark; an unconfirmed
+// one, or one from a service that does not tell, carries none. The line under the list
+// explains the mark while one is shown.
+TEST_F(WeeklyScreensTest, ConfirmedEntriesAreMarkedAndTheMarkIsExplained) {
+    StartApp(9);
+    SignUp("Anna");
+    const struct {
+        const char* body;
+        std::vector<bool> marked;
+    } cases[] = {
+        {R"({"weeklyChallengeHighscoreData":[{"userid":"a","username":"Ada","score":"90","weekdayIndex":"1","checked":"1"},)"
+         R"({"userid":"b","username":"Bo","score":"80","weekdayIndex":"1","checked":"0"},)"
+         R"({"userid":"c","username":"Cy","score":"70","weekdayIndex":"1"},)"
+         R"({"userid":"d","username":"Di","score":"60","weekdayIndex":"1","checked":1}]})",
+         {true, false, false, true}},
+        {R"({"weeklyChallengeHighscoreData":[{"userid":"b","username":"Bo","score":"80","weekdayIndex":"1","checked":"0"}]})",
+         {false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        MisbehavingServer server(c.body, MisbehavingServer::Way::Answer, std::chrono::milliseconds(0));
+        InternetUtility::SetBaseAddress(server.BaseUrl());
+        auto& board = WeeklyChallengeLeaderboardMenuController::Build(engine.scenes().SceneRoot());
+        board.Setup(1, false);
+        RunUntil([&] { return board.IsSetUp(); });
+        engine.RunFrame();
+        const auto& lines = board.scrollUI->Lines();
+        ASSERT_EQ(lines.size(), c.marked.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(Visible(lines[i]->checkedMark), c.marked[i]) << i;
+            EXPECT_EQ(TextOf(lines[i]->checkedMark), "\xE2\x9C\x93");
+        }
+        const bool anyMarked = std::find(c.marked.begin(), c.marked.end(), true) != c.marked.end();
+        EXPECT_EQ(Visible(board.scrollUI->checkedLegend), anyMarked);
+        EXPECT_EQ(TextOf(board.scrollUI->checkedLegend), "\xE2\x9C\x93 replayed and confirmed by the game's server");
+        board.node().Destroy();
+        engine.RunFrame();
+    }
+}
+
 } // namespace
 } // namespace tessmoor
