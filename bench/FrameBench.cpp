@@ -8,7 +8,11 @@
 // turns the base off (0: every node drawn every frame) or on (1: the back of the frame
 // that stands still is copied from a picture of it), so that the two are measured side by
 // side; the counters say what the last frame drew, and with the base on, how many pixels
-// of the last frame the base and the drawing of shown parts changed, and by how much.
+// of the last frame the base and the drawing of shown parts changed, and by how much. The
+// fourth argument presents each frame in a shown window instead of reading a pixel back
+// (1: only the parts that changed where the renderer can, 2: the whole frame), so that
+// the time is that of a frame in the real window; `presentedShare` is the share of the
+// output a frame presented, on average.
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -35,8 +39,8 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <benchmark/benchmark.h>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -62,8 +66,7 @@ struct BusyScene {
         (void)Localization::Load();
         engine.scenes().RegisterScene(kGameScene, [](Node&) {});
         engine.scenes().LoadSceneNow(kGameScene);
-        auto* data =
-            &engine.scenes().PersistentRoot().CreateChild("GameData").AddComponent<GameDataManager>();
+        auto* data = &engine.scenes().PersistentRoot().CreateChild("GameData").AddComponent<GameDataManager>();
         engine.RunUntil([&] { return data->dataIsLoaded; }, 100);
         Node& root = engine.scenes().SceneRoot();
         ObjectPool& pool = GamePool();
@@ -115,10 +118,9 @@ struct BusyScene {
         ObjectPool& pool = GamePool();
         const auto& tiles = board->gridHexTiles;
         while (pool.TakenCount(kTrailTemplate) < kEffectsInFlight / 2) {
-            const Vec3 from =
-                tiles[static_cast<size_t>(EngineRandom::Range(0, static_cast<int>(tiles.size())))]
-                    ->node()
-                    .WorldPosition();
+            const Vec3 from = tiles[static_cast<size_t>(EngineRandom::Range(0, static_cast<int>(tiles.size())))]
+                                  ->node()
+                                  .WorldPosition();
             SpawnTrail(from, {0, 1050, 0}, static_cast<KingdomType>(EngineRandom::Range(0, 6)), *anchor);
         }
         while (pool.TakenCount(kFloaterTemplate) < kEffectsInFlight / 2) {
@@ -144,6 +146,9 @@ BENCHMARK(BM_BusyFrameUpdate)->Unit(benchmark::kMicrosecond);
 void BM_BusyFrameDraw(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     const bool base = state.range(2) != 0;
+    // 0: the frame is read back (one pixel) and not shown; 1: it is presented in a shown
+    // window, in parts where the renderer can (a CPU renderer under X); 2: presented whole.
+    const int present = static_cast<int>(state.range(3));
     BusyScene scene;
     TTF_Init();
     const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -151,7 +156,7 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     SDL_Surface* target = nullptr;
     Result<std::unique_ptr<SdlRenderer>> renderer = Error{"no renderer"};
     if (SDL_Init(SDL_INIT_VIDEO) == 0)
-        window = SDL_CreateWindow("bench", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("bench", 0, 0, width, height, present > 0 ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if (window)
         renderer = SdlRenderer::Create(window, font);
     if (!renderer) {
@@ -164,9 +169,18 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     }
     SdlRenderer& draw = *renderer.value();
     draw.SetBaseEnabled(base);
+    // Every frame is drawn, as a busy frame would be: what is measured is the drawing.
+    draw.SetDriftEnabled(false);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(draw.Native(), &info);
-    state.SetLabel(std::string(info.name ? info.name : "?") + (base ? ", base" : ", no base"));
+    if (present == 2)
+        draw.SetPartialEnabled(false);
+    if (present > 0 && !window) {
+        state.SkipWithError("presenting needs a window");
+        return;
+    }
+    const char* shown[] = {", read back", ", presented in parts", ", presented whole"};
+    state.SetLabel(std::string(info.name ? info.name : "?") + (base ? ", base" : ", no base") + shown[present]);
     const WindowSize out = draw.OutputSize();
     const CanvasFit fit = FitCanvas(static_cast<float>(out.width), static_cast<float>(out.height));
     scene.engine.camera().SetScreenSize(static_cast<float>(out.width), static_cast<float>(out.height));
@@ -179,15 +193,22 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         scene.engine.RunFrame(kFrame);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
     }
-    double frames = 0, basesMade = 0, framesFromBase = 0, screensDrawn = 0;
+    double frames = 0, basesMade = 0, framesFromBase = 0, screensDrawn = 0, presented = 0;
     for (auto _ : state) {
         state.PauseTiming();
         scene.TopUpEffects();
         scene.engine.RunFrame(kFrame);
         state.ResumeTiming();
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
-        SDL_RenderReadPixels(draw.Native(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        if (present > 0)
+            draw.Present();
+        else
+            SDL_RenderReadPixels(draw.Native(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
         ++frames;
+        double parts = 0;
+        for (const SDL_Rect& r : draw.ChangedParts())
+            parts += static_cast<double>(r.w) * r.h;
+        presented += draw.ChangedParts().empty() ? 1.0 : parts / (static_cast<double>(out.width) * out.height);
         basesMade += draw.LastFrame().baseMade;
         framesFromBase += draw.LastFrame().nodesFromBase > 0;
         screensDrawn += draw.LastFrame().pixels;
@@ -197,8 +218,9 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     state.counters["baseMadeShare"] = frames > 0 ? basesMade / frames : 0;
     state.counters["fromBaseShare"] = frames > 0 ? framesFromBase / frames : 0;
     const double screen = static_cast<double>(out.width) * out.height;
+    state.counters["presentedShare"] = frames > 0 ? presented / frames : 0;
     state.counters["screensPerFrame"] = frames > 0 ? screensDrawn / frames / screen : 0;
-    if (base) {
+    if (base && present == 0) {
         // The same frame drawn again with every node drawn: the pixels that differ from
         // the frame drawn with the base (none, when the base is sound).
         const auto pixelsOf = [&] {
@@ -249,8 +271,10 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_BusyFrameDraw)
-    ->ArgsProduct({{768}, {1136}, {0, 1}})
-    ->ArgsProduct({{1080}, {1920, 2340}, {0, 1}})
+    ->ArgsProduct({{768}, {1136}, {0, 1}, {0}})
+    ->ArgsProduct({{1080}, {1920, 2340}, {0, 1}, {0}})
+    ->ArgsProduct({{768}, {1136}, {1}, {1, 2}})
+    ->ArgsProduct({{1080}, {1920}, {1}, {1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

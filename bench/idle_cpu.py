@@ -6,8 +6,10 @@ Usage: idle_cpu.py PATH_TO_TESSMOOR [SECONDS] [WxH] [game]
 
 Starts the program (through the window tests' helper) with a fresh data folder of a player
 past the tutorial, waits for the main menu (or, with `game`, presses Play and waits for the
-game scene's first frame) and for the opening movements to settle, then reads the process's and each thread's CPU time from /proc over SECONDS
-(default 10) and prints them as a share of one core.
+game scene's first frame) and for the opening movements to settle (the deal of the first
+draft takes some seconds), then reads the process's and each thread's CPU time from /proc over
+SECONDS (default 10) and prints them as a share of one core, with the program's own frame
+statistics of that time (--frame-stats: frames run and drawn, update, draw and present).
 """
 import os
 import sys
@@ -43,14 +45,15 @@ def main():
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
     width, height = (int(v) for v in (sys.argv[3] if len(sys.argv) > 3 else "768x1136").split("x"))
     in_game = len(sys.argv) > 4 and sys.argv[4] == "game"
-    with tw.Game(binary, size=(width, height), seed=tw.tutorial_shown()) as game:
+    with tw.Game(binary, size=(width, height), seed=tw.tutorial_shown(), args=["--frame-stats"]) as game:
         game.wait_for(r"^Scene loaded: MainScene$", timeout=30)
         if in_game:
             time.sleep(2)
             start = game.mark()
             game.click(*PLAY)
             game.wait_for(r"^First frame of the game scene$", start, timeout=30)
-        time.sleep(3)  # the opening transitions end
+        time.sleep(12 if in_game else 3)  # the opening transitions and the first deal end
+        measured = game.mark()
         pid = game.proc.pid
         names = thread_names(pid)
         before = {tid: cpu_ticks("/proc/%d/task/%s/stat" % (pid, tid)) for tid in names}
@@ -66,6 +69,9 @@ def main():
                 continue
             if used:
                 print("  thread %-16s %6.1f %%" % (name, used / TICKS / elapsed * 100))
+        for line in game.lines[measured:]:
+            if "Frame stats:" in line:
+                print("  " + line.split("Frame stats: ", 1)[1])
         print("idle CPU at %dx%d over %.0f s (%s): %.1f %% of one core" %
               (width, height, elapsed, "game" if in_game else "main menu", total))
 

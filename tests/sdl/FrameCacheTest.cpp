@@ -12,9 +12,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <array>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace tessmoor {
 namespace {
@@ -28,13 +33,17 @@ struct Target {
     SDL_Surface* surface = nullptr;
     std::unique_ptr<SdlRenderer> renderer;
 
-    explicit Target(bool base) {
+    // `drift`: changes under half a pixel wait until they add up; off, every change draws.
+    // `partial`: only the rectangles around what changed are drawn over the last picture.
+    explicit Target(bool base, bool drift = false, bool partial = false) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
         auto made = SdlRenderer::CreateOffscreen(surface, kFont);
         EXPECT_TRUE(made.ok()) << made.error();
         if (made.ok()) {
             renderer = std::move(made).value();
             renderer->SetBaseEnabled(base);
+            renderer->SetDriftEnabled(drift);
+            renderer->SetPartialEnabled(partial);
         }
     }
     ~Target() {
@@ -118,6 +127,80 @@ TEST_F(FrameCacheTest, AFrameIsDrawnOnlyWhenWhatItShowsChanged) {
     }
 }
 
+// 400 pixels show the 2272 units of the canvas: a unit is 0.176 pixels, so a tile that moves
+// 2 units moves 0.35 pixels and one that moves 3 units moves 0.53.
+TEST_F(FrameCacheTest, DriftUnderHalfAPixelIsDrawnOnceItAddsUp) {
+    Target cached(true, true), direct(false);
+    ASSERT_TRUE(cached.renderer && direct.renderer);
+    Node& tile = board->gridHexTiles[4]->node();
+    HexTileUI* look = tile.GetComponent<HexTile>()->hexTileUI;
+    ASSERT_TRUE(look && look->boardHexHighlight);
+    ASSERT_LT(look->boardHexHighlight->WorldColor().a, 0.5f / 255) << "the highlight starts unseen";
+    Card* card = SlotCard(1);
+    ASSERT_TRUE(card && card->cardUI->abilityDescText);
+    EXPECT_TRUE(Draw(cached)) << "the first frame";
+
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"a tile moves 0.35 pixels", [&] { tile.localPosition.x += 2; }, false},
+        {"and 0.18 more: 0.53 since drawn", [&] { tile.localPosition.x += 1; }, true},
+        {"back by 0.35", [&] { tile.localPosition.x -= 2; }, false},
+        {"by 0.35 up as well: 0.35 across, 0.35 up", [&] { tile.localPosition.y += 2; }, false},
+        {"up by 0.18 more: 0.53 up", [&] { tile.localPosition.y += 1; }, true},
+        {"the tile's alpha 2 levels lower", [&] { tile.color.a = 253.0f / 255; }, false},
+        {"3 levels lower", [&] { tile.color.a = 252.0f / 255; }, true},
+        {"an unseen highlight moves far", [&] { look->boardHexHighlight->localPosition.x += 200; }, false},
+        {"an unseen highlight changes its sprite", [&] { look->boardHexHighlight->drawable.sprite += "x"; }, false},
+        {"a tile moves 0.35 and a card's text changes",
+         [&] {
+             tile.localPosition.x += 2;
+             card->cardUI->abilityDescText->drawable.text += "!";
+         },
+         true},
+        {"a tile moves 0.35 and its order changes",
+         [&] {
+             tile.localPosition.x += 2;
+             look->MoveToLayer(40);
+         },
+         true},
+        {"the highlight shows", [&] { look->boardHexHighlight->color.a = 1; }, true},
+        {"the camera moves a unit", [&] { engine.camera().position.x += 1; }, true},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(Draw(cached), step.drawn) << step.what;
+        // A frame drawn after drift was held shows every node where it stands now.
+        if (step.drawn) {
+            ASSERT_TRUE(Draw(direct, true));
+            EXPECT_TRUE(cached.SamePixels(direct)) << step.what;
+        }
+        EXPECT_FALSE(Draw(cached)) << step.what << ", then nothing";
+    }
+
+    // A frame drawn for another change brings along a node that drifted a quarter pixel or
+    // more, and leaves one that drifted less where the picture shows it.
+    const auto drawnX = [&] {
+        for (const FrameCache::Drawn& d : cached.renderer->Frame().Nodes())
+            if (d.node == look->boardHex)
+                return d.world.tx;
+        ADD_FAILURE() << "the tile's hexagon is not drawn";
+        return 0.0f;
+    };
+    const float shownX = drawnX();
+    tile.localPosition.x += 1; // 0.18 pixels
+    card->cardUI->abilityDescText->drawable.text += "?";
+    ASSERT_TRUE(Draw(cached));
+    EXPECT_EQ(drawnX(), shownX) << "0.18 pixels: held";
+    tile.localPosition.x += 1; // 0.35 pixels since drawn
+    card->cardUI->abilityDescText->drawable.text += "?";
+    ASSERT_TRUE(Draw(cached));
+    EXPECT_EQ(drawnX(), shownX + 2) << "0.35 pixels: drawn along";
+}
+
 TEST_F(FrameCacheTest, WhatStandsStillComesFromTheBaseWithTheSamePixels) {
     Target cached(true), direct(false);
     ASSERT_TRUE(cached.renderer && direct.renderer);
@@ -182,6 +265,107 @@ TEST_F(FrameCacheTest, WhatStandsStillComesFromTheBaseWithTheSamePixels) {
     // start and after the move.
     EXPECT_GE(framesFromBase, kFrames - 2 * kSettle);
     EXPECT_GT(framesFromBase, 0);
+}
+
+// A renderer of the GL kind the window gets on a CPU, in a hidden window of SDL's off-screen
+// video driver; its back buffer is read, never presented.
+struct GlTarget {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::string why;
+
+    explicit GlTarget(bool partial) {
+        window = SDL_CreateWindow("frame", 0, 0, Target::kWidth, Target::kHeight, SDL_WINDOW_HIDDEN);
+        if (!window) {
+            why = SDL_GetError();
+            return;
+        }
+        auto made = SdlRenderer::Create(window, kFont);
+        if (!made.ok()) {
+            why = made.error();
+            return;
+        }
+        renderer = std::move(made).value();
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer->Native(), &info);
+        if (!info.name || std::string_view(info.name) != "opengl")
+            why = std::string("no GL renderer but ") + (info.name ? info.name : "none");
+        renderer->SetDriftEnabled(false);
+        renderer->SetPartialEnabled(partial);
+    }
+    ~GlTarget() {
+        renderer.reset();
+        if (window)
+            SDL_DestroyWindow(window);
+    }
+    std::vector<Uint32> Pixels() const {
+        std::vector<Uint32> pixels(static_cast<std::size_t>(Target::kWidth) * Target::kHeight);
+        SDL_RenderReadPixels(renderer->Native(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 4 * Target::kWidth);
+        return pixels;
+    }
+};
+
+// Drawn in parts over the picture it keeps, a frame has the pixels of one drawn whole.
+TEST_F(FrameCacheTest, DrawnInPartsThePictureIsThatOfDrawingEverything) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's GL keeps allocations of its unloaded driver until the process ends.
+    __lsan::ScopedDisabler mesaKeepsItsOwn;
+#endif
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no off-screen video: " << SDL_GetError();
+    {
+        GlTarget parts(true), whole(false);
+        if (!parts.why.empty() || !whole.why.empty()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            GTEST_SKIP() << "no GL off screen: " << parts.why << whole.why;
+        }
+        // The cards' gods breathe all along; a floater rises from a tile and goes back to the
+        // pool; a tile at the back moves once by ten pixels, under the base, and one turns a little.
+        SpawnFloater("+4", board->gridHexTiles[3]->node().WorldPosition(), *game->gameAnchor);
+        Node& moved = board->gridHexTiles[7]->node();
+        Node& turned = board->gridHexTiles[12]->node();
+        constexpr int kFrames = 200, kMove = 90, kTurn = 150;
+        const double screen = static_cast<double>(Target::kWidth) * Target::kHeight;
+        int framesInParts = 0, framesFromBase = 0;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame == kMove)
+                moved.localPosition.y += 60;
+            if (frame == kTurn)
+                turned.localRotation += 2;
+            engine.RunFrame(kFrame);
+            // The whole frame makes and uses the same bases: both see every frame.
+            ASSERT_TRUE(whole.renderer->Draw(engine, fit_.viewLeft, fit_.viewWidth, true));
+            if (!parts.renderer->Draw(engine, fit_.viewLeft, fit_.viewWidth))
+                continue;
+            const std::vector<SDL_Rect>& changed = parts.renderer->ChangedParts();
+            if (!changed.empty()) {
+                ++framesInParts;
+                double area = 0;
+                for (const SDL_Rect& r : changed)
+                    area += static_cast<double>(r.w) * r.h;
+                EXPECT_LE(area, 0.5 * screen) << "frame " << frame;
+            }
+            framesFromBase += parts.renderer->LastFrame().nodesFromBase > 0;
+            if (frame % 3 == 0 || std::abs(frame - kMove) < 2 || std::abs(frame - kTurn) < 2 || frame == kFrames - 1) {
+                // Where a base served one picture and not the other, GL rounds a pixel of it
+                // by a level or two now and then; anything drawn wrong differs by far more.
+                const std::vector<Uint32> a = parts.Pixels(), b = whole.Pixels();
+                int differ = 0, largest = 0;
+                for (std::size_t i = 0; i < a.size(); ++i) {
+                    differ += a[i] != b[i];
+                    for (int shift = 0; shift < 32; shift += 8)
+                        largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 255) -
+                                                             static_cast<int>((b[i] >> shift) & 255)));
+                }
+                ASSERT_LE(largest, 2) << differ << " pixels differ in frame " << frame;
+                ASSERT_LE(differ, static_cast<int>(a.size() / 200)) << "frame " << frame;
+            }
+        }
+        EXPECT_GT(framesInParts, kFrames / 2) << "most frames change only the gods and the floater";
+        EXPECT_GT(framesFromBase, 0);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(FrameCacheTest, ArtInTheBaseStaysRasterisedWhileTheBaseServes) {

@@ -3,6 +3,8 @@
 #include "platform/Node.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -43,13 +45,12 @@ bool SameNode(const std::pair<const Node*, std::uint64_t>& kept, const FrameCach
 
 } // namespace
 
-std::uint64_t FrameCache::KeyOf(const Node& node, const Affine2& world, const Color& color) {
+std::uint64_t FrameCache::KeyOf(const Node& node, const Affine2& world, const Color& color, std::uint64_t* look) {
     const Drawable& d = node.drawable;
     KeyHash h;
     h.Add(node.sortingOrder);
     h.Add(d.kind);
-    for (float f : {world.a, world.b, world.tx, world.c, world.d, world.ty, color.r, color.g, color.b, color.a,
-                    d.size.x, d.size.y, d.fontSize, d.animationTime, d.fillAmount})
+    for (float f : {d.size.x, d.size.y, d.fontSize, d.fillAmount})
         h.Add(f);
     h.Add(d.align);
     h.Add(d.wrap);
@@ -58,7 +59,19 @@ std::uint64_t FrameCache::KeyOf(const Node& node, const Affine2& world, const Co
     h.Add(std::string_view(d.sprite));
     h.Add(std::string_view(d.text));
     h.Add(std::string_view(d.animation));
+    if (look)
+        *look = h.Value();
+    for (float f :
+         {world.a, world.b, world.tx, world.c, world.d, world.ty, color.r, color.g, color.b, color.a, d.animationTime})
+        h.Add(f);
     return h.Value();
+}
+
+std::uint32_t FrameCache::Rgba(const Color& color) {
+    const auto byte = [](float channel) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+    };
+    return byte(color.r) | byte(color.g) << 8 | byte(color.b) << 16 | byte(color.a) << 24;
 }
 
 std::uint64_t FrameCache::KeyOfView(std::initializer_list<double> values) {
@@ -69,26 +82,114 @@ std::uint64_t FrameCache::KeyOfView(std::initializer_list<double> values) {
 }
 
 void FrameCache::Begin(const std::vector<const Node*>& nodes, std::uint64_t viewKey) {
+    // What a node that draws nothing is keyed by, wherever it stands and whatever it holds.
+    constexpr std::uint64_t kNothingDrawn = 0x9e3779b97f4a7c15ull;
     current_.resize(nodes.size());
+    corners_.clear();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         Drawn& d = current_[i];
         d.node = nodes[i];
         d.world = nodes[i]->WorldMatrix();
         d.color = nodes[i]->WorldColor();
-        d.key = KeyOf(*nodes[i], d.world, d.color);
+        d.rgba = Rgba(d.color);
+        if ((d.rgba >> 24) == 0)
+            d.key = d.look = kNothingDrawn;
+        else
+            d.key = KeyOf(*nodes[i], d.world, d.color, &d.look);
         const auto it = lastByNode_.find(d.node);
         d.stillFrames = it != lastByNode_.end() && it->second.first == d.key ? it->second.second + 1 : 0;
         d.bounds = {};
         d.fromBase = false;
+        d.cornerBegin = d.cornerCount = 0;
+        d.measured = false;
+        d.animationTime = nodes[i]->drawable.animationTime;
     }
     viewKey_ = viewKey;
     makeBase_ = false;
     baseUsable_ = false;
-    sameAsLast_ = drawnOnce_ && viewKey == lastViewKey_ && last_.size() == current_.size() &&
-                  std::equal(last_.begin(), last_.end(), current_.begin(), SameNode);
+    sameNodes_ = drawnOnce_ && viewKey == shownViewKey_ && shown_.size() == current_.size();
+    for (std::size_t i = 0; i < current_.size() && sameNodes_; ++i)
+        sameNodes_ = shown_[i].node == current_[i].node;
+    onlyDrifted_ = sameNodes_;
+    sameAsShown_ = sameNodes_;
+    for (std::size_t i = 0; i < current_.size() && sameNodes_; ++i) {
+        onlyDrifted_ = onlyDrifted_ && shown_[i].look == current_[i].look;
+        sameAsShown_ = sameAsShown_ && shown_[i].key == current_[i].key;
+    }
 }
 
-bool FrameCache::SameAsDrawn() const { return sameAsLast_; }
+bool FrameCache::SameAsDrawn() const { return sameAsShown_; }
+
+bool FrameCache::OnlyDriftedFromDrawn() const { return onlyDrifted_; }
+
+bool FrameCache::SameNodesAsDrawn() const { return sameNodes_; }
+
+bool FrameCache::AsDrawn(std::size_t i) const {
+    return sameNodes_ && i < current_.size() && shown_[i].key == current_[i].key;
+}
+
+bool FrameCache::SameLook(std::size_t i) const {
+    return sameNodes_ && i < current_.size() && shown_[i].look == current_[i].look;
+}
+
+bool FrameCache::WithinDrift(std::size_t i, float pixels, int levels) const {
+    if (!SameLook(i) || !current_[i].measured)
+        return false;
+    const Drawn& now = current_[i];
+    const Shown& then = shown_[i];
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((now.rgba >> shift) & 255), b = static_cast<int>((then.rgba >> shift) & 255);
+        if (std::abs(a - b) > levels)
+            return false;
+    }
+    if (now.cornerCount != then.cornerCount)
+        return false;
+    for (std::size_t k = 0; k < now.cornerCount; ++k) {
+        const Vec2 a = corners_[now.cornerBegin + k], b = shownCorners_[then.cornerBegin + k];
+        if (!(std::fabs(a.x - b.x) < pixels && std::fabs(a.y - b.y) < pixels))
+            return false;
+    }
+    return true;
+}
+
+void FrameCache::Hold(std::size_t i) {
+    if (!SameLook(i))
+        return;
+    Drawn& d = current_[i];
+    const Shown& then = shown_[i];
+    d.world = then.world;
+    d.color = then.color;
+    d.rgba = then.rgba;
+    d.key = then.key;
+    d.animationTime = then.animationTime;
+    d.bounds = then.bounds;
+    d.cornerBegin = corners_.size();
+    d.cornerCount = then.cornerCount;
+    corners_.insert(corners_.end(), shownCorners_.begin() + static_cast<std::ptrdiff_t>(then.cornerBegin),
+                    shownCorners_.begin() + static_cast<std::ptrdiff_t>(then.cornerBegin + then.cornerCount));
+    d.measured = true;
+    const auto it = lastByNode_.find(d.node);
+    d.stillFrames = it != lastByNode_.end() && it->second.first == d.key ? it->second.second + 1 : 0;
+}
+
+bool FrameCache::OverPicture() const {
+    return drawnOnce_ && viewKey_ == shownViewKey_ && shown_.size() == current_.size();
+}
+
+void FrameCache::ChangedBounds(std::vector<Bounds>& out) const {
+    out.clear();
+    if (!OverPicture())
+        return;
+    for (std::size_t i = 0; i < current_.size(); ++i) {
+        const Drawn& now = current_[i];
+        const Shown& then = shown_[i];
+        if (now.node == then.node && now.key == then.key)
+            continue;
+        for (const Bounds& b : {now.bounds, then.bounds})
+            if (!b.Empty())
+                out.push_back(b);
+    }
+}
 
 void FrameCache::Plan(double outputPixels) {
     for (Drawn& d : current_)
@@ -132,9 +233,9 @@ double FrameCache::MarkCandidates() {
     for (std::size_t i = 0; i < current_.size(); ++i) {
         const Drawn& d = current_[i];
         const auto out = keptOut_.find(d.node);
-        const bool in = d.stillFrames >= kSteadyFrames && (out == keptOut_.end() || out->second < frame_) &&
-                        std::none_of(direct_.begin(), direct_.end(),
-                                     [&d](const Bounds& b) { return b.Overlaps(d.bounds); });
+        const bool in =
+            d.stillFrames >= kSteadyFrames && (out == keptOut_.end() || out->second < frame_) &&
+            std::none_of(direct_.begin(), direct_.end(), [&d](const Bounds& b) { return b.Overlaps(d.bounds); });
         if (in) {
             candidate_[i] = 1;
             area += d.bounds.Area();
@@ -168,15 +269,21 @@ void FrameCache::DropBase() {
         d.fromBase = false;
 }
 
-void FrameCache::End() {
-    last_.resize(current_.size());
+void FrameCache::End(bool drawn) {
     lastByNode_.clear();
-    for (std::size_t i = 0; i < current_.size(); ++i) {
-        last_[i] = {current_[i].node, current_[i].key};
-        lastByNode_[current_[i].node] = {current_[i].key, current_[i].stillFrames};
+    for (const Drawn& d : current_)
+        lastByNode_[d.node] = {d.key, d.stillFrames};
+    if (drawn) {
+        shown_.resize(current_.size());
+        for (std::size_t i = 0; i < current_.size(); ++i) {
+            const Drawn& d = current_[i];
+            shown_[i] = {d.node,  d.key,   d.look,          d.rgba,  d.cornerBegin, d.measured ? d.cornerCount : 0,
+                         d.world, d.color, d.animationTime, d.bounds};
+        }
+        shownCorners_.swap(corners_);
+        shownViewKey_ = viewKey_;
+        drawnOnce_ = true;
     }
-    lastViewKey_ = viewKey_;
-    drawnOnce_ = true;
     if (framesSinceBase_ < kFramesBetweenBases)
         ++framesSinceBase_;
     ++frame_;

@@ -24,7 +24,19 @@
 // next ones for a while, so that a stream of effects under a panel does not break base
 // after base.
 //
-// The renderer gives each node its bounds in pixels (what it may touch) before planning.
+// What only drifts is held back: a frame whose nodes, looks and order are those of the
+// picture on screen, and whose nodes have each moved less than half an output pixel (every
+// corner of what they draw) and changed their tint by at most two levels of 255 since that
+// picture was drawn, is not drawn either. The ambient motion of a waiting screen (tiles
+// that float a few pixels over seconds, figures that breathe) is then drawn in steps of
+// about half a pixel, a few times a second, instead of sixty sub-pixel frames a second;
+// anything that moves faster than half a pixel a frame, and every change of sprite, text,
+// order or view, is drawn in the frame it happens. A frame drawn anyway brings along the
+// nodes that drifted half that far. A node that draws nothing (its alpha
+// rounds to 0) changes nothing, wherever it stands.
+//
+// The renderer gives each node its bounds in pixels (what it may touch) before planning,
+// and the corners of what it draws, which the drift is measured by.
 #include "platform/Math.h"
 
 #include <cstddef>
@@ -60,6 +72,15 @@ public:
         Bounds bounds;
         // Drawn from the base in this frame.
         bool fromBase = false;
+        // The key of what it draws leaving out where it stands, its tint and the time of its
+        // animation; the tint as drawn (RGBA, 8 bits each).
+        std::uint64_t look = 0;
+        std::uint32_t rgba = 0;
+        // Its corners in pixels: Corners()[cornerBegin, cornerBegin + cornerCount).
+        std::size_t cornerBegin = 0, cornerCount = 0;
+        bool measured = false;
+        // The time its animation is drawn at.
+        float animationTime = 0;
     };
 
     // Frames a node must stand still before it goes into a base, the fewest frames between
@@ -70,6 +91,15 @@ public:
     // Frames a node is kept out of new bases after something moved under it in one.
     static constexpr std::uint64_t kKeptOutFrames = 300;
 
+    // How far a node may drift, in output pixels and in levels of a colour channel, before
+    // the picture shows it.
+    static constexpr float kDriftPixels = 0.5f;
+    static constexpr int kDriftLevels = 2;
+    // In a frame drawn anyway, nodes that drifted this far are drawn where they stand too,
+    // so that the drifting nodes come due together rather than one frame each.
+    static constexpr float kDrawnAlongPixels = 0.25f;
+    static constexpr int kDrawnAlongLevels = 1;
+
     // Takes the frame's draw list (back to front) and the key of its view.
     void Begin(const std::vector<const Node*>& nodes, std::uint64_t viewKey);
     // The frame's nodes; the renderer fills in their bounds before Plan.
@@ -78,6 +108,28 @@ public:
 
     // The frame is the last picture drawn again.
     bool SameAsDrawn() const;
+    // The frame differs from the picture on screen only where its nodes stand, how they are
+    // tinted and where their animations are.
+    bool OnlyDriftedFromDrawn() const;
+    // The frame has the nodes of the picture on screen in their order, in its view.
+    bool SameNodesAsDrawn() const;
+    // Node i's key is the one it was drawn with (its corners are those of the picture).
+    bool AsDrawn(std::size_t i) const;
+    // Node i draws what it drew then, perhaps elsewhere, tinted or posed otherwise.
+    bool SameLook(std::size_t i) const;
+    // With node i's corners measured: it drifted too little to be drawn anew.
+    bool WithinDrift(std::size_t i, float pixels = kDriftPixels, int levels = kDriftLevels) const;
+    // Node i, which drifted too little, is drawn as the picture shows it: where it stood,
+    // tinted and posed as then. What stays as it was needs no drawing anew.
+    void Hold(std::size_t i);
+    // The corners the renderer measures, for every node in Nodes().
+    std::vector<Vec2>& Corners() { return corners_; }
+    // The frame has the nodes of the picture on screen, in its view, some of them changed:
+    // it can be drawn over that picture where it differs.
+    bool OverPicture() const;
+    // With every node measured: the bounds, old and new, of each node that differs from the
+    // picture on screen.
+    void ChangedBounds(std::vector<Bounds>& out) const;
     // With the bounds known: which nodes the base in use draws this frame, and whether a
     // new base should be made. `outputPixels` is the output's area.
     void Plan(double outputPixels);
@@ -89,11 +141,15 @@ public:
     void DropBase();
     // How many nodes the base draws in this frame (0: no usable base).
     std::size_t BaseLength() const { return baseUsable_ ? base_.size() : 0; }
-    // Ends the frame: it was drawn (or was the last picture again).
-    void End();
+    // Ends the frame; `drawn`: it is the picture on screen now (its corners measured).
+    void End(bool drawn);
 
-    // The key of a node's pixels; public for the tests of what it covers.
-    static std::uint64_t KeyOf(const Node& node, const Affine2& world, const Color& color);
+    // The key of a node's pixels, and of its look (`look`, if given); public for the tests
+    // of what it covers.
+    static std::uint64_t KeyOf(const Node& node, const Affine2& world, const Color& color,
+                               std::uint64_t* look = nullptr);
+    // A colour as drawn: each channel clamped and rounded to 8 bits, R in the low byte.
+    static std::uint32_t Rgba(const Color& color);
     // The key of a view from the numbers that make it.
     static std::uint64_t KeyOfView(std::initializer_list<double> values);
 
@@ -103,12 +159,27 @@ private:
 
     std::vector<Drawn> current_;
     std::uint64_t viewKey_ = 0;
-    // The last frame's nodes and keys in order, and how long each had stood still.
-    std::vector<std::pair<const Node*, std::uint64_t>> last_;
+    // The last frame's keys, and how long each node had stood still.
     std::unordered_map<const Node*, std::pair<std::uint64_t, int>> lastByNode_;
-    std::uint64_t lastViewKey_ = 0;
+    // The picture on screen: its nodes as they were drawn, their corners, and its view.
+    struct Shown {
+        const Node* node;
+        std::uint64_t key, look;
+        std::uint32_t rgba;
+        std::size_t cornerBegin, cornerCount;
+        Affine2 world;
+        Color color;
+        float animationTime;
+        Bounds bounds;
+    };
+    std::vector<Shown> shown_;
+    std::vector<Vec2> shownCorners_;
+    std::uint64_t shownViewKey_ = 0;
+    std::vector<Vec2> corners_;
     bool drawnOnce_ = false;
-    bool sameAsLast_ = false;
+    bool sameAsShown_ = false;
+    bool onlyDrifted_ = false;
+    bool sameNodes_ = false;
     // The nodes and view the base was made of, and whether it serves this frame.
     std::vector<std::pair<const Node*, std::uint64_t>> base_;
     std::uint64_t baseViewKey_ = 0;

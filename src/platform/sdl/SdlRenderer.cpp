@@ -8,6 +8,8 @@
 #include "platform/sdl/art/GodArt.h"
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
+#include <SDL_syswm.h>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -15,17 +17,13 @@
 namespace tessmoor {
 namespace {
 
-Uint8 ToByte(float channel) {
-    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
+// A node's tint as the frame cache rounded it (R in the low byte).
+SDL_Color ToSdl(std::uint32_t rgba) {
+    return {static_cast<Uint8>(rgba & 255), static_cast<Uint8>(rgba >> 8 & 255), static_cast<Uint8>(rgba >> 16 & 255),
+            static_cast<Uint8>(rgba >> 24)};
 }
 
-SDL_Color ToSdl(Color c) {
-    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
-
-SDL_Vertex Vertex(Vec2 p, SDL_Color color, Vec2 uv = {}) {
-    return {{p.x, p.y}, color, {uv.x, uv.y}};
-}
+SDL_Vertex Vertex(Vec2 p, SDL_Color color, Vec2 uv = {}) { return {{p.x, p.y}, color, {uv.x, uv.y}}; }
 
 // The view a frame is drawn with: the camera, the columns that show the game, the output.
 std::uint64_t ViewKey(const Camera& camera, const SDL_Rect& view, WindowSize out) {
@@ -36,9 +34,13 @@ std::uint64_t ViewKey(const Camera& camera, const SDL_Rect& view, WindowSize out
 }
 
 // Scale of the node's local y axis in world units, which sets a text's height.
-float VerticalScale(const Affine2& m) {
-    return std::sqrt(m.b * m.b + m.d * m.d);
-}
+float VerticalScale(const Affine2& m) { return std::sqrt(m.b * m.b + m.d * m.d); }
+
+// GLX_MESA_copy_sub_buffer: copies a rectangle of the back buffer to the window, leaving the
+// back buffer as it is.
+using CopySubBuffer = void (*)(Display*, XID, int, int, int, int);
+using QueryExtensions = const char* (*)(Display*, int);
+using GetString = const GLubyte* (*)(GLenum);
 
 } // namespace
 
@@ -55,11 +57,44 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Create(SDL_Window* window, con
         renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer)
         return Error{std::string("cannot create a renderer: ") + SDL_GetError()};
-    return Finish(renderer, fontPath);
+    auto made = Finish(renderer, fontPath);
+    if (made)
+        made.value()->UsePartialPresent(window);
+    return made;
 }
 
-Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* target,
-                                                                  const std::string& fontPath) {
+void SdlRenderer::UsePartialPresent(SDL_Window* window) {
+    // A CPU renderer pays for every pixel it presents, where a GPU's swap is nearly free: on
+    // Mesa's CPU renderers under X the frame is kept in the back buffer, each frame draws
+    // only the rectangles that changed, and only those are copied to the window. A GPU (or
+    // any other system) keeps the whole frame and its swap.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name || std::string_view(info.name) != "opengl")
+        return;
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11)
+        return;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto queryExtensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    void* copy = SDL_GL_GetProcAddress("glXCopySubBufferMESA");
+    if (!getString || !queryExtensions || !copy)
+        return;
+    const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
+    const std::string_view glRenderer = name ? name : "";
+    const bool cpu =
+        glRenderer.find("llvmpipe") != std::string_view::npos || glRenderer.find("softpipe") != std::string_view::npos;
+    const char* extensions = queryExtensions(wm.info.x11.display, DefaultScreen(wm.info.x11.display));
+    if (!cpu || !extensions || std::string_view(extensions).find("GLX_MESA_copy_sub_buffer") == std::string_view::npos)
+        return;
+    x11Display_ = wm.info.x11.display;
+    x11Window_ = wm.info.x11.window;
+    copySubBuffer_ = copy;
+    partialEnabled_ = true;
+    Log::Write("Drawing on the CPU (" + std::string(glRenderer) + "): only what changes is drawn and presented");
+}
+
+Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* target, const std::string& fontPath) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     if (!renderer)
@@ -70,8 +105,7 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::CreateOffscreen(SDL_Surface* t
     return made;
 }
 
-Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer,
-                                                         const std::string& fontPath) {
+Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer, const std::string& fontPath) {
     std::unique_ptr<SdlRenderer> self(new SdlRenderer(renderer));
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
@@ -111,15 +145,15 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
 
     frame_.Begin(CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot()),
                  ViewKey(camera, view, out));
-    if (!redraw && frame_.SameAsDrawn()) {
-        frame_.End();
+    if (!redraw && (frame_.SameAsDrawn() || (driftEnabled_ && OnlyDrifted(mapping)))) {
+        frame_.End(false);
         return false;
     }
     stats_ = {};
     lastTexture_ = nullptr;
     stats_.nodes = static_cast<int>(frame_.Nodes().size());
+    MeasureBounds(mapping);
     if (baseEnabled_) {
-        MeasureBounds(mapping);
         frame_.Plan(static_cast<double>(out.width) * out.height);
         if (frame_.ShouldMakeBase()) {
             frame_.ChooseBase();
@@ -127,17 +161,17 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
                 frame_.DropBase();
         }
     }
+    const bool partial = partialEnabled_ && !pictureLost_ && !redraw && !stats_.baseMade && PlanChangedParts(out);
+    pictureLost_ = false;
+    if (!partial)
+        dirty_.clear();
+    if (partial && dirty_.empty()) {
+        // What changed draws nothing anywhere: the picture on screen is this frame's.
+        frame_.End(true);
+        return false;
+    }
     const std::size_t fromBase = baseEnabled_ ? frame_.BaseLength() : 0;
     if (fromBase > 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        CountDraw(base_);
-        stats_.pixels += static_cast<double>(out.width) * out.height;
-        const int copied = mirrorBase_
-                               ? SDL_RenderCopyEx(renderer_, base_, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL)
-                               : SDL_RenderCopy(renderer_, base_, nullptr, nullptr);
-        if (copied != 0)
-            ReportOnce(std::string("the frame's base cannot be drawn: ") + SDL_GetError());
-        SDL_RenderSetClipRect(renderer_, &view);
         for (const SpriteCache::Texture* art : baseArt_)
             sprites_->Keep(*art);
         for (const SdlText::Rendered* text : baseTexts_)
@@ -147,14 +181,108 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
         // What the base held may go now like any art not drawn for a while.
         baseArt_.clear();
         baseTexts_.clear();
-        DrawBackground(view, out);
     }
-    DrawNodes(false, mapping);
+    if (!partial) {
+        if (fromBase > 0)
+            CopyBase({0, 0, out.width, out.height}, out);
+        else
+            DrawBackground(view, out);
+        SDL_RenderSetClipRect(renderer_, &view);
+        DrawNodes(false, mapping);
+    } else {
+        // Only the rectangles around what changed are drawn anew, each from the back up, and
+        // only they are presented; the rest of the picture stays as it is.
+        for (const SDL_Rect& part : dirty_) {
+            if (fromBase > 0)
+                CopyBase(part, out);
+            else
+                FillBackground(part, view, out);
+            SDL_Rect clip;
+            if (!SDL_IntersectRect(&part, &view, &clip))
+                continue;
+            SDL_RenderSetClipRect(renderer_, &clip);
+            const FrameCache::Bounds area{static_cast<float>(part.x), static_cast<float>(part.y),
+                                          static_cast<float>(part.x + part.w), static_cast<float>(part.y + part.h)};
+            for (const FrameCache::Drawn& drawn : frame_.Nodes())
+                if (!drawn.fromBase && drawn.bounds.Overlaps(area))
+                    DrawNode(drawn, mapping);
+        }
+    }
+    presentParts_ = dirty_;
+    drawnSize_ = out;
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
     sprites_->EndFrame();
-    frame_.End();
+    frame_.End(true);
     return true;
+}
+
+bool SdlRenderer::PlanChangedParts(WindowSize out) {
+    dirty_.clear();
+    if (!frame_.OverPicture())
+        return false;
+    frame_.ChangedBounds(changed_);
+    for (const FrameCache::Bounds& b : changed_) {
+        const int x0 = std::max(0, static_cast<int>(std::floor(b.left)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(b.top)));
+        const int x1 = std::min(out.width, static_cast<int>(std::ceil(b.right)));
+        const int y1 = std::min(out.height, static_cast<int>(std::ceil(b.bottom)));
+        if (x1 <= x0 || y1 <= y0)
+            continue;
+        SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+        // Rectangles that overlap become one, so that no pixel is drawn twice.
+        for (std::size_t k = 0; k < dirty_.size();) {
+            if (SDL_HasIntersection(&part, &dirty_[k])) {
+                SDL_UnionRect(&part, &dirty_[k], &part);
+                dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(k));
+                k = 0;
+            } else {
+                ++k;
+            }
+        }
+        dirty_.push_back(part);
+    }
+    if (dirty_.size() > kMostChangedParts) {
+        SDL_Rect all = dirty_[0];
+        for (const SDL_Rect& part : dirty_)
+            SDL_UnionRect(&all, &part, &all);
+        dirty_ = {all};
+    }
+    double area = 0;
+    for (const SDL_Rect& part : dirty_)
+        area += static_cast<double>(part.w) * part.h;
+    // Past this share of the output, one pass over all of it costs less than the parts.
+    return area <= kMostChangedShare * out.width * out.height;
+}
+
+void SdlRenderer::CopyBase(const SDL_Rect& part, WindowSize out) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    CountDraw(base_);
+    stats_.pixels += static_cast<double>(part.w) * part.h;
+    // The mirrored base holds the row y of the output in its row height - 1 - y.
+    const SDL_Rect source = mirrorBase_ ? SDL_Rect{part.x, out.height - part.y - part.h, part.w, part.h} : part;
+    const int copied = mirrorBase_ ? SDL_RenderCopyEx(renderer_, base_, &source, &part, 0, nullptr, SDL_FLIP_VERTICAL)
+                                   : SDL_RenderCopy(renderer_, base_, &source, &part);
+    if (copied != 0)
+        ReportOnce(std::string("the frame's base cannot be drawn: ") + SDL_GetError());
+}
+
+void SdlRenderer::FillBackground(const SDL_Rect& part, const SDL_Rect& view, WindowSize out) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Rect bands[2] = {{0, 0, view.x, out.height},
+                               {view.x + view.w, 0, out.width - view.x - view.w, out.height}};
+    SDL_Rect piece;
+    SDL_SetRenderDrawColor(renderer_, kCanvasColor.r, kCanvasColor.g, kCanvasColor.b, 255);
+    if (SDL_IntersectRect(&part, &view, &piece)) {
+        SDL_RenderFillRect(renderer_, &piece);
+        CountDraw(nullptr);
+    }
+    SDL_SetRenderDrawColor(renderer_, kBandColor.r, kBandColor.g, kBandColor.b, 255);
+    for (const SDL_Rect& band : bands)
+        if (SDL_IntersectRect(&part, &band, &piece)) {
+            SDL_RenderFillRect(renderer_, &piece);
+            CountDraw(nullptr);
+        }
 }
 
 void SdlRenderer::DrawBackground(const SDL_Rect& view, WindowSize out) {
@@ -183,26 +311,56 @@ void SdlRenderer::DrawNodes(bool fromBase, const PixelMapping& mapping) {
     }
 }
 
-void SdlRenderer::MeasureBounds(const PixelMapping& mapping) {
-    // The nodes' own drawing, with every quad and shape only measured.
-    measuring_ = true;
-    for (FrameCache::Drawn& drawn : frame_.Nodes()) {
-        measured_ = {};
-        measuredAny_ = false;
-        DrawNode(drawn, mapping);
-        if (measuredAny_) {
-            // Whole pixels, and one more on each side for the edges' partly covered pixels.
-            measured_.left = std::floor(measured_.left) - 1;
-            measured_.top = std::floor(measured_.top) - 1;
-            measured_.right = std::ceil(measured_.right) + 1;
-            measured_.bottom = std::ceil(measured_.bottom) + 1;
-        }
-        drawn.bounds = measured_;
+bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
+    if (!frame_.SameNodesAsDrawn())
+        return false;
+    bool changed = !frame_.OnlyDriftedFromDrawn();
+    for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
+        if (frame_.AsDrawn(i) || !frame_.SameLook(i))
+            continue;
+        MeasureNode(frame_.Nodes()[i], mapping);
+        changed = changed || !frame_.WithinDrift(i);
     }
+    // A node that drifted too little stays as the picture shows it; in a frame that is drawn
+    // anyway, only one that drifted less than half as far.
+    for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
+        if (frame_.AsDrawn(i) || !frame_.SameLook(i))
+            continue;
+        if (changed ? frame_.WithinDrift(i, FrameCache::kDrawnAlongPixels, FrameCache::kDrawnAlongLevels)
+                    : frame_.WithinDrift(i))
+            frame_.Hold(i);
+    }
+    return !changed;
+}
+
+void SdlRenderer::MeasureBounds(const PixelMapping& mapping) {
+    for (FrameCache::Drawn& drawn : frame_.Nodes())
+        if (!drawn.measured)
+            MeasureNode(drawn, mapping);
+}
+
+void SdlRenderer::MeasureNode(FrameCache::Drawn& drawn, const PixelMapping& mapping) {
+    // The node's own drawing, with every quad and shape only measured.
+    measuring_ = true;
+    measured_ = {};
+    measuredAny_ = false;
+    drawn.cornerBegin = frame_.Corners().size();
+    DrawNode(drawn, mapping);
+    drawn.cornerCount = frame_.Corners().size() - drawn.cornerBegin;
+    drawn.measured = true;
+    if (measuredAny_) {
+        // Whole pixels, and one more on each side for the edges' partly covered pixels.
+        measured_.left = std::floor(measured_.left) - 1;
+        measured_.top = std::floor(measured_.top) - 1;
+        measured_.right = std::ceil(measured_.right) + 1;
+        measured_.bottom = std::ceil(measured_.bottom) + 1;
+    }
+    drawn.bounds = measured_;
     measuring_ = false;
 }
 
 void SdlRenderer::Measure(Vec2 p) {
+    frame_.Corners().push_back(p);
     if (!measuredAny_) {
         measured_ = {p.x, p.y, p.x, p.y};
         measuredAny_ = true;
@@ -296,8 +454,8 @@ void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, c
         return;
     SDL_Texture* texture = part.texture;
     // The corners of the shown part, on the same parallelogram.
-    const bool whole = part.shown.x == 0 && part.shown.y == 0 && part.shown.w == part.width &&
-                       part.shown.h == part.height;
+    const bool whole =
+        part.shown.x == 0 && part.shown.y == 0 && part.shown.w == part.width && part.shown.h == part.height;
     const float u0 = static_cast<float>(part.shown.x) / static_cast<float>(part.width);
     const float u1 = static_cast<float>(part.shown.x + part.shown.w) / static_cast<float>(part.width);
     const float v0 = static_cast<float>(part.shown.y) / static_cast<float>(part.height);
@@ -355,7 +513,7 @@ void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, c
 
 void SdlRenderer::DrawAnimation(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
     const Node& node = *drawn.node;
-    const SDL_Color color = ToSdl(drawn.color);
+    const SDL_Color color = ToSdl(drawn.rgba);
     const auto look = art::ParseIdleAnimation(node.drawable.animation);
     if (color.a == 0 || !look)
         return;
@@ -364,7 +522,7 @@ void SdlRenderer::DrawAnimation(const FrameCache::Drawn& drawn, const PixelMappi
     const Vec2 size = node.drawable.size;
     // The poses are in the figure's design box, y down; the node's box is centred, y up.
     const float fx = size.x / 220.0f, fy = size.y / 220.0f;
-    for (const art::PartPose& pose : art::IdlePose(*look, node.drawable.animationTime)) {
+    for (const art::PartPose& pose : art::IdlePose(*look, drawn.animationTime)) {
         const SpriteCache::Texture* texture = sprites_->GodPart(*look, pose.part, size, density);
         if (!texture)
             continue;
@@ -374,20 +532,18 @@ void SdlRenderer::DrawAnimation(const FrameCache::Drawn& drawn, const PixelMappi
         const Vec2 box[4] = {{0, 0}, {220, 0}, {220, 220}, {0, 220}};
         Vec2 corners[4];
         for (int i = 0; i < 4; ++i) {
-            const double dx = (box[i].x - pose.pivotX) * pose.scaleX,
-                         dy = (box[i].y - pose.pivotY) * pose.scaleY;
+            const double dx = (box[i].x - pose.pivotX) * pose.scaleX, dy = (box[i].y - pose.pivotY) * pose.scaleY;
             const double px = pose.pivotX + cs * dx - sn * dy + pose.shiftX;
             const double py = pose.pivotY + sn * dx + cs * dy + pose.shiftY;
             corners[i] = {static_cast<float>(px) * fx - size.x / 2, size.y / 2 - static_cast<float>(py) * fy};
         }
-        DrawQuad({texture->texture, texture->width, texture->height, texture->shown}, world, corners, color,
-                 mapping);
+        DrawQuad({texture->texture, texture->width, texture->height, texture->shown}, world, corners, color, mapping);
     }
 }
 
 void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
     const Node& node = *drawn.node;
-    const SDL_Color color = ToSdl(drawn.color);
+    const SDL_Color color = ToSdl(drawn.rgba);
     // A sprite part not given its sprite yet (a face part of a face-down card) shows nothing.
     if (color.a == 0 || node.drawable.sprite.empty())
         return;
@@ -403,8 +559,7 @@ void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping&
         return;
     }
     if (missingArt_.insert(node.drawable.sprite).second)
-        Log::Write("No art for sprite \"" + node.drawable.sprite + "\" (" + node.Name() +
-                   "): drawn as a shape");
+        Log::Write("No art for sprite \"" + node.drawable.sprite + "\" (" + node.Name() + "): drawn as a shape");
     const PlaceholderShape shape = ShapeForSprite(node.drawable.sprite);
     pixels_.clear();
     for (Vec2 local : ShapeOutline(shape, node.drawable.size))
@@ -422,7 +577,7 @@ void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping&
 
 void SdlRenderer::DrawText(const FrameCache::Drawn& drawn, const PixelMapping& mapping) {
     const Node& node = *drawn.node;
-    const SDL_Color color = ToSdl(drawn.color);
+    const SDL_Color color = ToSdl(drawn.rgba);
     if (color.a == 0)
         return;
     const Affine2& world = drawn.world;
@@ -439,8 +594,7 @@ void SdlRenderer::DrawText(const FrameCache::Drawn& drawn, const PixelMapping& m
         baseTexts_.push_back(text);
     // The texture was rendered at the density of the node (or at the 1024 cap); its size in
     // local units follows from it.
-    const float localPerTexel =
-        pixelSize > 1024 ? d.fontSize / 1024.0f : 1.0f / std::max(pixelsPerLocal, 1e-6f);
+    const float localPerTexel = pixelSize > 1024 ? d.fontSize / 1024.0f : 1.0f / std::max(pixelsPerLocal, 1e-6f);
     const float w = static_cast<float>(text->width) * localPerTexel;
     const float h = static_cast<float>(text->height) * localPerTexel;
     float x0 = -w / 2;
@@ -497,20 +651,18 @@ void SdlRenderer::FillConvex(const std::vector<Vec2>& points, SDL_Color color) {
         indices_.insert(indices_.end(), {inner, outer, nextOuter, inner, nextOuter, nextInner});
     }
     CountDraw(nullptr);
-    if (SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size())) != 0)
+    if (SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size())) != 0)
         ReportOnce(std::string("shapes cannot be drawn: ") + SDL_GetError());
 }
 
 Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
     const WindowSize out = OutputSize();
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, out.width, out.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, out.width, out.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface)
         return Error{std::string("cannot take a screenshot: ") + SDL_GetError()};
     Result<void> result;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) !=
-        0)
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0)
         result = Error{std::string("cannot read the window's pixels: ") + SDL_GetError()};
     else if (IMG_SavePNG(surface, path.c_str()) != 0)
         result = Error{"cannot write " + path + ": " + IMG_GetError()};
@@ -519,7 +671,25 @@ Result<void> SdlRenderer::SaveScreenshot(const std::string& path) {
 }
 
 void SdlRenderer::Present() {
-    SDL_RenderPresent(renderer_);
+    const WindowSize out = OutputSize();
+    // The CPU renderer learns of a new window size only at a swap, and draws at the old one
+    // until then: a frame of a new size is swapped whole, and the next one drawn whole.
+    const bool sameSize = out.width == presentedSize_.width && out.height == presentedSize_.height &&
+                          out.width == drawnSize_.width && out.height == drawnSize_.height;
+    if (!copySubBuffer_ || !sameSize) {
+        SDL_RenderPresent(renderer_);
+        pictureLost_ = true;
+        presentedSize_ = out;
+        return;
+    }
+    // The back buffer keeps the picture: only what was drawn anew is copied to the window.
+    SDL_RenderFlush(renderer_);
+    const auto copySubBuffer = reinterpret_cast<CopySubBuffer>(copySubBuffer_);
+    auto* display = static_cast<Display*>(x11Display_);
+    if (presentParts_.empty())
+        copySubBuffer(display, x11Window_, 0, 0, out.width, out.height);
+    for (const SDL_Rect& part : presentParts_)
+        copySubBuffer(display, x11Window_, part.x, out.height - part.y - part.h, part.w, part.h);
 }
 
 void SdlRenderer::ReportOnce(const std::string& what) {

@@ -31,8 +31,7 @@ public:
     static Result<std::unique_ptr<SdlRenderer>> Create(SDL_Window* window, const std::string& fontPath);
     // A renderer into a surface of ours, with no window: off-screen pictures for tests and
     // benchmarks. The surface must outlive the renderer.
-    static Result<std::unique_ptr<SdlRenderer>> CreateOffscreen(SDL_Surface* target,
-                                                                const std::string& fontPath);
+    static Result<std::unique_ptr<SdlRenderer>> CreateOffscreen(SDL_Surface* target, const std::string& fontPath);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -69,6 +68,19 @@ public:
     // Drawing the back of the frame from a picture of it; on by default. Off, every frame
     // draws every node (benchmarks compare the two, tests compare their pixels).
     void SetBaseEnabled(bool enabled);
+    // Holding back what only drifts by less than half a pixel (FrameCache.h); on by default.
+    // Off, every change is drawn in its frame (tests of what a change draws).
+    void SetDriftEnabled(bool enabled) { driftEnabled_ = enabled; }
+    // Drawing only the rectangles around what changed over the picture kept from the last
+    // frame, and presenting only them. The window turns it on where its back buffer is kept
+    // (a CPU renderer under X that can present part of it); tests turn it on for a target
+    // whose back buffer they read without presenting. A frame presented by a swap loses the
+    // picture, and the next one is drawn whole. (SDL's own software renderer samples a copy
+    // cut by the clip a little differently from a whole one, so there parts may differ from a
+    // whole frame by a few levels; GL clips per pixel.)
+    void SetPartialEnabled(bool enabled) { partialEnabled_ = enabled; }
+    // The rectangles the last frame drew (empty: all of it).
+    const std::vector<SDL_Rect>& ChangedParts() const { return presentParts_; }
     // Drawing art through the part of its texture that shows; on by default. Off, every
     // texture is drawn whole (benchmarks compare the pixels of the two).
     void SetPartsEnabled(bool enabled) { partsEnabled_ = enabled; }
@@ -91,14 +103,27 @@ private:
     };
 
     static Result<std::unique_ptr<SdlRenderer>> Finish(SDL_Renderer* renderer, const std::string& fontPath);
+    void UsePartialPresent(SDL_Window* window);
+    // The rectangles around what changed, in dirty_; false when the whole frame is drawn.
+    bool PlanChangedParts(WindowSize out);
+    // The base's pixels of `part` of the output, copied over it.
+    void CopyBase(const SDL_Rect& part, WindowSize out);
+    // The canvas colour and the bands in `part` of the output.
+    void FillBackground(const SDL_Rect& part, const SDL_Rect& view, WindowSize out);
+    // At most this many separate rectangles, covering at most this share of the output.
+    static constexpr std::size_t kMostChangedParts = 12;
+    static constexpr double kMostChangedShare = 0.5;
     // The canvas, and the bands beside the view; leaves the clip on the view.
     void DrawBackground(const SDL_Rect& view, WindowSize out);
     // The frame's nodes that are (or are not) drawn from the base, in their order.
     void DrawNodes(bool fromBase, const PixelMapping& mapping);
     void DrawNode(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
-    // Each node's bounds in pixels, by going through its drawing without drawing.
+    // Each node's bounds and corners in pixels, by going through its drawing without drawing.
     void MeasureBounds(const PixelMapping& mapping);
+    void MeasureNode(FrameCache::Drawn& drawn, const PixelMapping& mapping);
     void Measure(Vec2 pixel);
+    // The frame differs from the picture on screen by drift too small to show.
+    bool OnlyDrifted(const PixelMapping& mapping);
     // Draws the nodes chosen for the base into it; false when it cannot.
     bool MakeBase(const SDL_Rect& view, const PixelMapping& mapping, WindowSize out);
     void FreeBase();
@@ -138,6 +163,19 @@ private:
     FrameCache frame_;
     bool baseEnabled_ = true;
     bool partsEnabled_ = true;
+    bool driftEnabled_ = true;
+    bool partialEnabled_ = false;
+    // The picture is no longer in the back buffer (it was swapped).
+    bool pictureLost_ = false;
+    // The output's size when the last frame was drawn, and when one was last presented.
+    WindowSize drawnSize_, presentedSize_;
+    std::vector<FrameCache::Bounds> changed_;
+    std::vector<SDL_Rect> dirty_, presentParts_;
+    // The window's X display and window, and glXCopySubBufferMESA, when frames are presented
+    // in parts.
+    void* x11Display_ = nullptr;
+    unsigned long x11Window_ = 0;
+    void* copySubBuffer_ = nullptr;
     SDL_Texture* base_ = nullptr;
     WindowSize baseSize_;
     // OpenGL counts a texture's rows the other way from the window's, and a pixel whose
