@@ -132,6 +132,21 @@ struct ScreenCase {
 
 class GameLayoutGeometryTest : public ::testing::TestWithParam<ScreenCase> {
 protected:
+    // A headless game in the case's window, with the game's texts loaded as the window has
+    // them; the stored preferences start empty.
+    static sim::Options OptionsFor(const ScreenCase& screen) {
+        Preferences::Use(nullptr);
+        sim::Options options;
+        options.command = "play";
+        options.screenWidth = screen.width;
+        options.screenHeight = screen.height;
+        options.screenDpi = 96;
+        options.language = screen.language;
+        Assets::SetRoot(TESSMOOR_ASSET_DIR);
+        EXPECT_TRUE(Localization::Load().ok());
+        return options;
+    }
+
     void SetUp() override {
         ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
         target_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
@@ -175,16 +190,7 @@ Box LettersBox(const Node& text) {
 
 TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
     const ScreenCase screen = GetParam();
-    Preferences::Use(nullptr);
-    sim::Options options;
-    options.command = "play";
-    options.screenWidth = screen.width;
-    options.screenHeight = screen.height;
-    options.screenDpi = 96;
-    options.language = screen.language;
-    // The game's texts, in the language of the case, as the window shows them.
-    Assets::SetRoot(TESSMOOR_ASSET_DIR);
-    ASSERT_TRUE(Localization::Load().ok());
+    const sim::Options options = OptionsFor(screen);
     ASSERT_TRUE(Localization::SetCurrentLanguage(screen.language));
     sim::SimGame game(options, 5);
     auto booted = game.Boot();
@@ -409,21 +415,13 @@ void Resize(Engine& engine, int width, int height) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     Device::SetScreen({width, height, 96});
     engine.camera().SetScreenSize(w, h);
-    engine.camera().SetOrthographicHeight(std::max(2272.0f, 1536.0f * h / w));
+    engine.camera().SetOrthographicHeight(FitCanvas(w, h).orthographicHeight);
     engine.RunFor(0.2);
 }
 
 TEST_P(MainMenuGeometryTest, EveryTextInsideTheWindowAndReadable) {
     const ScreenCase screen = GetParam();
-    Preferences::Use(nullptr);
-    sim::Options options;
-    options.command = "play";
-    options.screenWidth = screen.width;
-    options.screenHeight = screen.height;
-    options.screenDpi = 96;
-    options.language = screen.language;
-    Assets::SetRoot(TESSMOOR_ASSET_DIR);
-    ASSERT_TRUE(Localization::Load().ok());
+    const sim::Options options = OptionsFor(screen);
     sim::SimGame game(options, 5);
     auto booted = game.Boot();
     ASSERT_TRUE(booted.ok()) << booted.error();
