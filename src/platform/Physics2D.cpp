@@ -27,25 +27,29 @@ struct WorldOf {
     }
 };
 
+// Whether a cast needs to look at the node at all: an active node with a collider in its
+// subtree. Asked of each child before the call, as most children of a hittable node have none.
+bool MayHit(const Node& node) { return node.ActiveSelf() && node.SubtreeColliderCount() != 0; }
+
 void Visit(Node& node, WorldOf* parentWorld, Vec2 point, Best& best) {
-    if (!node.ActiveSelf() || node.SubtreeColliderCount() == 0)
-        return;
-    const bool hittable = node.collider && node.collider->enabled;
-    if (!hittable && node.Children().empty())
+    // A collider below the best hit so far in drawing order cannot win: its test is skipped.
+    const bool hittable =
+        node.collider && node.collider->enabled && (!best.node || node.sortingOrder >= best.order);
+    const auto& children = node.Children();
+    if (!hittable && children.empty())
         return;
     WorldOf world{node, parentWorld, false, {}};
     if (hittable) {
         Affine2 inverse;
         if (world.Get().Invert(inverse) && node.collider->Contains(inverse.Apply(point))) {
             // Later in drawing order wins a tie, as it is drawn on top.
-            if (!best.node || node.sortingOrder >= best.order) {
-                best.node = &node;
-                best.order = node.sortingOrder;
-            }
+            best.node = &node;
+            best.order = node.sortingOrder;
         }
     }
-    for (const auto& child : node.Children())
-        Visit(*child, &world, point, best);
+    for (const auto& child : children)
+        if (MayHit(*child))
+            Visit(*child, &world, point, best);
 }
 } // namespace
 
@@ -70,8 +74,9 @@ std::optional<RaycastHit> Physics2D::Raycast(Vec3 worldPoint) {
     Best best;
     SceneManager& scenes = Engine::Get().scenes();
     const Vec2 p{worldPoint.x, worldPoint.y};
-    Visit(scenes.PersistentRoot(), nullptr, p, best);
-    Visit(scenes.SceneRoot(), nullptr, p, best);
+    for (Node* root : {&scenes.PersistentRoot(), &scenes.SceneRoot()})
+        if (MayHit(*root))
+            Visit(*root, nullptr, p, best);
     if (!best.node)
         return std::nullopt;
     return RaycastHit{best.node, best.node->Tag()};
