@@ -281,6 +281,12 @@ Tween DoFade(Node& node, float alpha, float duration) {
     return FieldTween<float, ReadAlpha, WriteAlpha>(node, alpha, duration, true);
 }
 
+void FadeLook(Node& node, float alpha, float duration) {
+    if (!Engine::Get().tweens().LooksSeen() && node.tweensMayRun == 0 && node.color.a == alpha)
+        return;
+    DoFade(node, alpha, duration);
+}
+
 Tween DoValue(Object* target, float from, float to, float duration, std::function<void(float)> setter) {
     auto s = std::make_shared<TweenState>();
     if (target) {

@@ -111,6 +111,10 @@ Tween DoScale(Node& node, float to, float duration);
 Tween DoLocalRotate(Node& node, float degrees, float duration);
 Tween DoColor(Node& node, Color to, float duration);   // keeps the alpha
 Tween DoFade(Node& node, float alpha, float duration);
+// A fade no one follows up (no callback, no wait): the same as DoFade, but where nobody sees
+// the looks and the node already has that alpha with no tween of its own running, the fade
+// would end where it begins and none is made.
+void FadeLook(Node& node, float alpha, float duration);
 // A plain value from `from` to `to`, handed to `setter`; `target` ties it to an object's life.
 Tween DoValue(Object* target, float from, float to, float duration, std::function<void(float)> setter);
 // Shakes around the value the field holds at the start and returns to it at the end.

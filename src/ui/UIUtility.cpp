@@ -77,7 +77,9 @@ bool UIUtility::CanShake() {
 }
 
 Co UIUtility::CoShake(float magnitude, float duration, Node& anker) {
-    if (!canShake)
+    // Where nobody sees the looks (the headless game) a shake, which ends where it began,
+    // would only ask for every frame of its length.
+    if (!canShake || !Engine::Get().tweens().LooksSeen())
         co_return;
     canShake = false;
     Handle<Node> anchor(&anker);

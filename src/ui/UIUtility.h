@@ -36,7 +36,8 @@ public:
     static Color HexToColor(std::string_view hex);
 
     // Shakes `anker` around its local position: full strength for three quarters of the
-    // duration, fading out over the last quarter. One shake at a time.
+    // duration, fading out over the last quarter. One shake at a time; none where the looks
+    // are not seen.
     static Co CoShake(float magnitude, float duration, Node& anker);
     static bool CanShake();
 

@@ -246,6 +246,42 @@ TEST_F(TweenTest, UnseenLooksTakeOnlyTheirEndValueAndInTheFrameTheyEnd) {
     }
 }
 
+// A fade nobody follows up is left out only where it could change nothing: unseen looks, the
+// alpha already at its end, and no other tween of the node running.
+TEST_F(TweenTest, AFadeThatWouldEndWhereItBeginsIsLeftOutOnlyWhereNobodySeesIt) {
+    struct Case {
+        bool seen;
+        float alpha;
+        bool otherTween;
+        std::size_t made;
+        float alphaHalfWay; // half way through a one second fade to 0.5
+    } cases[] = {
+        {false, 0.5f, false, 0, 0.5f}, // left out
+        {true, 0.5f, false, 1, 0.5f},  // seen: made, and stays
+        {false, 0.9f, false, 1, 0.9f}, // another alpha: made, written when it ends
+        {false, 0.5f, true, 2, 0.5f},  // a move of the node runs: made
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seen " << c.seen << " alpha " << c.alpha << " other " << c.otherTween);
+        engine.tweens().SetLooksSeen(c.seen);
+        Node& node = Spawn("node");
+        node.color.a = c.alpha;
+        if (c.otherTween)
+            (void)DoLocalMove(node, {10, 0}, 1);
+        FadeLook(node, 0.5f, 1);
+        EXPECT_EQ(engine.tweens().ActiveCount(), c.made);
+        engine.RunFrame(0.25f);
+        engine.RunFrame(0.25f);
+        EXPECT_FLOAT_EQ(node.color.a, c.alphaHalfWay);
+        engine.RunFrame(0.25f);
+        engine.RunFrame(0.25f);
+        EXPECT_FLOAT_EQ(node.color.a, 0.5f);
+        EXPECT_EQ(engine.tweens().ActiveCount(), 0u);
+        Engine::DestroyImmediate(node.DetachFromParent());
+    }
+    engine.tweens().SetLooksSeen(true);
+}
+
 TEST_F(TweenTest, ATweenWhoseNodeIsDestroyedStopsByItself) {
     Node& now = Spawn("now");
     Node& later = Spawn("later");

@@ -279,7 +279,7 @@ void HexTileUI::TintTo(Color tint, float seconds) {
 void HexTileUI::FadeIcons(float alpha, float seconds) {
     for (const std::vector<Node*>& icons : kingdomIcons)
         for (Node* icon : icons)
-            DoFade(*icon, alpha, seconds);
+            FadeLook(*icon, alpha, seconds);
 }
 
 void HexTileUI::MoveShadow(Vec3 offset, float seconds) {
