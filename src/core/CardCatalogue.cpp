@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace tessmoor {
@@ -157,10 +158,21 @@ std::string ParserMessage(const json::exception& error) {
 } // namespace
 
 Result<CardList> ParseCardCatalogue(std::string_view jsonText, std::string_view fileName) {
+    // A run of headless games reads the same catalogue once a game: each thread keeps the last
+    // text it read well and its cards, and a read of the same text gets new copies of them.
+    struct Parsed {
+        std::string text, file;
+        CardList cards;
+    };
+    thread_local std::optional<Parsed> last;
+    if (last && last->text == jsonText && last->file == fileName)
+        return Clone(last->cards);
     const std::string file{fileName};
     try {
         const json root = json::parse(jsonText.begin(), jsonText.end());
-        return ReadCatalogue(root, file);
+        CardList cards = ReadCatalogue(root, file);
+        last = Parsed{std::string(jsonText), file, Clone(cards)};
+        return cards;
     } catch (const DataFault& fault) {
         return Error{fault.message};
     } catch (const json::exception& error) {

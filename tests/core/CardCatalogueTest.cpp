@@ -138,6 +138,31 @@ TEST(CardCatalogueTest, TextThatIsNotJsonIsReportedWithTheFile) {
     }
 }
 
+// Games read the same catalogue again and again: each read gives records of its own, equal to
+// the text's, whatever an earlier game did to the records it was given.
+TEST(CardCatalogueTest, EachReadOfTheSameTextGivesRecordsOfItsOwn) {
+    const std::string entries = R"({"cardName": "WaterCreature7", "cardValue": 3, "kingdomAffinity": "Snow"})";
+    Result<CardList> first = ParseEntries(entries);
+    ASSERT_TRUE(first.ok()) << first.error();
+    first.value()[0]->cardValue = 40;
+    first.value()[0]->abilityDesc = "changed by the game";
+    for (int read = 0; read < 2; ++read) {
+        const Result<CardList> again = ParseEntries(entries);
+        ASSERT_TRUE(again.ok()) << again.error();
+        ASSERT_EQ(again.value().size(), 1u);
+        EXPECT_NE(again.value()[0], first.value()[0]);
+        EXPECT_EQ(again.value()[0]->cardValue, 3);
+        EXPECT_EQ(again.value()[0]->kingdomAffinity, KingdomType::Snow);
+        EXPECT_FALSE(again.value()[0]->abilityDesc.has_value());
+        again.value()[0]->cardValue = 41;
+    }
+    // Another text, read after, is read for what it says.
+    const Result<CardList> other = ParseEntries(R"({"cardName": "WaterCreature7", "cardValue": 5, "kingdomAffinity": "Snow"})");
+    ASSERT_TRUE(other.ok()) << other.error();
+    EXPECT_EQ(other.value()[0]->cardValue, 5);
+    EXPECT_FALSE(ParseEntries(R"({"cardValue": "three"})").ok());
+}
+
 TEST(CardCatalogueTest, FindCardGivesTheFirstRecordOfThatName) {
     const auto result =
         ParseEntries(R"({"cardName": "WoodCreature2", "cardValue": 1, "kingdomAffinity": "Fire"},
