@@ -106,6 +106,19 @@ void PersistentDataManager::Load() {
     isInit = true;
 }
 
+const std::string& PersistentDataManager::WrittenWeekly::Quoted() const {
+    // Never empty once made: a JSON string has its quotes.
+    if (quoted_.empty())
+        AppendEscaped(quoted_, text);
+    return quoted_;
+}
+
+const std::string& PersistentDataManager::WrittenWeekly::QuotedInStore() const {
+    if (quotedInStore_.empty())
+        AppendEscapedContent(quotedInStore_, Quoted());
+    return quotedInStore_;
+}
+
 bool PersistentDataManager::Save() {
     WriteToStore();
     if (const Result<void> saved = Preferences::Get().Save(); !saved) {
@@ -127,8 +140,6 @@ void PersistentDataManager::WriteToStore() {
         if (written->data.cardPools)
             for (CardList& pool : *written->data.cardPools)
                 pool = Clone(pool);
-        AppendEscaped(written->quoted, written->text);
-        AppendEscapedContent(written->quotedInStore, written->quoted);
         writtenWeekly_ = std::move(written);
     }
     if (persistentData.weeklyChallengelDataData != writtenWeekly_->text) {
@@ -154,7 +165,7 @@ void PersistentDataManager::WriteToStore() {
             std::string highscoresQuoted, generalQuoted;
             AppendEscaped(highscoresQuoted, WriteHighscores(copy->highscores));
             AppendEscaped(generalQuoted, WriteGeneralSaveData(copy->general));
-            return WritePersistentDataQuoted(highscoresQuoted, generalQuoted, copy->weekly->quoted);
+            return WritePersistentDataQuoted(highscoresQuoted, generalQuoted, copy->weekly->Quoted());
         });
         return;
     }
@@ -178,7 +189,7 @@ void PersistentDataManager::WriteToStore() {
     std::string highscoresQuoted, generalQuoted;
     AppendEscaped(highscoresQuoted, persistentData.highscoresData);
     AppendEscaped(generalQuoted, persistentData.generalSaveDataData);
-    const std::string_view weekly = writtenWeekly_->quoted;
+    const std::string_view weekly = writtenWeekly_->Quoted();
     writtenEnvelope_ = WritePersistentDataQuoted(highscoresQuoted, generalQuoted, weekly);
     // The envelope ends with the weekly record and its closing brace: in the store's text the
     // part before is escaped now, and the weekly part was escaped when it was written.
@@ -189,10 +200,10 @@ void PersistentDataManager::WriteToStore() {
         return;
     }
     std::string quoted;
-    quoted.reserve(text.size() + text.size() / 2 + writtenWeekly_->quotedInStore.size());
+    quoted.reserve(text.size() + text.size() / 2 + writtenWeekly_->QuotedInStore().size());
     quoted += '"';
     AppendEscapedContent(quoted, text.substr(0, text.size() - weekly.size() - 1));
-    quoted += writtenWeekly_->quotedInStore;
+    quoted += writtenWeekly_->QuotedInStore();
     quoted += "}\"";
     store.SetString(prefs::persistenData, text, std::move(quoted));
 }

@@ -54,8 +54,14 @@ private:
     struct WrittenWeekly {
         WeeklyChallengeData data;
         std::string text;
-        std::string quoted;
-        std::string quotedInStore;
+        // The two escaped forms are made when first asked for: a store that writes no text
+        // (the headless game's) seldom needs them.
+        const std::string& Quoted() const;
+        const std::string& QuotedInStore() const;
+
+    private:
+        mutable std::string quoted_;
+        mutable std::string quotedInStore_;
     };
     // Shared with the envelopes of a store that makes them when they are read.
     std::shared_ptr<const WrittenWeekly> writtenWeekly_;
