@@ -76,6 +76,18 @@ constexpr std::array<char, 256> kShortLetter = [] {
     return table;
 }();
 
+// Whether all eight bytes of a word are plain: none is a control character, a quote, a
+// backslash or from 0x80 on.
+constexpr bool AllPlain(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    // A byte is zero in word ^ (c * ones) just where it equals c; (x - ones) & ~x & highs marks
+    // the zero bytes of x, and (word - 0x20 * ones) & ~word & highs the bytes below 0x20 (with
+    // the bytes from 0x80 on marked by word & highs anyway).
+    const auto zeroIn = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    const std::uint64_t low = (word - 0x20 * ones) & ~word & highs;
+    return ((word & highs) | low | zeroIn(word ^ ('"' * ones)) | zeroIn(word ^ ('\\' * ones))) == 0;
+}
+
 // Whether text is written inside a JSON string as it stands: member names and most values are.
 bool IsPlain(std::string_view text) {
     for (const char c : text)
@@ -109,6 +121,19 @@ void AppendEscapedContent(std::string& out, std::string_view text) {
         // A UTF-8 sequence may run past the piece's end by up to three bytes.
         const std::size_t pieceEnd = std::min(n, i + kPiece);
         while (i < pieceEnd) {
+            // Eight plain bytes at a time, while they last: the runs between the quotes of a
+            // JSON text written into a string are mostly longer than that.
+            while (i + 8 <= pieceEnd) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + i, 8);
+                if (!AllPlain(word))
+                    break;
+                std::memcpy(w, &word, 8);
+                w += 8;
+                i += 8;
+            }
+            if (i >= pieceEnd)
+                break;
             const auto c = static_cast<unsigned char>(text[i]);
             const std::uint8_t kind = kEscapeClass[c];
             if (kind != kOther) [[likely]] {
