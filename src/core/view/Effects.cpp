@@ -163,12 +163,16 @@ void SpawnFloater(const std::string& text, Vec3 worldPosition, Node& parent) {
 }
 
 void SpawnTrail(Vec3 from, Vec3 to, KingdomType kingdom, Node& parent) {
+    if (!Engine::Get().tweens().LooksSeen())
+        return;
     Node& n = EffectPool().Take(kTrailTemplate, parent);
     auto* t = n.GetComponent<PathTrailController>();
     t->Start(t->CoMovePathBetweenPositons(from, to, kingdom, false));
 }
 
 void BounceTile(Node& tile, float strength) {
+    if (!Engine::Get().tweens().LooksSeen())
+        return;
     // A tile still bouncing keeps its first bounce.
     auto* state = tile.GetComponent<BounceState>();
     if (!state)

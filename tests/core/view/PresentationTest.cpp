@@ -232,9 +232,11 @@ TEST(ScreenShape, AWindowIsJudgedByItsPixels) {
         EXPECT_EQ(ClassifyScreen(c.width, c.height), c.shape) << c.width << "x" << c.height;
 }
 
-// The drift of idle tiles and the flicker of lights are looks only: they run where the looks
-// are seen and stand still in a headless game, where nobody sees them.
-TEST_F(PresentationTest, DriftAndFlickerRunOnlyWhereTheLooksAreSeen) {
+// The drift of idle tiles, the flicker of lights, the bounce of a tile and the trails are looks
+// only: they run where the looks are seen and are not made in a headless game, where nobody
+// sees them.
+TEST_F(PresentationTest, PassingAndIdleLooksRunOnlyWhereTheLooksAreSeen) {
+    RegisterEffectTemplates(Pool());
     for (const bool seen : {true, false}) {
         SCOPED_TRACE(seen ? "seen" : "headless");
         engine.tweens().SetLooksSeen(seen);
@@ -245,22 +247,32 @@ TEST_F(PresentationTest, DriftAndFlickerRunOnlyWhereTheLooksAreSeen) {
         Node& light = parent.CreateChild("light");
         light.color.a = 1;
         light.AddComponent<Flicker>();
+        Node& bouncing = parent.CreateChild("bouncing");
+        bouncing.localPosition = {-40, 20, 0};
+        BounceTile(bouncing);
+        SpawnTrail({-400, -500}, {300, 900}, KingdomType::Fire, parent);
+        EXPECT_EQ(Pool().TakenCount(kTrailTemplate), seen ? 1u : 0u);
         Node* anchor = tile.Parent();
         ASSERT_NE(anchor, &parent);
-        float farthest = 0, lowestAlpha = 1;
+        float farthest = 0, lowestAlpha = 1, lowestBounce = 20;
         for (int frame = 0; frame < 240; ++frame) { // four seconds
             engine.RunFrame(1.0f / 60);
             farthest = std::max(farthest, std::fabs(anchor->localPosition.y - 60));
             lowestAlpha = std::min(lowestAlpha, light.color.a);
+            lowestBounce = std::min(lowestBounce, bouncing.localPosition.y);
         }
-        // The drift goes 3 to 7 units each way; the light fades to 0.8 or lower.
+        // The drift goes 3 to 7 units each way; the light fades to 0.8 or lower; the bounce
+        // goes 15 units down and ends at home.
         EXPECT_EQ(anchor->localPosition.x, 40);
+        EXPECT_EQ(bouncing.localPosition, (Vec3{-40, 20, 0}));
         if (seen) {
             EXPECT_GT(farthest, 1.0f);
             EXPECT_LE(lowestAlpha, 0.8f);
+            EXPECT_FLOAT_EQ(lowestBounce, 5.0f);
         } else {
             EXPECT_EQ(farthest, 0.0f);
             EXPECT_EQ(lowestAlpha, 1.0f);
+            EXPECT_EQ(lowestBounce, 20.0f);
         }
         Engine::DestroyImmediate(parent.DetachFromParent());
     }
