@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tessmoor {
@@ -114,7 +115,7 @@ private:
     std::mt19937 botRandom_;
     bool screenChanged_ = false;
     // Every state the game has been in (its full key) and after how many actions.
-    std::map<std::string, int> seenAt_;
+    std::unordered_map<std::string, int> seenAt_;
     // Whether the move, made in the state the game is in now, brought back an earlier state.
     bool Refused(const std::string& move) const;
     // The moves that brought back an earlier state, by the state key they were made in.
