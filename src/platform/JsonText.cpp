@@ -9,16 +9,25 @@
 namespace tessmoor {
 namespace {
 
-template <typename F> std::string ShortestPlain(F value) {
-    if (!std::isfinite(value))
-        return "null";
+// Appends the shortest plain form of value to out.
+template <typename F> void AppendShortestPlain(std::string& out, F value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
     // Plain notation of the largest double needs 309 digits before the point.
-    std::array<char, 400> buffer{};
+    std::array<char, 400> buffer;
     const auto [end, ec] =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    std::string text(buffer.data(), ec == std::errc{} ? end : buffer.data());
-    if (text.find('.') == std::string::npos)
-        text += ".0";
+    const std::string_view text(buffer.data(), ec == std::errc{} ? static_cast<std::size_t>(end - buffer.data()) : 0);
+    out += text;
+    if (text.find('.') == std::string_view::npos)
+        out += ".0";
+}
+
+template <typename F> std::string ShortestPlain(F value) {
+    std::string text;
+    AppendShortestPlain(text, value);
     return text;
 }
 
@@ -246,7 +255,9 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 
 JsonWriter& JsonWriter::Int(int64_t value) {
     BeforeValue();
-    text_ += std::to_string(value);
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    text_.append(digits, ec == std::errc{} ? end : digits);
     return *this;
 }
 
@@ -258,13 +269,13 @@ JsonWriter& JsonWriter::Bool(bool value) {
 
 JsonWriter& JsonWriter::Float(float value) {
     BeforeValue();
-    text_ += FloatText(value);
+    AppendShortestPlain(text_, value);
     return *this;
 }
 
 JsonWriter& JsonWriter::Double(double value) {
     BeforeValue();
-    text_ += DoubleText(value);
+    AppendShortestPlain(text_, value);
     return *this;
 }
 

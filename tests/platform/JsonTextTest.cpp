@@ -21,6 +21,22 @@ TEST(JsonTextTest, FloatsAreShortestExactWithADigitAfterThePoint) {
     EXPECT_EQ(FloatText(std::numeric_limits<float>::quiet_NaN()), "null");
 }
 
+TEST(JsonTextTest, TheWriterPutsNumbersInTheirShortestFormsBetweenCommas) {
+    JsonWriter out;
+    out.BeginArray()
+        .Int(0)
+        .Int(-7)
+        .Int(std::numeric_limits<int64_t>::min())
+        .Int(std::numeric_limits<int64_t>::max())
+        .Float(12.0f)
+        .Float(1.0f / 3.0f)
+        .Float(std::numeric_limits<float>::infinity())
+        .Double(0.1)
+        .Double(-2.5e-3)
+        .EndArray();
+    EXPECT_EQ(out.Text(), "[0,-7,-9223372036854775808,9223372036854775807,12.0,0.33333334,null,0.1,-0.0025]");
+}
+
 TEST(JsonTextTest, StringsReadBackAsWrittenAndBadUtf8BecomesAReplacementCharacter) {
     for (const std::string& text :
          {std::string("plain"), std::string("quote \" back \\ slash / tab\t nl\n"),
