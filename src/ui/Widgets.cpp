@@ -3,6 +3,7 @@
 #include "platform/Node.h"
 #include "ui/Button.h"
 #include "ui/LocalizedText.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 
 namespace tessmoor::widgets {
@@ -72,7 +73,7 @@ Node& Panel(Node& parent, const std::string& name, Vec2 size, int order) {
     Node& veil = Sprite(panel, "veil", "veil", {0, 0}, {UIUtility::kBackdropWidth, 8000}, order);
     veil.collider = Collider2D{};
     veil.collider->size = {UIUtility::kBackdropWidth, 8000};
-    Sprite(panel, "menuFrame", "menuFrame", {0, 0}, size, order + 1);
+    PanelFit::Attach(panel, Sprite(panel, "menuFrame", "menuFrame", {0, 0}, size, order + 1));
     return panel;
 }
 

@@ -5,6 +5,7 @@
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/WeeklyRankedListController.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 #include "weekly/WeeklyScreenLook.h"
 
@@ -19,6 +20,7 @@ WeeklyChallengeLeaderboardMenuController& WeeklyChallengeLeaderboardMenuControll
     look::BlockInputBehind(root, kLayer - 1);
     Node& canvas = look::Panel(root, "Canvas", {}, {1400, 2060}, kLayer, "menuFrame");
     menu.canvas = &canvas;
+    PanelFit::Attach(root, canvas);
     menu.resultText = &look::Text(canvas, "ResultText", {0, 870}, {1250, 250}, 60, kLayer + 1);
     menu.loadText = &look::Text(canvas, "LoadText", {0, 250}, {1100, 120}, 52, kLayer + 1);
     menu.scrollUI = &WeeklyRankedListController::Build(canvas, 680, 12, kLayer + 1);

@@ -14,6 +14,7 @@
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/WeeklyRankedListController.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 #include "weekly/WeeklyScreenLook.h"
 
@@ -28,6 +29,7 @@ WeeklyChallengeResultMenuController& WeeklyChallengeResultMenuController::Build(
     look::BlockInputBehind(root, kLayer - 1);
     Node& canvas = look::Panel(root, "Canvas", {}, {1400, 2060}, kLayer, "menuFrame");
     menu.canvas = &canvas;
+    PanelFit::Attach(root, canvas);
     menu.resultText = &look::Text(canvas, "ResultText", {0, 900}, {1200, 120}, 64, kLayer + 1);
     menu.scoreText = &look::Text(canvas, "ScoreText", {0, 760}, {600, 160}, 120, kLayer + 1);
     menu.loadText = &look::Text(canvas, "LoadText", {0, 200}, {1100, 120}, 52, kLayer + 1);
