@@ -36,16 +36,21 @@ void PanelFit::Fit() {
         if (portrait_.empty()) {
             portraitFrameSize_ = frame->drawable.size;
             for (const Move& move : landscapeArrangement_->moves)
-                portrait_.push_back({move.node, move.node->localPosition});
+                portrait_.push_back({move.node, move.node->localPosition, move.node->drawable.size});
         }
         if (landscape) {
             frame->drawable.size = landscapeArrangement_->frameSize;
-            for (const Move& move : landscapeArrangement_->moves)
+            for (const Move& move : landscapeArrangement_->moves) {
                 move.node->localPosition = move.position;
+                if (move.size.x > 0)
+                    move.node->drawable.size = move.size;
+            }
         } else {
             frame->drawable.size = portraitFrameSize_;
-            for (const Placement& placement : portrait_)
+            for (const Placement& placement : portrait_) {
                 placement.node->localPosition = placement.position;
+                placement.node->drawable.size = placement.size;
+            }
         }
     }
     landscape_ = landscape;
@@ -60,6 +65,19 @@ void PanelFit::Fit() {
     }
     const float local = parentScale > 0 ? scale / parentScale : scale;
     node().localScale = {local, local, 1};
+
+    if (screen.width != screenWidth_ || screen.height != screenHeight_) {
+        if (screenWidth_ >= 0)
+            holdFrames_ = kHoldFrames;
+        screenWidth_ = screen.width;
+        screenHeight_ = screen.height;
+    }
+    if (holdFrames_ > 0) {
+        --holdFrames_;
+        node().SetWorldPosition({held_.x, held_.y, node().WorldPosition().z});
+    } else {
+        held_ = node().WorldPosition();
+    }
 }
 
 } // namespace tessmoor

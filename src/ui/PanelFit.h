@@ -4,7 +4,9 @@
 // too small to read: there the panel is drawn larger, as large as the window's height (and
 // width) leave room for, and a panel with a landscape arrangement of its own takes it first
 // (a tall panel spreads its parts side by side). In a portrait window the panel keeps its
-// portrait places and size. It follows every resize.
+// portrait places and size. It follows every resize, and keeps the panel where it stood on
+// the screen while the layout behind it moves its parent (the result screen hangs under the
+// board, which a resize moves and scales).
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -26,6 +28,8 @@ public:
     struct Move {
         Node* node = nullptr;
         Vec3 position;
+        // Above 0: the part's drawn size there (a text's box).
+        Vec2 size{};
     };
     struct Arrangement {
         // The card's size in the arrangement; the parts' places are relative to its middle.
@@ -52,7 +56,13 @@ private:
     struct Placement {
         Node* node;
         Vec3 position;
+        Vec2 size;
     };
+    // Frames after a resize in which the panel is held at its place on the screen.
+    static constexpr int kHoldFrames = 10;
+    int holdFrames_ = 0;
+    int screenWidth_ = -1, screenHeight_ = -1;
+    Vec3 held_;
     bool landscape_ = false;
     bool fitted_ = false;
     Vec2 portraitFrameSize_;

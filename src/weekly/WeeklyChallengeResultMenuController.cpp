@@ -29,7 +29,6 @@ WeeklyChallengeResultMenuController& WeeklyChallengeResultMenuController::Build(
     look::BlockInputBehind(root, kLayer - 1);
     Node& canvas = look::Panel(root, "Canvas", {}, {1400, 2060}, kLayer, "menuFrame");
     menu.canvas = &canvas;
-    PanelFit::Attach(root, canvas);
     menu.resultText = &look::Text(canvas, "ResultText", {0, 900}, {1200, 120}, 64, kLayer + 1);
     menu.scoreText = &look::Text(canvas, "ScoreText", {0, 760}, {600, 160}, 120, kLayer + 1);
     menu.loadText = &look::Text(canvas, "LoadText", {0, 200}, {1100, 120}, 52, kLayer + 1);
@@ -37,6 +36,15 @@ WeeklyChallengeResultMenuController& WeeklyChallengeResultMenuController::Build(
     auto done = look::MakeButton(canvas, "DoneButton", {0, -900}, {460, 140}, kLayer + 1, look::kPanelButtonTag,
                                  [&menu] { menu.Quit(); });
     menu.doneButtonText = done.label;
+    // A landscape window: the headline, the score and the button in a column left of the
+    // list, so that the panel is less tall and can be drawn larger.
+    PanelFit::Attach(root, canvas)
+        .SetLandscape({{2180, 1400},
+                       {{menu.resultText, {-660, 300, 0}, {740, 200}},
+                        {menu.scoreText, {-660, 80, 0}},
+                        {done.node, {-660, -350, 0}},
+                        {&menu.scrollUI->node(), {450, 0, 0}},
+                        {menu.loadText, {450, 200, 0}}}});
     return menu;
 }
 

@@ -39,7 +39,8 @@ void WeeklyChallengeLeaderboardItemController::Show(const RankedLine& line, bool
                                                      bool own) {
     rankText->drawable.text = RankText(line.rank);
     scoreText->drawable.text = std::to_string(ScoreOf(*line.entry));
-    usernameText->drawable.text = look::PlainText(line.entry->username);
+    usernameText->drawable.text = look::FitToWidth(look::PlainText(line.entry->username),
+                                                   usernameText->drawable.fontSize, usernameText->drawable.size.x);
     const Color ink = own ? look::kOwnLine : look::kInk;
     rankText->color = scoreText->color = usernameText->color = ink;
     checkedMark->SetActive(line.entry->checked == "1");

@@ -19,10 +19,13 @@
 #include "shell/SettingsMenuController.h"
 #include "support/TableHttp.h"
 #include "ui/AlertDialogController.h"
+#include "protocol/WeeklyLimits.h"
 #include "weekly/InternetUtility.h"
+#include "weekly/PlayerIdentity.h"
 #include "weekly/UsernameMenuController.h"
 #include "weekly/WeeklyChallengeLeaderboardMenuController.h"
 #include "weekly/WeeklyChallengeResultMenuController.h"
+#include "weekly/WeeklyRankedListController.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,6 +129,34 @@ void CheckPanel(const Node& panel, const Node& card, const ScreenCase& screen) {
         }
 }
 
+// A board of two pages with the player's own entry on the second one: short and
+// longest names, confirmed and unconfirmed scores, and six day scores for the week's board.
+std::vector<WeeklyChallengeHighscoreData> BoardEntries() {
+    std::vector<WeeklyChallengeHighscoreData> entries;
+    for (int i = 0; i < 14; ++i) {
+        WeeklyChallengeHighscoreData e;
+        e.userid = i == 12 ? PlayerIdentity::Current().userID() : "other" + std::to_string(i);
+        e.username = i % 3 == 0 ? std::string(protocol::maxUserNameLength, 'W') : "Player_" + std::to_string(1000 + i);
+        e.score = std::to_string(9999 - 37 * i);
+        e.weekdayIndex = "3";
+        e.weeklyScores = "1520,1710,1390,1600,1480,1550";
+        e.checked = i % 2 == 0 ? "1" : "0";
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+// A weekly board: of a day or of the week, waiting for its entries or showing them.
+Node& OpenBoard(Node& root, int day, bool week, bool filled) {
+    WeeklyChallengeLeaderboardMenuController& menu = WeeklyChallengeLeaderboardMenuController::Build(root);
+    menu.Setup(day, week);
+    if (filled) {
+        menu.loadText->SetActive(false);
+        menu.scrollUI->Show(BoardEntries(), PlayerIdentity::Current().userID(), week);
+    }
+    return menu.node();
+}
+
 class MenuScreensGeometryTest : public OffscreenTextTest<::testing::TestWithParam<ScreenCase>> {
 protected:
     // Opens each panel in turn, lets it slide in and its contents settle, measures it and
@@ -136,10 +167,22 @@ protected:
             SCOPED_TRACE(entry.name);
             Node& panel = entry.open(engine.scenes().SceneRoot());
             engine.RunFor(settle);
-            if (const Node* card = panel.FindChild(entry.card))
-                CheckPanel(panel, *card, screen);
-            else
+            const Node* card = panel.FindChild(entry.card);
+            if (!card) {
                 ADD_FAILURE() << "the panel has no card " << entry.card;
+                continue;
+            }
+            CheckPanel(panel, *card, screen);
+            if (screen.width > screen.height && screen.readable) {
+                // Turned portrait, the open panel takes its portrait size and places again;
+                // turned back, its landscape ones.
+                const ScreenCase portrait{"turned portrait", 1080, 1920, screen.language, true};
+                Resize(engine, portrait.width, portrait.height);
+                EXPECT_FLOAT_EQ(VerticalScale(*card), 1) << "turned portrait";
+                CheckPanel(panel, *card, portrait);
+                Resize(engine, screen.width, screen.height);
+                CheckPanel(panel, *card, screen);
+            }
             panel.Destroy();
             engine.RunFor(0.1);
         }
@@ -174,6 +217,8 @@ TEST_P(MenuScreensGeometryTest, EveryPanelInsideTheWindowApartAndReadable) {
                 [](Node& root) -> Node& {
                     WeeklyChallengeResultMenuController& menu = WeeklyChallengeResultMenuController::Build(root);
                     menu.Setup(1234, false);
+                    menu.loadText->SetActive(false);
+                    menu.scrollUI->Show(BoardEntries(), PlayerIdentity::Current().userID(), false);
                     return menu.node();
                 },
                 "Canvas"}},
@@ -225,13 +270,9 @@ TEST_P(MenuScreensGeometryTest, EveryPanelInsideTheWindowApartAndReadable) {
               return menu.node();
           },
           "Canvas"},
-         {"weekly day board",
-          [](Node& root) -> Node& {
-              WeeklyChallengeLeaderboardMenuController& menu = WeeklyChallengeLeaderboardMenuController::Build(root);
-              menu.Setup(3, false);
-              return menu.node();
-          },
-          "Canvas"},
+         {"weekly day board", [](Node& root) -> Node& { return OpenBoard(root, 3, false, false); }, "Canvas"},
+         {"weekly day board, filled", [](Node& root) -> Node& { return OpenBoard(root, 3, false, true); }, "Canvas"},
+         {"weekly week board, filled", [](Node& root) -> Node& { return OpenBoard(root, 0, true, true); }, "Canvas"},
          {"sign-in", [](Node&) -> Node& { return SignInMenuController::Open([](ServiceResult<AccountData>) {}).node(); }},
          {"alert",
           [](Node&) -> Node& {
