@@ -2,7 +2,6 @@
 
 #include "persist/DateTime.h"
 #include "platform/Localization.h"
-#include "platform/TextMarkup.h"
 #include "ui/Button.h"
 #include "ui/UIUtility.h"
 #include "ui/Widgets.h"
@@ -60,23 +59,6 @@ std::string ShortDate(const DateTime& value) {
     if (Localization::CurrentLanguage() == "German")
         return d + "." + m + "." + y;
     return m + "/" + d + "/" + y;
-}
-
-std::string FitToWidth(const std::string& text, float fontSize, float width) {
-    if (TextMeasure::PreferredSize(text, fontSize).x <= width)
-        return text;
-    constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-    std::string cut = text;
-    while (!cut.empty()) {
-        // Drop one letter, never half of one.
-        std::size_t end = cut.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80)
-            --end;
-        cut.resize(end);
-        if (TextMeasure::PreferredSize(cut + std::string(kEllipsis), fontSize).x <= width)
-            break;
-    }
-    return cut + std::string(kEllipsis);
 }
 
 } // namespace tessmoor::weeklylook

@@ -62,9 +62,5 @@ std::string PlainText(std::string_view text);
 // The short date of the current language's culture: "3/2/2026" in English, "2.3.2026" in German.
 std::string ShortDate(const DateTime& value);
 
-// The text as it fits on one line of that width at that font size: whole when it fits, else
-// cut at a letter and ended with "…". A name is shown so rather than shrunk past reading.
-std::string FitToWidth(const std::string& text, float fontSize, float width);
-
 } // namespace weeklylook
 } // namespace tessmoor

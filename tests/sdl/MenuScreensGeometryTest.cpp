@@ -256,6 +256,17 @@ TEST_P(MenuScreensGeometryTest, EveryPanelInsideTheWindowApartAndReadable) {
               menu.Display();
               return menu.node();
           }},
+         {"highscores, filled",
+          [](Node& root) -> Node& {
+              HighscoreMenuController& menu = HighscoreMenuController::Build(MainMenu(root));
+              menu.Display();
+              // A board of short and longest names, more lines than the list shows at once.
+              for (int i = 0; i < 16; ++i)
+                  menu.currentScores.push_back({i + 1, i % 3 == 0 ? std::string(32, 'W') : "Player_" + std::to_string(i),
+                                                99999 - 512 * i});
+              menu.DisplayHighscore();
+              return menu.node();
+          }},
          {"cross promotion",
           [](Node& root) -> Node& {
               CrossPromoUIController& menu = CrossPromoUIController::Build(MainMenu(root));
