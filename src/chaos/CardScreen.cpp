@@ -13,6 +13,7 @@
 #include "platform/Node.h"
 #include "platform/ObjectPool.h"
 #include "platform/Tween.h"
+#include "platform/sdl/CanvasFit.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/UIUtility.h"
@@ -83,8 +84,9 @@ ScreenLayout PlanPortrait(const ScreenMeasures& measures, float top) {
     l.right = kPlateWidth / 2;
     l.listTop = top - measures.listDrop;
     l.listBottom = l.bottom + measures.listRise;
-    l.listLeft = l.left;
-    l.listRight = l.right;
+    // The list's window is the canvas' width (the plates reach a little past it).
+    l.listLeft = -kCanvasWidth / 2;
+    l.listRight = kCanvasWidth / 2;
     l.headline = {-70, top - kHeadlineDrop};
     l.headlineBox = kPortraitHeadlineBox;
     l.close = {655, top - kHeadlineDrop};
