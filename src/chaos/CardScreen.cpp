@@ -56,6 +56,8 @@ constexpr float kLargestCard = 1.45f;
 constexpr float kLandscapeCardExtra = 120;
 constexpr float kCardGap = 110;
 constexpr float kRowGap = 60;
+// The share of the ability texts' shared size they are drawn at (see PlaceListCards).
+constexpr float kAbilityRoomToSpare = 0.9f;
 // The pack label's bottom stands this far below the card's bottom edge (see PackLabelY).
 constexpr float kPackLabelReach = 62;
 
@@ -292,8 +294,12 @@ void PlaceListCards(ScrollView& scroll, const std::vector<Node*>& rows, const st
         card.cardUI->SetExtraHeight(l.cardExtraHeight);
         texts.push_back(card.cardUI->abilityDescText->drawable.text);
     }
-    const float size =
-        l.landscape ? CardUI::CommonAbilityFontSize(texts, l.cardExtraHeight) : CardUI::kAbilityFontSize;
+    // The window draws a text at its own pixel size, whose letters and lines may take a few
+    // per cent more room than the measure says: the shared size keeps that much to spare, so
+    // that no text is drawn smaller than the others to fit.
+    const float size = l.landscape ? std::floor(CardUI::CommonAbilityFontSize(texts, l.cardExtraHeight) *
+                                                kAbilityRoomToSpare * 2) / 2
+                                   : CardUI::kAbilityFontSize;
     for (Card* card : cards)
         card->cardUI->abilityDescText->drawable.fontSize = size;
     scroll.contentHeight = static_cast<float>(rows.size()) * l.rowHeight + 20;

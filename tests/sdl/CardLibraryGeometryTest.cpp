@@ -2,9 +2,10 @@
 // landscape, in both languages, measured with the window's own text renderer: the header's
 // parts (headline, close button, tabs, god places, play button) and the list's window lie
 // inside the view and apart; the cards of the list stay inside the list's window across and
-// the first row wholly inside it; every text seen fits its box and its frame; and from
-// 800 x 600 up every text is at least 12 real pixels high. Turned to another shape, a screen
-// lays itself out as if it had been opened in it. The main menu's tall and broad adjustments
+// the first row wholly inside it; every text seen fits its box and its frame, the cards'
+// texts of a landscape window at one size; and from 800 x 600 up every text is at least 12
+// real pixels high. Turned to another shape, a screen lays itself out as if it had been
+// opened in it. The main menu's tall and broad adjustments
 // follow the window too.
 #include "GeometryCheck.h"
 #include "chaos/CardsMenuController.h"
@@ -16,6 +17,7 @@
 #include "core/view/HexTileUI.h"
 #include "persist/PersistentDataManager.h"
 #include "shell/MainController.h"
+#include "ui/ScreenShape.h"
 #include "ui/ScrollView.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,7 @@ int CheckScreen(const Shown& s, int width, int height, bool readable, bool first
     // Every text the player sees: on the list only those wholly in its window (the plates
     // cover the rest).
     int seen = 0;
+    std::vector<float> abilitySizes;
     const float pixelsPerUnit = PixelsPerUnit(width, height);
     for (const MenuText& text : MenuTexts(*s.panel, width, height)) {
         if (InScrollList(*text.node, *s.scroll) && !text.letters.Inside(list))
@@ -139,6 +142,8 @@ int CheckScreen(const Shown& s, int width, int height, bool readable, bool first
         ++seen;
         const Drawable& d = text.node->drawable;
         const float size = DrawnFontSize(d);
+        if (text.node->Name() == "AbilityText")
+            abilitySizes.push_back(size);
         EXPECT_TRUE(text.letters.Inside(visible)) << text.path << " \"" << text.text << "\" leaves the view";
         if (d.wrap || d.shrinkToFit) {
             const Vec2 needed = TextMeasure::PreferredSize(d.text, size, d.wrap ? d.size.x : 0);
@@ -155,6 +160,12 @@ int CheckScreen(const Shown& s, int width, int height, bool readable, bool first
         if (readable) {
             EXPECT_GE(size * VerticalScale(*text.node) * pixelsPerUnit, kMinTextPixels)
                 << text.path << " \"" << text.text << "\"";
+        }
+    }
+    // In landscape the cards' texts are drawn at one size.
+    if (ClassifyScreen(width, height) == ScreenShape::Landscape) {
+        for (float size : abilitySizes) {
+            EXPECT_EQ(size, abilitySizes.front()) << "the cards' texts differ in size";
         }
     }
     return seen;
