@@ -9,6 +9,7 @@
 // follow the window too.
 #include "GeometryCheck.h"
 #include "chaos/CardsMenuController.h"
+#include "chaos/ChaosInteractionController.h"
 #include "chaos/ChaosMenuController.h"
 #include "core/Card.h"
 #include "core/HexTile.h"
@@ -16,6 +17,7 @@
 #include "core/view/CardUI.h"
 #include "core/view/HexTileUI.h"
 #include "persist/PersistentDataManager.h"
+#include "platform/TouchDriver.h"
 #include "shell/MainController.h"
 #include "ui/ScreenShape.h"
 #include "ui/ScrollView.h"
@@ -290,6 +292,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Tiny200x300", 200, 300, "English", false, 4000, 800},
                       ScreenCase{"VeryWide4000x800German", 4000, 800, "German", false, 200, 300}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A god carried while the window turns and dropped on nothing goes back to its place where the
+// new layout puts it.
+TEST_P(CardLibraryGeometryTest, AGodDroppedAfterTheWindowTurnedGoesToItsNewPlace) {
+    const ScreenCase screen = GetParam();
+    OpenMainMenu(screen);
+    ChaosMenuController& chaos = ChaosMenuController::Build(*menu_);
+    chaos.Display();
+    engine().RunFor(1.0);
+    HexTile& god = *chaos.godSelectionList[0].hexTile;
+    const Vec3 home = god.node().WorldPosition();
+    TouchDriver finger(engine());
+    finger.Began(home);
+    finger.Moved(home + Vec3{40, -40});
+    ASSERT_TRUE(chaos.interaction->isDraggingGod);
+    Resize(engine(), screen.otherWidth, screen.otherHeight);
+    const Vec3 moved = chaos.godSlots[0]->WorldPosition();
+    ASSERT_GT(std::fabs(moved.x - home.x) + std::fabs(moved.y - home.y), 50) << "the place moved";
+    // Released over the header's empty room, off every card.
+    finger.Ended(moved + Vec3{0, 1});
+    engine().RunFor(0.6);
+    EXPECT_EQ(god.node().Parent(), chaos.godSlots[0]);
+    EXPECT_NEAR(god.node().WorldPosition().x, moved.x, 0.5f);
+    EXPECT_NEAR(god.node().WorldPosition().y, moved.y, 0.5f);
+    EXPECT_FALSE(chaos.godSelectionList[0].currentCard);
+}
 
 // The main menu turned from a phone's shape to a tall one, to a broad one and back takes each
 // shape's adjustments as a menu built in it: on a tall window the title rises by 80, the
