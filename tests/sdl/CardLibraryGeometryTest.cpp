@@ -254,10 +254,18 @@ TEST_P(CardLibraryGeometryTest, TheLibraryIsWholeApartAndReadableOnEveryTab) {
     CardsMenuController& library = CardsMenuController::Build(*menu_);
     library.Display();
     engine().RunFor(1.0);
+    TouchDriver finger(engine());
     for (int tab = 0; tab < kingdomTypeCount; ++tab) {
         SCOPED_TRACE("tab " + std::to_string(tab));
-        library.UpdateGodsWithIndex(tab);
-        engine().RunFor(0.3);
+        // Tapped as a player taps it: once the press is over the tab is as large as it was.
+        const Node& pressed = *library.buttonFrames[static_cast<std::size_t>(tab)];
+        const Box before = WorldBox(pressed, {}, pressed.drawable.size);
+        finger.Tap(pressed.WorldPosition());
+        engine().RunFor(0.5);
+        ASSERT_EQ(library.currentGodIndex, tab);
+        const Box after = WorldBox(pressed, {}, pressed.drawable.size);
+        EXPECT_NEAR(after.right - after.left, before.right - before.left, 0.5f) << "the tab changed its size";
+        EXPECT_NEAR(after.top, before.top, 0.5f) << "the tab moved";
         // The headline, the cross, and each card's ability, value and pack.
         EXPECT_GE(CheckDownTheList(library, screen), 2 + 3 * 10);
     }
