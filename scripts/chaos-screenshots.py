@@ -4,7 +4,7 @@
 Usage (inside xvfb-run with a screen large enough, e.g. -screen 0 1920x2400x24):
     scripts/chaos-screenshots.py build/default/tessmoor OUTPUT_FOLDER [WxH ...]
 
-For each size and language: the chaos selection with half of the gods on cards (the Stone tab,
+For each size and language: the chaos selection with half of the gods on cards (the Desert tab,
 whose free gods wait in their places) and with all of them, from a stored chaos deck; the card
 library on its first tab and on the Snow tab.
 """
@@ -44,7 +44,7 @@ def shoot(binary, dims, keep):
                 game.click_target("constructedButton")
                 game.pause(1.5)
                 if filled == 18:
-                    game.click_target("TabStone")
+                    game.click_target("TabDesert")
                     game.pause(0.6)
                 keep(game.screenshot(), "%s-chaos-%s" % (name, state))
         with tw.Game(binary, size=(w, h), seed=seed(0), speed=2, args=("--language", language)) as game:

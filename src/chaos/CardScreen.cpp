@@ -152,6 +152,18 @@ ScreenLayout PlanLandscape(const ScreenMeasures& measures, float width, float to
 }
 } // namespace
 
+Node& MakeHeaderButton(Node& panel, const std::string& name, const std::string& sprite, Vec2 size,
+                       std::function<void()> onClick) {
+    return widgets::SpriteButton(panel.CreateChild(name + "Place"), name, sprite, {}, size, std::move(onClick),
+                                 menu_layer::kHeader);
+}
+
+void PlaceHeaderButton(Node& button, Vec3 at, float scale) {
+    Node& place = *button.Parent();
+    place.localPosition = at;
+    place.localScale = {scale, scale, 1};
+}
+
 ScreenLayout PlanScreen(const ScreenMeasures& measures, ScreenShape shape, float worldWidth, float panelTop) {
     return shape == ScreenShape::Landscape ? PlanLandscape(measures, worldWidth, panelTop)
                                            : PlanPortrait(measures, panelTop);
@@ -229,8 +241,7 @@ ScreenFrame MakeScreenFrame(Node& panel, float headlineFont, std::function<void(
 
     frame.headline =
         &widgets::Text(panel, "Headline", {}, headlineFont, "", menu_layer::kHeader, kPortraitHeadlineBox);
-    frame.closeButton = &widgets::SpriteButton(panel, "CloseButton", "buttonBase", {}, {kCloseSize, kCloseSize},
-                                               std::move(onClose), menu_layer::kHeader);
+    frame.closeButton = &MakeHeaderButton(panel, "CloseButton", "buttonBase", {kCloseSize, kCloseSize}, std::move(onClose));
     widgets::Text(*frame.closeButton, "Cross", {0, 4}, 70, "\u2715", menu_layer::kHeader + 2, {100, 100});
 
     frame.tabs = MakeKingdomTabs(panel, std::move(onTab));
@@ -256,12 +267,10 @@ void PlaceFrame(const ScreenFrame& frame, const ScreenLayout& l) {
     frame.headline->localPosition = l.headline;
     frame.headline->localScale = header;
     frame.headline->drawable.size = l.headlineBox;
-    frame.closeButton->localPosition = l.close;
-    frame.closeButton->localScale = header;
+    PlaceHeaderButton(*frame.closeButton, l.close, l.headerScale);
     for (int i = 0; i < kingdomTypeCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        frame.tabs.frames[k]->localPosition = l.tabs[k];
-        frame.tabs.frames[k]->localScale = header;
+        PlaceHeaderButton(*frame.tabs.frames[k], l.tabs[k], l.headerScale);
         frame.godSlots[k]->localPosition = l.gods[k];
         frame.godSlots[k]->localScale = {kGodScale * l.headerScale, kGodScale * l.headerScale, 1};
     }
@@ -315,9 +324,8 @@ KingdomTabs MakeKingdomTabs(Node& parent, std::function<void(int)> onTab) {
     KingdomTabs tabs;
     for (int i = 0; i < kingdomTypeCount; ++i) {
         const auto kingdom = static_cast<KingdomType>(i);
-        Node& frame = widgets::SpriteButton(
-            parent, "Tab" + std::string{ToString(kingdom)}, "buttonBase", {}, {kTabSize, kTabSize},
-            [onTab, i] { onTab(i); }, menu_layer::kHeader);
+        Node& frame = MakeHeaderButton(parent, "Tab" + std::string{ToString(kingdom)}, "buttonBase",
+                                       {kTabSize, kTabSize}, [onTab, i] { onTab(i); });
         // A tab sounds only when it changes what is shown.
         frame.GetComponent<Button>()->clickSound = false;
         Node& icon = widgets::Sprite(frame, "Icon", std::string{ToString(kingdom)} + "Icon", {}, {110, 110},

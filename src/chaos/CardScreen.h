@@ -123,6 +123,13 @@ ScreenFrame MakeScreenFrame(Node& panel, float headlineFont, std::function<void(
 // Puts the frame's parts where the layout says.
 void PlaceFrame(const ScreenFrame& frame, const ScreenLayout& layout);
 
+// A button of a screen's header, drawn on the header's layer. It stands in a place of its own
+// (a node named after it with "Place" appended), which the layout moves and scales, so that a
+// pressed button comes back to where and how large it is in the layout.
+Node& MakeHeaderButton(Node& panel, const std::string& name, const std::string& sprite, Vec2 size,
+                       std::function<void()> onClick);
+void PlaceHeaderButton(Node& button, Vec3 at, float scale);
+
 // Lays the list's cards out three to a row (card n in row n / 3), gives every card the
 // layout's shape and the rows their heights, and keeps the list scrolled to the same row.
 // In landscape the ability texts of all the cards share the largest size at which every one

@@ -1,8 +1,10 @@
 #pragma once
 // The card library: every card of the game, one kingdom at a time. For the chosen kingdom the
-// kingdom's six gods stand in a row at the top and its cards lie below, three to a row in a
-// scroll list, each with its god's value, its ability text in the current language with its
-// icons, and the pack it belongs to. Nothing here changes the game or the stored data.
+// kingdom's six gods stand in a row at the top (in a landscape window in a column on the left,
+// beside the list) and its cards lie three to a row in a scroll list, each with its god's
+// value, its ability text in the current language with its icons, and the pack it belongs
+// to. The screen follows the window's shape while it shows (CardScreen.h). Nothing here
+// changes the game or the stored data.
 #include "chaos/CardScreen.h"
 #include "core/CardData.h"
 #include "core/GameTypes.h"

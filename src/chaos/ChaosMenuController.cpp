@@ -41,8 +41,7 @@ ChaosMenuController& ChaosMenuController::Build(Node& parent) {
     ChaosMenuController& menu = BuildScreen<ChaosMenuController>(parent, Measures());
     Node& panel = menu.node();
 
-    menu.playButton = &widgets::SpriteButton(
-        panel, "PlayButton", "panelLight", {}, {560, 160}, [&menu] { menu.Play(); }, menu_layer::kHeader);
+    menu.playButton = &MakeHeaderButton(panel, "PlayButton", "panelLight", {560, 160}, [&menu] { menu.Play(); });
     menu.playButtonText = &widgets::Text(*menu.playButton, "Text", {0, 4}, 66, "", menu_layer::kHeader + 2, {480, 120});
 
     ChaosInteractionController& interaction = panel.AddComponent<ChaosInteractionController>();
@@ -60,8 +59,7 @@ void ChaosMenuController::Update(float) {
 void ChaosMenuController::Arrange() {
     const ScreenLayout layout = CurrentScreenLayout(Measures());
     PlaceFrame(frame, layout);
-    playButton->localPosition = layout.play;
-    playButton->localScale = {layout.headerScale, layout.headerScale, 1};
+    PlaceHeaderButton(*playButton, layout.play, layout.headerScale);
     PlaceListCards(*scrollUI, currentCardHolders, currentDisplayedCards, layout);
 }
 

@@ -9,6 +9,7 @@
 // follow the window too.
 #include "GeometryCheck.h"
 #include "chaos/CardsMenuController.h"
+#include "chaos/ChaosInteractionController.h"
 #include "chaos/ChaosMenuController.h"
 #include "core/Card.h"
 #include "core/HexTile.h"
@@ -16,6 +17,7 @@
 #include "core/view/CardUI.h"
 #include "core/view/HexTileUI.h"
 #include "persist/PersistentDataManager.h"
+#include "platform/TouchDriver.h"
 #include "shell/MainController.h"
 #include "ui/ScreenShape.h"
 #include "ui/ScrollView.h"
@@ -252,10 +254,18 @@ TEST_P(CardLibraryGeometryTest, TheLibraryIsWholeApartAndReadableOnEveryTab) {
     CardsMenuController& library = CardsMenuController::Build(*menu_);
     library.Display();
     engine().RunFor(1.0);
+    TouchDriver finger(engine());
     for (int tab = 0; tab < kingdomTypeCount; ++tab) {
         SCOPED_TRACE("tab " + std::to_string(tab));
-        library.UpdateGodsWithIndex(tab);
-        engine().RunFor(0.3);
+        // Tapped as a player taps it: once the press is over the tab is as large as it was.
+        const Node& pressed = *library.buttonFrames[static_cast<std::size_t>(tab)];
+        const Box before = WorldBox(pressed, {}, pressed.drawable.size);
+        finger.Tap(pressed.WorldPosition());
+        engine().RunFor(0.5);
+        ASSERT_EQ(library.currentGodIndex, tab);
+        const Box after = WorldBox(pressed, {}, pressed.drawable.size);
+        EXPECT_NEAR(after.right - after.left, before.right - before.left, 0.5f) << "the tab changed its size";
+        EXPECT_NEAR(after.top, before.top, 0.5f) << "the tab moved";
         // The headline, the cross, and each card's ability, value and pack.
         EXPECT_GE(CheckDownTheList(library, screen), 2 + 3 * 10);
     }
@@ -290,6 +300,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Tiny200x300", 200, 300, "English", false, 4000, 800},
                       ScreenCase{"VeryWide4000x800German", 4000, 800, "German", false, 200, 300}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A god carried while the window turns and dropped on nothing goes back to its place where the
+// new layout puts it.
+TEST_P(CardLibraryGeometryTest, AGodDroppedAfterTheWindowTurnedGoesToItsNewPlace) {
+    const ScreenCase screen = GetParam();
+    OpenMainMenu(screen);
+    ChaosMenuController& chaos = ChaosMenuController::Build(*menu_);
+    chaos.Display();
+    engine().RunFor(1.0);
+    HexTile& god = *chaos.godSelectionList[0].hexTile;
+    const Vec3 home = god.node().WorldPosition();
+    TouchDriver finger(engine());
+    finger.Began(home);
+    finger.Moved(home + Vec3{40, -40});
+    ASSERT_TRUE(chaos.interaction->isDraggingGod);
+    Resize(engine(), screen.otherWidth, screen.otherHeight);
+    const Vec3 moved = chaos.godSlots[0]->WorldPosition();
+    ASSERT_GT(std::fabs(moved.x - home.x) + std::fabs(moved.y - home.y), 50) << "the place moved";
+    // Released over the header's empty room, off every card.
+    finger.Ended(moved + Vec3{0, 1});
+    engine().RunFor(0.6);
+    EXPECT_EQ(god.node().Parent(), chaos.godSlots[0]);
+    EXPECT_NEAR(god.node().WorldPosition().x, moved.x, 0.5f);
+    EXPECT_NEAR(god.node().WorldPosition().y, moved.y, 0.5f);
+    EXPECT_FALSE(chaos.godSelectionList[0].currentCard);
+}
 
 // The main menu turned from a phone's shape to a tall one, to a broad one and back takes each
 // shape's adjustments as a menu built in it: on a tall window the title rises by 80, the
