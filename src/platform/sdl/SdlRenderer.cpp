@@ -145,6 +145,7 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
 
     frame_.Begin(CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot()),
                  ViewKey(camera, view, out));
+    calm_ = frame_.SameAsDrawn();
     if (!redraw && (frame_.SameAsDrawn() || (driftEnabled_ && OnlyDrifted(mapping)))) {
         frame_.End(false);
         return false;
@@ -209,6 +210,12 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
         }
     }
     presentParts_ = dirty_;
+    stats_.changedPixels = static_cast<double>(out.width) * out.height;
+    if (!dirty_.empty()) {
+        stats_.changedPixels = 0;
+        for (const SDL_Rect& part : dirty_)
+            stats_.changedPixels += static_cast<double>(part.w) * part.h;
+    }
     drawnSize_ = out;
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
@@ -321,6 +328,9 @@ bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
         MeasureNode(frame_.Nodes()[i], mapping);
         changed = changed || !frame_.WithinDrift(i);
     }
+    calm_ = frame_.OnlyDriftedFromDrawn();
+    for (std::size_t i = 0; i < frame_.Nodes().size() && calm_; ++i)
+        calm_ = frame_.AsDrawn(i) || frame_.WithinDrift(i, kCalmPixels, kCalmLevels);
     // A node that drifted too little stays as the picture shows it; in a frame that is drawn
     // anyway, only one that drifted less than half as far.
     for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
