@@ -4,9 +4,9 @@
 Usage (inside xvfb-run with a screen large enough, e.g. -screen 0 1920x2400x24):
     scripts/chaos-screenshots.py build/default/tessmoor OUTPUT_FOLDER [WxH ...]
 
-For each size: the chaos selection with no god on a card, half of them (the Stone tab, whose
-free gods wait in their places) and all of them, from a stored chaos deck; the card library
-on its first tab and on the Snow tab.
+For each size and language: the chaos selection with half of the gods on cards (the Desert tab,
+whose free gods wait in their places) and with all of them, from a stored chaos deck; the card
+library on its first tab and on the Snow tab.
 """
 import os
 import sys
@@ -14,7 +14,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
 import tessmoor_window as tw  # noqa: E402
 
-SIZES = ["1080x1920", "1600x900"]
+SIZES = ["800x600", "1600x900", "1080x1920"]
+LANGUAGES = ["English", "German"]
 # Every card but WaterCreature7 (16), spread over the places.
 CARDS = [c for c in range(64) if c != 16]
 
@@ -32,28 +33,29 @@ def seed(filled):
 
 def shoot(binary, dims, keep):
     w, h = dims
-    size = "%dx%d" % dims
-    for filled, name in ((0, "empty"), (18, "half"), (36, "full")):
-        with tw.Game(binary, size=(w, h), seed=seed(filled), speed=2) as game:
+    for language in LANGUAGES:
+        name = "%dx%d-%s" % (w, h, language)
+        for filled, state in ((18, "half"), (36, "full")):
+            with tw.Game(binary, size=(w, h), seed=seed(filled), speed=2, args=("--language", language)) as game:
+                game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
+                game.pause(1.5)
+                game.click_target("modesButton")
+                game.pause(1.0)
+                game.click_target("constructedButton")
+                game.pause(1.5)
+                if filled == 18:
+                    game.click_target("TabDesert")
+                    game.pause(0.6)
+                keep(game.screenshot(), "%s-chaos-%s" % (name, state))
+        with tw.Game(binary, size=(w, h), seed=seed(0), speed=2, args=("--language", language)) as game:
             game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
             game.pause(1.5)
-            game.click_target("modesButton")
-            game.pause(1.0)
-            game.click_target("constructedButton")
+            game.click_target("libraryButton")
             game.pause(1.5)
-            if filled == 18:
-                game.click_target("TabStone")
-                game.pause(0.6)
-            keep(game.screenshot(), "%s-chaos-%s" % (size, name))
-    with tw.Game(binary, size=(w, h), seed=seed(0), speed=2) as game:
-        game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
-        game.pause(1.5)
-        game.click_target("libraryButton")
-        game.pause(1.5)
-        keep(game.screenshot(), size + "-library-fire")
-        game.click_target("TabSnow")
-        game.pause(0.8)
-        keep(game.screenshot(), size + "-library-snow")
+            keep(game.screenshot(), name + "-library-fire")
+            game.click_target("TabSnow")
+            game.pause(0.8)
+            keep(game.screenshot(), name + "-library-snow")
 
 
 if __name__ == "__main__":

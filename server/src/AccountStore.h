@@ -60,6 +60,12 @@ struct SavedGameWriteOutcome {
     bool written = false;
     // The new version when written; else the stored one, if there is one.
     std::optional<SavedGameMetaData> current;
+
+    // The outcome of a write stored as `version`.
+    static SavedGameWriteOutcome Written(const SavedGameWriteData& w, int64_t version) {
+        return {true, SavedGameMetaData{w.name, version, w.description, w.progress, w.playedTimeMs, w.modified,
+                                        static_cast<int64_t>(w.data.size()), !w.cover.empty()}};
+    }
 };
 
 class AccountStore {

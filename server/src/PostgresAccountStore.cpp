@@ -396,16 +396,7 @@ public:
                     }
                     return outcome;
                 }
-                outcome.written = true;
-                outcome.current = SavedGameMetaData{w.name,
-                                                    Number(put.get(), 0, 0),
-                                                    w.description,
-                                                    w.progress,
-                                                    w.playedTimeMs,
-                                                    w.modified,
-                                                    static_cast<int64_t>(w.data.size()),
-                                                    !w.cover.empty()};
-                return outcome;
+                return SavedGameWriteOutcome::Written(w, Number(put.get(), 0, 0));
             });
         });
     }

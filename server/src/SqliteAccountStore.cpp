@@ -363,16 +363,7 @@ public:
                 put.BindBlob(w.cover);
             }
             put.Step();
-            outcome.written = true;
-            outcome.current = SavedGameMetaData{w.name,
-                                                stored + 1,
-                                                w.description,
-                                                w.progress,
-                                                w.playedTimeMs,
-                                                w.modified,
-                                                static_cast<int64_t>(w.data.size()),
-                                                !w.cover.empty()};
-            return outcome;
+            return SavedGameWriteOutcome::Written(w, stored + 1);
         });
     }
 

@@ -18,20 +18,37 @@
 #include "ui/UIUtility.h"
 #include "ui/Widgets.h"
 
+#include <algorithm>
+
 namespace tessmoor {
 using namespace card_screen;
 namespace {
-constexpr float kCardSpacing = 470;
-constexpr float kRowHeight = 570;
-constexpr float kListDrop = 740;
-constexpr float kListRise = 70;
 // Grey of the tabs not shown.
 constexpr Color kTabGrey{170 / 255.0f, 170 / 255.0f, 170 / 255.0f, 1};
 
 } // namespace
 
+const ScreenMeasures& CardsMenuController::Measures() {
+    static constexpr ScreenMeasures measures{.listDrop = 740, .listRise = 70, .rowHeight = 570, .cardY = 20,
+                                             .headlineFont = 64, .headlineHeight = 200, .packLabels = true};
+    return measures;
+}
+
 CardsMenuController& CardsMenuController::Build(Node& parent) {
-    return BuildScreen<CardsMenuController>(parent, kListDrop, kListRise, 64);
+    return BuildScreen<CardsMenuController>(parent, Measures());
+}
+
+void CardsMenuController::Update(float) {
+    if (view_.Changed())
+        Arrange();
+}
+
+void CardsMenuController::Arrange() {
+    const ScreenLayout layout = CurrentScreenLayout(Measures());
+    PlaceFrame(frame, layout);
+    PlaceListCards(*scrollUI, currentCardHolders, currentDisplayedCards, layout);
+    for (Node* label : packLabels)
+        label->localPosition.y = PackLabelY(layout.cardExtraHeight);
 }
 
 void CardsMenuController::Display() {
@@ -108,31 +125,23 @@ void CardsMenuController::UpdateGodsWithIndex(int godIndex) {
         currentDisplayedGods.push_back(&god);
     }
 
-    Node& firstRow = scrollUI->content->CreateChild("CardRow0");
-    firstRow.localPosition = {0, -0.5f * kRowHeight, 11};
-    currentCardHolders.push_back(&firstRow);
     Log::Write("Display " + std::to_string(cards.size()) + " cards for " + std::string{ToString(kingdom)});
+    // A first row even for a kingdom without cards.
+    const std::size_t rows = std::max<std::size_t>(1, (cards.size() + kCardsPerRow - 1) / kCardsPerRow);
+    for (std::size_t r = 0; r < rows; ++r)
+        currentCardHolders.push_back(&scrollUI->content->CreateChild("CardRow" + std::to_string(r)));
     for (std::size_t n = 0; n < cards.size(); ++n) {
-        const std::size_t rowIndex = n / kCardsPerRow;
-        if (rowIndex >= currentCardHolders.size()) {
-            Node& row = scrollUI->content->CreateChild("CardRow" + std::to_string(rowIndex));
-            row.localPosition = {0, -(static_cast<float>(rowIndex) + 0.5f) * kRowHeight, 11};
-            currentCardHolders.push_back(&row);
-        }
-        const auto column = static_cast<float>(n % kCardsPerRow);
-        Card& card = MakeListCard(*currentCardHolders[rowIndex], cards[n], {(column - 1) * kCardSpacing, 20, 11});
+        Card& card = MakeListCard(*currentCardHolders[n / kCardsPerRow], cards[n]);
         // The pack under the card.
-        Node& label = widgets::Sprite(card.node(), "PackLabel", "badge", {0, -CardUI::kCardSize.y / 2 - 30}, {230, 64},
-                                      menu_layer::kCard + 14);
+        Node& label = widgets::Sprite(card.node(), "PackLabel", "badge", {}, {230, 64}, menu_layer::kCard + 14);
         Node& text = widgets::Text(label, "Text", {0, 2}, 40, "", menu_layer::kCard + 15, {200, 54});
         const int32_t pack = cards[n]->cardPack;
         LocalizedText::Show(text, [pack] { return Localization::Get("library.pack") + " " + std::to_string(pack); });
         packLabels.push_back(&label);
         currentDisplayedCards.push_back(&card);
     }
-    scrollUI->contentHeight = static_cast<float>(currentCardHolders.size()) * kRowHeight + 20;
-    scrollUI->rowHalfHeight = kRowHeight / 2;
     scrollUI->SetScrollPosition(0);
+    Arrange();
 }
 
 void CardsMenuController::Close() {

@@ -1,8 +1,11 @@
 #pragma once
 // The card library: every card of the game, one kingdom at a time. For the chosen kingdom the
-// kingdom's six gods stand in a row at the top and its cards lie below, three to a row in a
-// scroll list, each with its god's value, its ability text in the current language with its
-// icons, and the pack it belongs to. Nothing here changes the game or the stored data.
+// kingdom's six gods stand in a row at the top (in a landscape window in a column on the left,
+// beside the list) and its cards lie three to a row in a scroll list, each with its god's
+// value, its ability text in the current language with its icons, and the pack it belongs
+// to. The screen follows the window's shape while it shows (CardScreen.h). Nothing here
+// changes the game or the stored data.
+#include "chaos/CardScreen.h"
 #include "core/CardData.h"
 #include "core/GameTypes.h"
 #include "platform/Component.h"
@@ -31,6 +34,9 @@ public:
     std::array<Node*, kingdomTypeCount> buttonIcons{};
     std::array<Node*, kingdomTypeCount> buttonFrames{};
 
+    // The screen's parts, laid out for the window's shape.
+    card_screen::ScreenFrame frame;
+
     // State.
     int currentGodIndex = -1;
     CardList allCards;
@@ -49,8 +55,16 @@ public:
     void UpdateGodsWithIndex(int godIndex);
     void Close();
 
+    // Follows the window: a new shape or size lays the screen out again.
+    void Update(float deltaTime) override;
+    // Lays the screen out for the window shown now.
+    void Arrange();
+
+    static const card_screen::ScreenMeasures& Measures();
+
 private:
     void ReturnShown();
+    card_screen::ViewWatch view_;
     bool closing_ = false;
 };
 

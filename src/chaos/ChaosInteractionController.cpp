@@ -193,7 +193,9 @@ Co ChaosInteractionController::CoResetDraggedGodPosition() {
         co_return;
     canDrag = false;
     ToggleDrag(false, 0.3f);
-    DoMove(god->node(), orgPosition, 0.3f).SetEase(Ease::InSine);
+    // Home is where the drag began, in its place's own space: a window turned meanwhile has
+    // moved the place, and the god goes where it stands now.
+    DoLocalMove(god->node(), Vec3{}, 0.3f).SetEase(Ease::InSine);
     co_await Wait(0.3f);
     chaosMenuController->scrollUI->vertical = true;
     if (HexTile* back = draggedHexTile.Get())

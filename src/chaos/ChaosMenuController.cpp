@@ -27,31 +27,40 @@
 
 namespace tessmoor {
 using namespace card_screen;
-namespace {
-constexpr float kCardSpacing = 470;
-constexpr float kRowHeight = 510;
-// Below the top edge: the top of the list, under the headline, the tabs and the god places.
-constexpr float kListDrop = 740;
-// Above the bottom edge: the play button, the bottom of the list.
-constexpr float kPlayRise = 130;
-constexpr float kListRise = 260;
 
-} // namespace
+const ScreenMeasures& ChaosMenuController::Measures() {
+    // Below the top edge the top of the list, under the headline, the tabs and the god places;
+    // above the bottom edge the play button and the bottom of the list. The headline is the
+    // screen's instructions, two sentences long.
+    static constexpr ScreenMeasures measures{.listDrop = 740, .listRise = 260, .rowHeight = 510, .cardY = 0,
+                                             .headlineFont = 50, .headlineHeight = 300, .playButton = true};
+    return measures;
+}
 
 ChaosMenuController& ChaosMenuController::Build(Node& parent) {
-    ChaosMenuController& menu = BuildScreen<ChaosMenuController>(parent, kListDrop, kListRise, 50);
+    ChaosMenuController& menu = BuildScreen<ChaosMenuController>(parent, Measures());
     Node& panel = menu.node();
-    const float bottom = PanelBottom();
 
-    menu.playButton = &widgets::SpriteButton(
-        panel, "PlayButton", "panelLight", {0, bottom + kPlayRise}, {560, 160}, [&menu] { menu.Play(); },
-        menu_layer::kHeader);
+    menu.playButton = &MakeHeaderButton(panel, "PlayButton", "panelLight", {560, 160}, [&menu] { menu.Play(); });
     menu.playButtonText = &widgets::Text(*menu.playButton, "Text", {0, 4}, 66, "", menu_layer::kHeader + 2, {480, 120});
 
     ChaosInteractionController& interaction = panel.AddComponent<ChaosInteractionController>();
     interaction.chaosMenuController = &menu;
     menu.interaction = &interaction;
+    menu.Arrange();
     return menu;
+}
+
+void ChaosMenuController::Update(float) {
+    if (view_.Changed())
+        Arrange();
+}
+
+void ChaosMenuController::Arrange() {
+    const ScreenLayout layout = CurrentScreenLayout(Measures());
+    PlaceFrame(frame, layout);
+    PlaceHeaderButton(*playButton, layout.play, layout.headerScale);
+    PlaceListCards(*scrollUI, currentCardHolders, currentDisplayedCards, layout);
 }
 
 void ChaosMenuController::Display() {
@@ -135,21 +144,13 @@ void ChaosMenuController::ReturnShownCards() {
 void ChaosMenuController::DisplayCards() {
     ReturnShownCards();
     Log::Write("Display " + std::to_string(allCards.size()) + " cards for " + std::to_string(currentGodIndex));
-    for (std::size_t n = 0; n < allCards.size(); ++n) {
-        const std::size_t rowIndex = n / kCardsPerRow;
-        if (rowIndex >= currentCardHolders.size()) {
-            Node& row = scrollUI->content->CreateChild("CardRow" + std::to_string(rowIndex));
-            row.localPosition = {0, -(static_cast<float>(rowIndex) + 0.5f) * kRowHeight, 11};
-            currentCardHolders.push_back(&row);
-        }
-        Node& row = *currentCardHolders[rowIndex];
-        const auto column = static_cast<float>(n % kCardsPerRow);
-        Card& card = MakeListCard(row, allCards[n], {(column - 1) * kCardSpacing, 0, 11});
-        currentDisplayedCards.push_back(&card);
-    }
-    scrollUI->contentHeight = static_cast<float>(currentCardHolders.size()) * kRowHeight + 20;
-    scrollUI->rowHalfHeight = kRowHeight / 2;
+    const std::size_t rows = (allCards.size() + kCardsPerRow - 1) / kCardsPerRow;
+    for (std::size_t r = 0; r < rows; ++r)
+        currentCardHolders.push_back(&scrollUI->content->CreateChild("CardRow" + std::to_string(r)));
+    for (std::size_t n = 0; n < allCards.size(); ++n)
+        currentDisplayedCards.push_back(&MakeListCard(*currentCardHolders[n / kCardsPerRow], allCards[n]));
     scrollUI->SetScrollPosition(0);
+    Arrange();
     currentSelectedCards.clear();
 }
 

@@ -7,6 +7,7 @@
 // The six kingdom tabs show the free gods of one kingdom in the six home places at the top;
 // gods on cards stay on their cards whatever tab is shown. The touch handler
 // (ChaosInteractionController) moves the gods.
+#include "chaos/CardScreen.h"
 #include "core/CardData.h"
 #include "core/GameTypes.h"
 #include "platform/Component.h"
@@ -50,6 +51,9 @@ public:
     std::array<Node*, kingdomTypeCount> buttonFrames{};
     ChaosInteractionController* interaction = nullptr;
 
+    // The screen's parts, laid out for the window's shape.
+    card_screen::ScreenFrame frame;
+
     // State.
     int currentGodIndex = -1;
     CardList allCards;
@@ -92,8 +96,16 @@ public:
     // Shows or hides a free god by the tab shown.
     void ShowFreeGod(GodSelectionInfo& place);
 
+    // Follows the window: a new shape or size lays the screen out again.
+    void Update(float deltaTime) override;
+    // Lays the screen out for the window shown now.
+    void Arrange();
+
+    static const card_screen::ScreenMeasures& Measures();
+
 private:
     void ReturnShownCards();
+    card_screen::ViewWatch view_;
     bool closing_ = false;
 };
 

@@ -266,7 +266,8 @@ void HighscoreMenuController::DisplayHighscore() {
         widgets::Text(line, "rankText", {-450, 0}, 46, RankText(entry.rank), L + 3, {160, 70}).color =
             widgets::kTextSoft;
         widgets::Text(line, "scoreText", {-230, 0}, 46, std::to_string(entry.score), L + 3, {260, 70});
-        Node& name = widgets::Text(line, "nameText", {220, 0}, 46, entry.name, L + 3, {640, 70});
+        Node& name = widgets::Text(line, "nameText", {220, 0}, 46, widgets::FitToWidth(entry.name, 46, 640), L + 3,
+                                   {640, 70});
         name.drawable.align = TextAlign::Left;
         resultItems.push_back(&line);
         y -= kLineHeight;

@@ -83,6 +83,8 @@ public:
     // headless game), a tween of a look with no callback of its own writes only its end value:
     // it still reads its start and ends in the same frame, so the field ends the same.
     void SetLooksSeen(bool seen) { looksSeen_ = seen; }
+    // Looks that only loop (a drift, a flicker) ask this and do not run when nobody sees them.
+    bool LooksSeen() const { return looksSeen_; }
     // The frame about to run; tweens made from now on first advance in the next one.
     void SetCurrentFrame(std::uint64_t frame) { currentFrame_ = frame; }
     void Update(float deltaTime);

@@ -49,7 +49,7 @@ CrossPromoGameListItemController& CrossPromoGameListItemController::Build(Node& 
         &widgets::Text(root, "gameNameText", {textX + textWidth / 2, 66}, 58, "", layer + 3, {textWidth, 80});
     item.gameNameText->drawable.align = TextAlign::Left;
     item.gameDescText =
-        &widgets::Text(root, "gameDescText", {textX + textWidth / 2, -44}, 40, "", layer + 3, {textWidth, 130});
+        &widgets::Text(root, "gameDescText", {textX + textWidth / 2, -44}, 48, "", layer + 3, {textWidth, 130});
     item.gameDescText->drawable.align = TextAlign::Left;
     item.gameDescText->color = widgets::kTextSoft;
     return item;

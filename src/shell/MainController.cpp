@@ -117,24 +117,6 @@ void MainController::OnStart() {
 }
 
 void MainController::ApplyLayout() {
-    const float ratio = UIUtility::GetScreenRatio();
-    const float offset = UIUtility::GetScreenOffset();
-    if (ratio >= 1.9f) {
-        // Tall screens: the title rises with its line, the buttons sink, and the task panel
-        // goes towards the bottom edge; the frame keeps fitting the buttons it holds.
-        titleUI->localPosition.y += 80;
-        LogoType->localPosition.y += 80;
-        mainUI->localPosition.y -= 120;
-        taskUI->localPosition.y -= offset * 0.3f;
-    }
-    // Other screens keep the title where it is: the weekly panel needs the room below it.
-    if (UIUtility::GetDeviceType() == UIUtility::DeviceType::Tablet) {
-        frame->drawable.size.x += 150;
-        for (Node* small : {smallFrame, smallFrameBg, smallFrameTask, smallFrameBgTask})
-            if (small)
-                small->drawable.size.x += 300;
-        trophyButton->localPosition.x += 125;
-    }
     const PersistentDataManager* data = PersistentDataManager::Instance();
     if (!data || !data->generalSaveData.hasShownTutorialIntroduction) {
         for (Node* hidden : {weeklyUI, highscoreButton, libraryButton, weeklyButton, taskUI})
@@ -142,9 +124,30 @@ void MainController::ApplyLayout() {
         playButton->localPosition.x = 0;
     }
     FlowButtons();
-    // The portrait arrangement, to go back to when a landscape window turns.
-    portrait_ = Current();
+    // The arrangement of the canvas' own shape, which the tall and broad windows adjust.
+    base_ = Current();
+    for (Node* small : {smallFrame, smallFrameBg, smallFrameTask, smallFrameBgTask})
+        if (small)
+            baseWidths_.push_back({small, small->drawable.size.x});
+    if (frame)
+        baseWidths_.push_back({frame, frame->drawable.size.x});
     FitToShape();
+}
+
+void MainController::AdjustPortrait(ScreenShape shape, float offset) {
+    portrait_ = base_;
+    if (shape == ScreenShape::TallPhone) {
+        // Tall screens: the title rises with its line, the buttons sink, and the task panel
+        // goes towards the bottom edge; the frame keeps fitting the buttons it holds.
+        portrait_.title.position.y += 80;
+        portrait_.subtitle.position.y += 80;
+        portrait_.buttons.position.y -= 120;
+        portrait_.tasks.position.y -= offset * 0.3f;
+    }
+    // Other screens keep the title where it is: the weekly panel needs the room below it.
+    // Broad screens widen the frames (the small buttons keep their places in the flow).
+    for (const auto& [node, width] : baseWidths_)
+        node->drawable.size.x = width + (shape != ScreenShape::Tablet ? 0 : node == frame ? 150 : 300);
 }
 
 void MainController::Update(float) { FitToShape(); }
@@ -210,21 +213,31 @@ MainController::Arrangement MainController::LandscapeArrangement(float width) co
 
 void MainController::FitToShape() {
     const Device::Screen screen = Device::CurrentScreen();
-    const bool landscape = ClassifyScreen(screen.width, screen.height) == ScreenShape::Landscape;
-    if (!landscape) {
-        if (landscape_)
+    const ScreenShape shape = ClassifyScreen(screen.width, screen.height);
+    const float offset = UIUtility::GetScreenOffset();
+    if (shape != ScreenShape::Landscape) {
+        // A window turned or stretched takes its shape's adjustments, as if the menu had been
+        // built in it.
+        if (!fitted_ || landscape_ || shape != fittedShape_ || offset != fittedOffset_) {
+            AdjustPortrait(shape, offset);
             Place(portrait_);
+        }
         landscape_ = false;
-        return;
+    } else {
+        // The world width the window shows, fitted as the camera fits it.
+        const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+        const float width = std::min(FitCanvas(w, h).orthographicHeight * w / h, kMaxViewWidth);
+        if (!fitted_ || !landscape_ || width != arrangedWidth_) {
+            // The landscape arrangement starts from the frames' own widths.
+            AdjustPortrait(shape, offset);
+            Place(LandscapeArrangement(width));
+        }
+        landscape_ = true;
+        arrangedWidth_ = width;
     }
-    // The world width the window shows, fitted as the camera fits it.
-    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-    const float width = std::min(FitCanvas(w, h).orthographicHeight * w / h, kMaxViewWidth);
-    if (landscape_ && width == arrangedWidth_)
-        return;
-    Place(LandscapeArrangement(width));
-    landscape_ = true;
-    arrangedWidth_ = width;
+    fitted_ = true;
+    fittedShape_ = shape;
+    fittedOffset_ = offset;
 }
 
 void MainController::FlowButtons() {

@@ -5,6 +5,10 @@
 // Before the tutorial has been shown only the play, modes and settings buttons are there.
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "ui/ScreenShape.h"
+
+#include <utility>
+#include <vector>
 
 namespace tessmoor {
 
@@ -89,10 +93,18 @@ private:
     void ApplyLayout();
     void FlowButtons();
     // Switches between the portrait arrangement and the landscape one as the window turns,
-    // and follows the width of a landscape window.
+    // follows the width of a landscape window, and gives a portrait window its shape's
+    // adjustments (tall: the parts spread over the height; broad: wider frames).
     void FitToShape();
+    void AdjustPortrait(ScreenShape shape, float offset);
+    // The arrangement and the frames' widths as built, before any shape's adjustments.
+    Arrangement base_;
+    std::vector<std::pair<Node*, float>> baseWidths_;
     Arrangement portrait_;
+    bool fitted_ = false;
     bool landscape_ = false;
+    ScreenShape fittedShape_ = ScreenShape::Phone;
+    float fittedOffset_ = 0;
     float arrangedWidth_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Node.h"
 #include "ui/Button.h"
 #include "ui/LocalizedText.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 #include "ui/Widgets.h"
 
@@ -65,7 +66,7 @@ Node& MakePanel(Node& parent, const std::string& name, Vec2 size, int order) {
     Node& veil = MakeSprite(panel, "veil", "veil", {0, 0}, {UIUtility::kBackdropWidth, 6000}, order);
     veil.collider = Collider2D{};
     veil.collider->size = {UIUtility::kBackdropWidth, 6000};
-    MakeSprite(panel, "menuFrame", "menuFrame", {0, 0}, size, order + 1);
+    PanelFit::Attach(panel, MakeSprite(panel, "menuFrame", "menuFrame", {0, 0}, size, order + 1));
     return panel;
 }
 

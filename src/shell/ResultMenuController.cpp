@@ -14,6 +14,7 @@
 #include "shell/MenuWidgets.h"
 #include "shell/TaskUIController.h"
 #include "ui/LayerManager.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 
 namespace tessmoor {
@@ -25,6 +26,34 @@ constexpr float kSlotSpacing = 190;
 Node& MakeSlot(Node& parent, const std::string& name, Vec3 position, Vec2 size, float fontSize) {
     Node& slot = menu::MakeSprite(parent, name, "badge", position, size, o + 2);
     return menu::MakeText(slot, "value", {0, 0, 0}, fontSize, "", o + 4, {size.x - 20, size.y - 16});
+}
+
+// In a landscape window the panel must be drawn larger for its task line to be read, and
+// the window's height is what limits it: the average and the best stand beside this game's
+// score, with their captions beside its caption, so that the panel is 340 units less tall.
+void PlaceForLandscape(Node& panel) {
+    constexpr float kHeight = 1560;
+    PanelFit::Arrangement a;
+    a.frameSize = {1560, kHeight};
+    const auto move = [&](const std::string& name, Vec3 at) {
+        if (Node* part = panel.FindChild(name))
+            a.moves.push_back({part, at});
+    };
+    move("resultText", {0, 650, 0});
+    move("scoreText", {0, 490, 0});
+    move("currentSlot", {0, 380, 0});
+    move("totalSlot", {-470, 380, 0});
+    move("highscoreSlot", {470, 380, 0});
+    move("setCaption", {0, 220, 0});
+    for (int i = 0; i < ScoreSet::kSize; ++i) {
+        const float x = (static_cast<float>(i) - 2.5f) * kSlotSpacing;
+        move("setSlot" + std::to_string(i), {x, 110, 0});
+        move("removeButton" + std::to_string(i), {x, -15, 0});
+    }
+    move("taskUI", {0, -260, 0});
+    move("restartButton", {-290, -590, 0});
+    move("quitButton", {290, -590, 0});
+    panel.GetComponent<PanelFit>()->SetLandscape(std::move(a));
 }
 
 void ShowSlot(Node* text, bool shown) {
@@ -84,6 +113,7 @@ ResultMenuController& ResultMenuController::Open(GameController& gc) {
     result.quitButtonText = &menu::ButtonLabel(
         menu::MakeButton(panel, "quitButton", {290, -740, 0}, "", [&result] { result.Quit(); }, o + 2, look));
     menu::SetPanelLayer(panel, o);
+    PlaceForLandscape(panel);
     result.Setup();
     return result;
 }

@@ -25,6 +25,12 @@ void ScrollView::SetScrollPosition(float position) {
     Apply();
 }
 
+void ScrollView::SetRestPosition(float y) {
+    restY_ = y;
+    restKnown_ = true;
+    Apply();
+}
+
 void ScrollView::StopMovement() {
     velocity_ = 0;
     tracking_ = false;

@@ -45,6 +45,9 @@ public:
     float ScrollPosition() const { return scroll_; }
     float MaxScroll() const;
     void SetScrollPosition(float position);
+    // Where the content stands at scroll position 0 (for a list whose window moves); the
+    // content takes its place at once, scrolled as before.
+    void SetRestPosition(float y);
     // A finger or the mouse is dragging the list, or a swipe still moves it.
     bool IsDragging() const { return dragging_; }
     bool IsMoving() const { return dragging_ || velocity_ != 0; }

@@ -1,8 +1,10 @@
 #include "ui/Widgets.h"
 
 #include "platform/Node.h"
+#include "platform/TextMarkup.h"
 #include "ui/Button.h"
 #include "ui/LocalizedText.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 
 namespace tessmoor::widgets {
@@ -72,7 +74,7 @@ Node& Panel(Node& parent, const std::string& name, Vec2 size, int order) {
     Node& veil = Sprite(panel, "veil", "veil", {0, 0}, {UIUtility::kBackdropWidth, 8000}, order);
     veil.collider = Collider2D{};
     veil.collider->size = {UIUtility::kBackdropWidth, 8000};
-    Sprite(panel, "menuFrame", "menuFrame", {0, 0}, size, order + 1);
+    PanelFit::Attach(panel, Sprite(panel, "menuFrame", "menuFrame", {0, 0}, size, order + 1));
     return panel;
 }
 
@@ -80,6 +82,23 @@ void ShiftLayers(Node& node, int by) {
     node.sortingOrder += by;
     for (const auto& child : node.Children())
         ShiftLayers(*child, by);
+}
+
+std::string FitToWidth(const std::string& text, float fontSize, float width) {
+    if (TextMeasure::PreferredSize(text, fontSize).x <= width)
+        return text;
+    constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+    std::string cut = text;
+    while (!cut.empty()) {
+        // Drop one letter, never half of one.
+        std::size_t end = cut.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80)
+            --end;
+        cut.resize(end);
+        if (TextMeasure::PreferredSize(cut + std::string(kEllipsis), fontSize).x <= width)
+            break;
+    }
+    return cut + std::string(kEllipsis);
 }
 
 } // namespace tessmoor::widgets

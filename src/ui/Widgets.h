@@ -49,6 +49,10 @@ Node& Label(Node& button);
 // "menuFrame" of `size`, at the panel's centre.
 Node& Panel(Node& parent, const std::string& name, Vec2 size, int order);
 
+// The text as it fits on one line of that width at that font size: whole when it fits, else
+// cut at a letter and ended with "…". A name is shown so rather than shrunk past reading.
+std::string FitToWidth(const std::string& text, float fontSize, float width);
+
 // Moves the drawing order of a whole subtree by `by`.
 void ShiftLayers(Node& node, int by);
 

@@ -7,6 +7,7 @@
 #include "ui/TextInputField.h"
 #include "weekly/InternetUtility.h"
 #include "weekly/PlayerIdentity.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 #include "weekly/WeeklyScreenLook.h"
 
@@ -45,6 +46,7 @@ UsernameMenuController& UsernameMenuController::Build(Node& parent, InternetUtil
     look::BlockInputBehind(root, kLayer - 1);
     Node& canvas = look::Panel(root, "Canvas", {}, {1300, 900}, kLayer, "menuFrame");
     menu.canvas = &canvas;
+    PanelFit::Attach(root, canvas);
     menu.descText = &look::Text(canvas, "DescText", {0, 300}, {1150, 200}, 52, kLayer + 1);
     menu.textInput = &TextInputField::Build(canvas, {1100, 130}, kLayer + 1);
     menu.textInput->node().localPosition = {0, 90};

@@ -5,6 +5,7 @@
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/WeeklyRankedListController.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 #include "weekly/WeeklyScreenLook.h"
 
@@ -26,6 +27,15 @@ WeeklyChallengeLeaderboardMenuController& WeeklyChallengeLeaderboardMenuControll
     look::MakeButton(canvas, "Close", {0, -900}, {420, 130}, kLayer + 1, look::kPanelButtonTag, [&menu] {
         menu.Quit();
     }).label->drawable.text = Localization::Get("button.ok");
+    // A landscape window: the headline and the button in a column left of the list, so that
+    // the panel is less tall and can be drawn large enough for the day scores to be read.
+    PanelFit::Attach(root, canvas)
+        .SetLandscape({{2180, 1560},
+                       {{menu.resultText, {-660, 250, 0}, {740, 400}},
+                        {canvas.FindChild("Close"), {-660, -400, 0}},
+                        {&menu.scrollUI->node(), {450, 0, 0}},
+                        {menu.loadText, {450, 250, 0}},
+                        {menu.playerLoadText, {450, -598, 0}}}});
     return menu;
 }
 

@@ -14,6 +14,7 @@
 #include "weekly/PlayerIdentity.h"
 #include "weekly/WeeklyChallengeManager.h"
 #include "weekly/WeeklyRankedListController.h"
+#include "ui/PanelFit.h"
 #include "ui/UIUtility.h"
 #include "weekly/WeeklyScreenLook.h"
 
@@ -35,6 +36,15 @@ WeeklyChallengeResultMenuController& WeeklyChallengeResultMenuController::Build(
     auto done = look::MakeButton(canvas, "DoneButton", {0, -900}, {460, 140}, kLayer + 1, look::kPanelButtonTag,
                                  [&menu] { menu.Quit(); });
     menu.doneButtonText = done.label;
+    // A landscape window: the headline, the score and the button in a column left of the
+    // list, so that the panel is less tall and can be drawn larger.
+    PanelFit::Attach(root, canvas)
+        .SetLandscape({{2180, 1400},
+                       {{menu.resultText, {-660, 300, 0}, {740, 200}},
+                        {menu.scoreText, {-660, 80, 0}},
+                        {done.node, {-660, -350, 0}},
+                        {&menu.scrollUI->node(), {450, 0, 0}},
+                        {menu.loadText, {450, 200, 0}}}});
     return menu;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Localization.h"
 #include "platform/Node.h"
 #include "ui/LocalizedText.h"
+#include "ui/Widgets.h"
 #include "weekly/WeeklyScreenLook.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ void WeeklyChallengeLeaderboardItemController::Show(const RankedLine& line, bool
                                                      bool own) {
     rankText->drawable.text = RankText(line.rank);
     scoreText->drawable.text = std::to_string(ScoreOf(*line.entry));
-    usernameText->drawable.text = look::PlainText(line.entry->username);
+    usernameText->drawable.text = widgets::FitToWidth(look::PlainText(line.entry->username),
+                                                   usernameText->drawable.fontSize, usernameText->drawable.size.x);
     const Color ink = own ? look::kOwnLine : look::kInk;
     rankText->color = scoreText->color = usernameText->color = ink;
     checkedMark->SetActive(line.entry->checked == "1");

@@ -3,8 +3,9 @@
 
 Usage: shell_flow_test.py PATH_TO_TESSMOOR (inside xvfb-run, xdotool and openbox on PATH).
 
-A fresh player: splash, main menu, play, a whole game played with the mouse in a landscape
-window (the board beside the draft), the window turned to portrait and back to landscape
+A fresh player: splash, main menu turned tall (its buttons sink) and landscape, the card library
+opened in the landscape window and turned portrait while it shows, play, a whole game played with
+the mouse in a landscape window (the board beside the draft), the window turned to portrait and back to landscape
 mid-game, the result screen with the score and the set, restart, pause (Escape closes it), save and quit, the main
 menu, play again: the saved-game dialog (Escape closes it), continue restores the game; back
 in the main menu the settings (Escape closes them), the language menu and German: the main
@@ -23,6 +24,8 @@ import tessmoor_window as tw  # noqa: E402
 BINARY = None
 SIZE = (600, 900)
 LANDSCAPE = (1280, 720)
+# Twice as tall as wide: the main menu's buttons sink by 120 world units.
+TALL = (450, 900)
 BAND = (12, 12, 16)
 # The game's animations run three times as fast as the clock: a whole game takes a third of the time.
 SPEED = 3
@@ -80,6 +83,31 @@ class WholeRoad(unittest.TestCase):
         self.wait_menu(splash)
         menu = game.screenshot()
         self.assertTrue(menu.has_text("Play") and menu.has_text("Modes"), menu.texts)
+
+        # Turned tall while the menu shows, the buttons sink by 120, as on a menu built tall.
+        game.resize(*TALL)
+        self.assertAlmostEqual(game.screenshot().targets["playButton"][1],
+                               menu.targets["playButton"][1] - 120, delta=2)
+
+        # The card library in the landscape window: the tabs stand in a column on the left, three
+        # to a row; turned portrait while it shows, the six stand in one row across the top.
+        game.resize(*LANDSCAPE)
+        start = game.mark()
+        game.click_target("libraryButton")
+        game.wait_for(r"^Main menu: cards$", start, 5)
+        game.pause(0.8)
+        library = game.screenshot()
+        self.assertTrue(library.has_text("Card library") and library.has_text("Pack 1"), library.texts)
+        fire, wood = library.targets["TabFire"], library.targets["TabWood"]
+        self.assertLess(fire[0], -500, "the tabs stand on the left")
+        self.assertLess(wood[1], fire[1], "the last tab is on the second row")
+        game.resize(*SIZE)
+        turned = game.screenshot().targets
+        self.assertEqual(turned["TabFire"][1], turned["TabWood"][1], "one row of tabs")
+        self.assertLess(turned["TabFire"][0], 0)
+        self.assertGreater(turned["TabWood"][0], 0)
+        self.escape_and_see(r"^Back: CardsMenu$")
+        game.pause(1.0)
 
         # Play in a landscape window: a whole normal game with the board left of the draft; the
         # window turns to portrait after the third placement and back after the sixth.

@@ -4,121 +4,29 @@
 // every text fits its box and its box its frame; from 800 x 600 up every text is at least
 // 12 real pixels high, and so would every ability text be on these cards; and tall windows
 // leave no wide empty band across the view.
+#include "GeometryCheck.h"
 #include "core/BoardController.h"
 #include "core/Card.h"
 #include "core/DraftController.h"
 #include "core/GameController.h"
 #include "core/HexTile.h"
 #include "core/ManaGemController.h"
+#include "core/SceneNames.h"
 #include "core/view/CardUI.h"
 #include "core/view/HexTileUI.h"
 #include "core/view/UIController.h"
-#include "core/SceneNames.h"
 #include "persist/PersistentDataManager.h"
-#include "platform/Device.h"
-#include "platform/Engine.h"
-#include "platform/Assets.h"
-#include "platform/Localization.h"
-#include "platform/Node.h"
-#include "platform/PreferenceStore.h"
-#include "platform/TextMarkup.h"
-#include "platform/sdl/CanvasFit.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "sim/SimGame.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace tessmoor {
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr float kMinTextPixels = 12;
-// World units of slack for edges that meet exactly.
-constexpr float kSlack = 1;
-
-struct Box {
-    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
-    bool Empty() const { return left > right; }
-    void Add(Vec2 p) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
-    void Include(const Box& o) {
-        if (!o.Empty()) {
-            Add(Vec2{o.left, o.bottom});
-            Add(Vec2{o.right, o.top});
-        }
-    }
-    bool Overlaps(const Box& o) const {
-        return left < o.right - kSlack && o.left < right - kSlack && bottom < o.top - kSlack &&
-               o.bottom < top - kSlack;
-    }
-    bool Inside(const Box& o) const {
-        return left >= o.left - kSlack && right <= o.right + kSlack && bottom >= o.bottom - kSlack &&
-               top <= o.top + kSlack;
-    }
-    std::string Text() const {
-        std::ostringstream s;
-        s << "[" << left << ".." << right << "] x [" << bottom << ".." << top << "]";
-        return s.str();
-    }
-};
-
-// The world box of a local rectangle of the node.
-Box WorldBox(const Node& node, Vec2 centre, Vec2 size) {
-    Box box;
-    const Affine2 m = node.WorldMatrix();
-    for (float sx : {-0.5f, 0.5f})
-        for (float sy : {-0.5f, 0.5f})
-            box.Add(m.Apply({centre.x + sx * size.x, centre.y + sy * size.y}));
-    return box;
-}
-
-bool Shows(const Node& node) {
-    return node.ActiveInHierarchy() && node.WorldColor().a > 0.01f &&
-           (node.drawable.kind == DrawKind::Sprite ||
-            (node.drawable.kind == DrawKind::Text && !node.drawable.text.empty()));
-}
-
-void Collect(const Node& node, std::vector<const Node*>& out) {
-    if (!node.ActiveInHierarchy())
-        return;
-    if (Shows(node))
-        out.push_back(&node);
-    for (const auto& child : node.Children())
-        Collect(*child, out);
-}
-
-Box Drawn(const Node& node) {
-    std::vector<const Node*> parts;
-    Collect(node, parts);
-    Box box;
-    for (const Node* part : parts)
-        box.Include(WorldBox(*part, {}, part->drawable.size));
-    return box;
-}
-
-std::string PathOf(const Node& node) {
-    std::string path = node.Name();
-    for (const Node* p = node.Parent(); p && p->Parent(); p = p->Parent())
-        path = p->Name() + "/" + path;
-    return path;
-}
-
-float VerticalScale(const Node& node) {
-    const Affine2 m = node.WorldMatrix();
-    return std::sqrt(m.b * m.b + m.d * m.d);
-}
+using namespace geometry;
 
 struct ScreenCase {
     const char* name;
@@ -130,63 +38,12 @@ struct ScreenCase {
     float largestEmptyBand = 0;
 };
 
-class GameLayoutGeometryTest : public ::testing::TestWithParam<ScreenCase> {
+class GameLayoutGeometryTest : public OffscreenTextTest<::testing::TestWithParam<ScreenCase>> {
 protected:
-    // A headless game in the case's window, with the game's texts loaded as the window has
-    // them; the stored preferences start empty.
     static sim::Options OptionsFor(const ScreenCase& screen) {
-        Preferences::Use(nullptr);
-        sim::Options options;
-        options.command = "play";
-        options.screenWidth = screen.width;
-        options.screenHeight = screen.height;
-        options.screenDpi = 96;
-        options.language = screen.language;
-        Assets::SetRoot(TESSMOOR_ASSET_DIR);
-        EXPECT_TRUE(Localization::Load().ok());
-        return options;
+        return WindowOptions("play", screen.width, screen.height, screen.language);
     }
-
-    void SetUp() override {
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        target_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(target_, nullptr);
-        // The renderer puts its text measure in place for as long as it lives.
-        auto renderer = SdlRenderer::CreateOffscreen(target_, kFont);
-        ASSERT_TRUE(renderer.ok()) << renderer.error();
-        renderer_ = std::move(renderer).value();
-    }
-    void TearDown() override {
-        Localization::SetCurrentLanguage("English");
-        renderer_.reset();
-        SDL_FreeSurface(target_);
-        TTF_Quit();
-    }
-
-    SDL_Surface* target_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
 };
-
-// The frame a text must stay inside: the sprite it stands on, or for a card's ability text
-// the card's face.
-const Node* FrameOf(const Node& text) {
-    if (text.Name() == "AbilityText" && text.Parent())
-        return text.Parent()->FindChild("Background");
-    const Node* parent = text.Parent();
-    return parent && parent->drawable.kind == DrawKind::Sprite ? parent : nullptr;
-}
-
-// The local box the text's letters take, by its alignment in its own box.
-Box LettersBox(const Node& text) {
-    const Drawable& d = text.drawable;
-    const Vec2 needed = TextMeasure::PreferredSize(d.text, d.fontSize, d.wrap ? d.size.x : 0);
-    float x = 0;
-    if (d.align == TextAlign::Left)
-        x = -d.size.x / 2 + needed.x / 2;
-    else if (d.align == TextAlign::Right)
-        x = d.size.x / 2 - needed.x / 2;
-    return WorldBox(text, {x, 0}, needed);
-}
 
 TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
     const ScreenCase screen = GetParam();
@@ -198,15 +55,9 @@ TEST_P(GameLayoutGeometryTest, EverythingOnScreenInsideItsFrameAndReadable) {
     // The start settles the stored language; the case's is put in place after it.
     ASSERT_TRUE(Localization::SetCurrentLanguage(screen.language));
 
-    // What the window shows, worked out from its shape: at least the canvas' 1536 x 2272,
-    // across the whole window up to 5680 units.
-    const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-    const float shownHeight = std::max(2272.0f, 1536.0f * h / w);
-    const float shownWidth = std::min(shownHeight * w / h, 5680.0f);
-    const float pixelsPerUnit = h / shownHeight;
-    Box visible;
-    visible.Add({-shownWidth / 2, -shownHeight / 2});
-    visible.Add({shownWidth / 2, shownHeight / 2});
+    const float h = static_cast<float>(screen.height);
+    const float pixelsPerUnit = PixelsPerUnit(screen.width, screen.height);
+    const Box visible = ShownBy(screen.width, screen.height);
 
     for (int turn = 0; turn < 3; ++turn) {
         // The deal and the board's pop-in are over within 4 s.
@@ -371,53 +222,6 @@ INSTANTIATE_TEST_SUITE_P(
 // landscape window turned portrait gets the portrait column back, and turned back the
 // landscape arrangement.
 class MainMenuGeometryTest : public GameLayoutGeometryTest {};
-
-struct MenuText {
-    std::string path, text;
-    Box letters;
-    // How high it is drawn: a text fitted to its box is drawn smaller, in steps of 8 %,
-    // until its lines fit.
-    float pixels;
-};
-
-// The main menu's drawn texts, measured for a window of that size.
-std::vector<MenuText> MenuTexts(const Node& menu, int width, int height) {
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const float pixelsPerUnit = h / std::max(2272.0f, 1536.0f * h / w);
-    std::vector<const Node*> parts;
-    Collect(menu, parts);
-    std::vector<MenuText> texts;
-    for (const Node* part : parts)
-        if (const Drawable& d = part->drawable; d.kind == DrawKind::Text) {
-            float size = d.fontSize;
-            for (int step = 0; d.shrinkToFit && step < 12; ++step) {
-                const Vec2 needed = TextMeasure::PreferredSize(d.text, size, d.wrap ? d.size.x : 0);
-                if (needed.y <= d.size.y + kSlack && (!d.wrap || needed.x <= d.size.x + kSlack))
-                    break;
-                size *= 0.92f;
-            }
-            texts.push_back({PathOf(*part), d.text, LettersBox(*part), size * VerticalScale(*part) * pixelsPerUnit});
-        }
-    return texts;
-}
-
-Box ShownBy(int width, int height) {
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const float shownHeight = std::max(2272.0f, 1536.0f * h / w);
-    const float shownWidth = std::min(shownHeight * w / h, 5680.0f);
-    Box visible;
-    visible.Add({-shownWidth / 2, -shownHeight / 2});
-    visible.Add({shownWidth / 2, shownHeight / 2});
-    return visible;
-}
-
-void Resize(Engine& engine, int width, int height) {
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    Device::SetScreen({width, height, 96});
-    engine.camera().SetScreenSize(w, h);
-    engine.camera().SetOrthographicHeight(FitCanvas(w, h).orthographicHeight);
-    engine.RunFor(0.2);
-}
 
 TEST_P(MainMenuGeometryTest, EveryTextInsideTheWindowAndReadable) {
     const ScreenCase screen = GetParam();

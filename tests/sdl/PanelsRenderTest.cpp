@@ -15,6 +15,7 @@
 #include "shell/CrossPromoUIController.h"
 #include "shell/LanguageMenuController.h"
 #include "shell/SettingsMenuController.h"
+#include "support/TableHttp.h"
 #include "support/TempFolder.h"
 #include "ui/Slider.h"
 #include "weekly/InternetUtility.h"
@@ -32,35 +33,6 @@ namespace tessmoor {
 namespace {
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::string ReadSource(const std::string& relative) {
-    std::ifstream in(std::string(TESSMOOR_ASSET_DIR) + "/../" + relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Answers requests at once from a table, as the web service would.
-class TableHttp : public HttpBackend {
-public:
-    explicit TableHttp(std::map<std::string, std::string> answers) : answers_(std::move(answers)) {}
-    void Begin(std::shared_ptr<HttpRequest> request) override { pending_.push_back(std::move(request)); }
-    void Advance() override {
-        for (auto& r : pending_) {
-            const std::string path = r->url.substr(InternetUtility::BaseAddress().size());
-            auto it = answers_.find(path);
-            r->transferred = true;
-            r->status = it == answers_.end() ? 404 : 200;
-            r->response = it == answers_.end() ? "" : it->second;
-            r->done = true;
-        }
-        pending_.clear();
-    }
-
-private:
-    std::map<std::string, std::string> answers_;
-    std::vector<std::shared_ptr<HttpRequest>> pending_;
-};
 
 struct Shape {
     int width, height;

@@ -1,70 +1,21 @@
 // At every step of the tutorial, on phones, a tablet and a desktop window: what an arrow
 // points at is on screen, and no bubble covers it. The bubbles are sized by the window's
 // own text renderer, so their heights are those the player sees.
+#include "GeometryCheck.h"
 #include "core/GameController.h"
-#include "platform/Node.h"
-#include "platform/PreferenceStore.h"
-#include "platform/sdl/CanvasFit.h"
-#include "platform/sdl/SdlRenderer.h"
-#include "sim/SimGame.h"
 #include "sim/SimTutorial.h"
 #include "tutorial/TutorialArrowController.h"
 #include "tutorial/TutorialBubbleController.h"
 #include "tutorial/TutorialController.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <algorithm>
 #include <gtest/gtest.h>
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace tessmoor {
 namespace {
 
-struct Box {
-    float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
-    bool Empty() const { return left > right; }
-    void Add(Vec2 p) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
-    bool Overlaps(const Box& o) const {
-        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
-    }
-    bool Inside(const Box& o) const {
-        return left >= o.left && right <= o.right && bottom >= o.bottom && top <= o.top;
-    }
-    std::string Text() const {
-        std::ostringstream s;
-        s << "[" << left << ".." << right << "] x [" << bottom << ".." << top << "]";
-        return s.str();
-    }
-};
-
-// The world box of everything the node and its active children draw.
-void AddDrawn(const Node& node, Box& box) {
-    if (!node.ActiveInHierarchy())
-        return;
-    if (node.drawable.kind == DrawKind::Sprite || node.drawable.kind == DrawKind::Text) {
-        const Affine2 m = node.WorldMatrix();
-        const Vec2 half{node.drawable.size.x / 2, node.drawable.size.y / 2};
-        for (Vec2 corner : {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{-half.x, half.y}, Vec2{half.x, half.y}})
-            box.Add(m.Apply(corner));
-    }
-    for (const auto& child : node.Children())
-        AddDrawn(*child, box);
-}
-
-Box Drawn(const Node& node) {
-    Box box;
-    AddDrawn(node, box);
-    return box;
-}
+using namespace geometry;
 
 struct ScreenCase {
     const char* name;
@@ -73,50 +24,17 @@ struct ScreenCase {
     const char* language;
 };
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-class TutorialLayoutTest : public ::testing::TestWithParam<ScreenCase> {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-        target_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(target_, nullptr);
-        // The renderer puts its text measure in place for as long as it lives.
-        auto renderer = SdlRenderer::CreateOffscreen(target_, kFont);
-        ASSERT_TRUE(renderer.ok()) << renderer.error();
-        renderer_ = std::move(renderer).value();
-    }
-    void TearDown() override {
-        renderer_.reset();
-        SDL_FreeSurface(target_);
-        TTF_Quit();
-    }
-
-    SDL_Surface* target_ = nullptr;
-    std::unique_ptr<SdlRenderer> renderer_;
-};
+class TutorialLayoutTest : public OffscreenTextTest<::testing::TestWithParam<ScreenCase>> {};
 
 TEST_P(TutorialLayoutTest, ArrowTargetsAreOnScreenAndUncovered) {
     const ScreenCase screen = GetParam();
-    Preferences::Use(nullptr);
-    sim::Options options;
-    options.command = "tutorial";
-    options.screenWidth = screen.width;
-    options.screenHeight = screen.height;
-    options.screenDpi = screen.dpi;
-    options.language = screen.language;
+    const sim::Options options =
+        WindowOptions("tutorial", screen.width, screen.height, screen.language, screen.dpi);
     sim::SimGame game(options, 11);
     auto booted = game.Boot();
     ASSERT_TRUE(booted.ok()) << booted.error();
 
-    // The camera shows at least the canvas' 1536 units of width and 2272 of height: more
-    // height on a screen taller than the canvas' shape, more width (up to the view's
-    // limit) on a broader one.
-    const float shownHeight = std::max(2272.0f, 1536.0f * screen.height / screen.width);
-    const float shownWidth = std::min(shownHeight * screen.width / screen.height, kMaxViewWidth);
-    Box visible;
-    visible.Add({-shownWidth / 2, -shownHeight / 2});
-    visible.Add({shownWidth / 2, shownHeight / 2});
+    const Box visible = ShownBy(screen.width, screen.height);
 
     int arrowsChecked = 0;
     float firstBubbleHeight = 0;

@@ -206,6 +206,8 @@ void StartFloat(Node& node) {
 }
 
 void FloatMotion::Begin(Node& anchor) {
+    if (!Engine::Get().tweens().LooksSeen())
+        return;
     Start(CoFloat(Handle<Node>(&anchor)));
 }
 
@@ -222,6 +224,8 @@ Co FloatMotion::CoFloat(Handle<Node> anchor) {
 }
 
 void Flicker::OnStart() {
+    if (!Engine::Get().tweens().LooksSeen())
+        return;
     Start(CoFlicker());
 }
 

@@ -42,7 +42,9 @@ public:
     bool bouncing = false;
 };
 
-// The slow drift of an idle tile or crystal, on the anchor StartFloat made for it.
+// The slow drift of an idle tile or crystal, on the anchor StartFloat made for it. Where
+// nobody sees the looks (the headless game) the anchor stays where it is: the drift would
+// only wake the virtual clock for nothing.
 class FloatMotion : public Component {
 public:
     void Begin(Node& anchor);
@@ -52,7 +54,8 @@ private:
 };
 
 // A light that flickers: it fades to a random low opacity, then to a random high one,
-// each over a random 0.45 to 0.8 s, for as long as it lives.
+// each over a random 0.45 to 0.8 s, for as long as it lives; where nobody sees the looks
+// it keeps the opacity it has.
 class Flicker : public Component {
 public:
     bool hasMinMax = false;

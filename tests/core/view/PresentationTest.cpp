@@ -232,6 +232,41 @@ TEST(ScreenShape, AWindowIsJudgedByItsPixels) {
         EXPECT_EQ(ClassifyScreen(c.width, c.height), c.shape) << c.width << "x" << c.height;
 }
 
+// The drift of idle tiles and the flicker of lights are looks only: they run where the looks
+// are seen and stand still in a headless game, where nobody sees them.
+TEST_F(PresentationTest, DriftAndFlickerRunOnlyWhereTheLooksAreSeen) {
+    for (const bool seen : {true, false}) {
+        SCOPED_TRACE(seen ? "seen" : "headless");
+        engine.tweens().SetLooksSeen(seen);
+        Node& parent = engine.scenes().SceneRoot().CreateChild("parent");
+        Node& tile = parent.CreateChild("tile");
+        tile.localPosition = {40, 60, 0};
+        StartFloat(tile);
+        Node& light = parent.CreateChild("light");
+        light.color.a = 1;
+        light.AddComponent<Flicker>();
+        Node* anchor = tile.Parent();
+        ASSERT_NE(anchor, &parent);
+        float farthest = 0, lowestAlpha = 1;
+        for (int frame = 0; frame < 240; ++frame) { // four seconds
+            engine.RunFrame(1.0f / 60);
+            farthest = std::max(farthest, std::fabs(anchor->localPosition.y - 60));
+            lowestAlpha = std::min(lowestAlpha, light.color.a);
+        }
+        // The drift goes 3 to 7 units each way; the light fades to 0.8 or lower.
+        EXPECT_EQ(anchor->localPosition.x, 40);
+        if (seen) {
+            EXPECT_GT(farthest, 1.0f);
+            EXPECT_LE(lowestAlpha, 0.8f);
+        } else {
+            EXPECT_EQ(farthest, 0.0f);
+            EXPECT_EQ(lowestAlpha, 1.0f);
+        }
+        Engine::DestroyImmediate(parent.DetachFromParent());
+    }
+    engine.tweens().SetLooksSeen(true);
+}
+
 } // namespace
 } // namespace tessmoor
 
