@@ -33,6 +33,13 @@ std::uint64_t ViewKey(const Camera& camera, const SDL_Rect& view, WindowSize out
                                   static_cast<double>(out.height)});
 }
 
+// The pixels the union of two rectangles covers beyond those the two cover apart.
+double UnionGrowth(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect both;
+    SDL_UnionRect(&a, &b, &both);
+    return static_cast<double>(both.w) * both.h - static_cast<double>(a.w) * a.h - static_cast<double>(b.w) * b.h;
+}
+
 // Scale of the node's local y axis in world units, which sets a text's height.
 float VerticalScale(const Affine2& m) { return std::sqrt(m.b * m.b + m.d * m.d); }
 
@@ -237,9 +244,11 @@ bool SdlRenderer::PlanChangedParts(WindowSize out) {
         if (x1 <= x0 || y1 <= y0)
             continue;
         SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
-        // Rectangles that overlap become one, so that no pixel is drawn twice.
+        // Two rectangles become one where that draws no more pixels than both do apart
+        // (one inside the other, or overlapping much). Others may overlap: each part is drawn
+        // whole from the back up, so a pixel in two of them is just drawn twice.
         for (std::size_t k = 0; k < dirty_.size();) {
-            if (SDL_HasIntersection(&part, &dirty_[k])) {
+            if (UnionGrowth(part, dirty_[k]) <= 0) {
                 SDL_UnionRect(&part, &dirty_[k], &part);
                 dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(k));
                 k = 0;
@@ -249,11 +258,23 @@ bool SdlRenderer::PlanChangedParts(WindowSize out) {
         }
         dirty_.push_back(part);
     }
-    if (dirty_.size() > kMostChangedParts) {
+    // Too many parts: the two whose union adds the fewest pixels become one, until few are
+    // left; a great many go into one at once.
+    if (dirty_.size() > 4 * kMostChangedParts) {
         SDL_Rect all = dirty_[0];
         for (const SDL_Rect& part : dirty_)
             SDL_UnionRect(&all, &part, &all);
         dirty_ = {all};
+    }
+    while (dirty_.size() > kMostChangedParts) {
+        std::size_t a = 0, b = 1;
+        double least = UnionGrowth(dirty_[0], dirty_[1]);
+        for (std::size_t i = 0; i < dirty_.size(); ++i)
+            for (std::size_t j = i + 1; j < dirty_.size(); ++j)
+                if (const double growth = UnionGrowth(dirty_[i], dirty_[j]); growth < least)
+                    least = growth, a = i, b = j;
+        SDL_UnionRect(&dirty_[a], &dirty_[b], &dirty_[a]);
+        dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(b));
     }
     double area = 0;
     for (const SDL_Rect& part : dirty_)

@@ -121,7 +121,7 @@ private:
     // The canvas colour and the bands in `part` of the output.
     void FillBackground(const SDL_Rect& part, const SDL_Rect& view, WindowSize out);
     // At most this many separate rectangles, covering at most this share of the output.
-    static constexpr std::size_t kMostChangedParts = 12;
+    static constexpr std::size_t kMostChangedParts = 24;
     static constexpr double kMostChangedShare = 0.5;
     // The canvas, and the bands beside the view; leaves the clip on the view.
     void DrawBackground(const SDL_Rect& view, WindowSize out);
