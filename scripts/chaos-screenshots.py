@@ -10,6 +10,7 @@ library on its first tab and on the Snow tab.
 """
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
 import tessmoor_window as tw  # noqa: E402
@@ -31,6 +32,21 @@ def seed(filled):
     return {"persistenData": tw.player_data(general=general)}
 
 
+def click_settled(game, name, timeout=10):
+    """Clicks the control once it stands still: a panel slides in late on a busy machine."""
+    deadline = time.time() + timeout
+    last = None
+    while True:
+        at = game.screenshot().targets.get(name)
+        if at is not None and at == last:
+            game.click(*at)
+            return
+        if time.time() > deadline:
+            raise AssertionError("%r did not come to rest: %s" % (name, at))
+        last = at
+        game.pause(0.2)
+
+
 def shoot(binary, dims, keep):
     w, h = dims
     for language in LANGUAGES:
@@ -39,21 +55,22 @@ def shoot(binary, dims, keep):
             with tw.Game(binary, size=(w, h), seed=seed(filled), speed=2, args=("--language", language)) as game:
                 game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
                 game.pause(1.5)
-                game.click_target("modesButton")
+                # Each control is clicked once its panel has come to rest.
+                click_settled(game, "modesButton")
+                click_settled(game, "constructedButton")
+                game.wait_for(r"^Play menu: chaos deck$", 0, 10)
                 game.pause(1.0)
-                game.click_target("constructedButton")
-                game.pause(1.5)
                 if filled == 18:
-                    game.click_target("TabDesert")
+                    click_settled(game, "TabDesert")
                     game.pause(0.6)
                 keep(game.screenshot(), "%s-chaos-%s" % (name, state))
         with tw.Game(binary, size=(w, h), seed=seed(0), speed=2, args=("--language", language)) as game:
             game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
             game.pause(1.5)
-            game.click_target("libraryButton")
-            game.pause(1.5)
+            click_settled(game, "libraryButton")
+            click_settled(game, "TabFire")
             keep(game.screenshot(), name + "-library-fire")
-            game.click_target("TabSnow")
+            click_settled(game, "TabSnow")
             game.pause(0.8)
             keep(game.screenshot(), name + "-library-snow")
 
