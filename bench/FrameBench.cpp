@@ -187,23 +187,31 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     scene.engine.camera().SetOrthographicHeight(fit.orthographicHeight);
     Uint32 pixel = 0;
     const SDL_Rect one{0, 0, 1, 1};
-    // The art is rasterised on the first frames; what is measured is the steady state.
-    for (int i = 0; i < 30; ++i) {
+    // The art is rasterised on the first frames, and the first frames presented make the
+    // window's buffers; what is measured is the steady state.
+    for (int i = 0; i < 60; ++i) {
         scene.TopUpEffects();
         scene.engine.RunFrame(kFrame);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
+        if (present > 0)
+            draw.Present();
     }
     double frames = 0, basesMade = 0, framesFromBase = 0, screensDrawn = 0, presented = 0;
+    // Each frame's wall time: the mean hides whether a few frames cost much or all a little.
+    std::vector<double> frameMs;
     for (auto _ : state) {
         state.PauseTiming();
         scene.TopUpEffects();
         scene.engine.RunFrame(kFrame);
         state.ResumeTiming();
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
         if (present > 0)
             draw.Present();
         else
             SDL_RenderReadPixels(draw.Native(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        frameMs.push_back(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * 1000 /
+                          static_cast<double>(SDL_GetPerformanceFrequency()));
         ++frames;
         double parts = 0;
         for (const SDL_Rect& r : draw.ChangedParts())
@@ -220,6 +228,11 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     const double screen = static_cast<double>(out.width) * out.height;
     state.counters["presentedShare"] = frames > 0 ? presented / frames : 0;
     state.counters["screensPerFrame"] = frames > 0 ? screensDrawn / frames / screen : 0;
+    if (!frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        state.counters["medianMs"] = frameMs[frameMs.size() / 2];
+        state.counters["p90Ms"] = frameMs[frameMs.size() * 9 / 10];
+    }
     if (base && present == 0) {
         // The same frame drawn again with every node drawn: the pixels that differ from
         // the frame drawn with the base (none, when the base is sound).

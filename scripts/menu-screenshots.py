@@ -4,8 +4,9 @@
 Usage (inside xvfb-run with a screen large enough, e.g. -screen 0 1920x2400x24):
     scripts/menu-screenshots.py build/default/tessmoor OUTPUT_FOLDER [WxH ...]
 
-For each size: the main menu, the play-mode menu, the settings, the language menu, the pause
-menu, and the result screen with a partial set (a first game) and with a full set.
+For each size and language (English, German): the main menu, the play-mode menu, the
+settings, the language menu, the pause menu, and the result screen with a partial set (a first
+game) and with a full set.
 """
 import os
 import sys
@@ -15,6 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import tessmoor_window as tw  # noqa: E402
 
 SIZES = ["1080x1920", "1080x2340", "1536x2048", "1600x900"]
+LANGUAGES = ["English", "German"]
 
 
 def finished_game(game, full):
@@ -31,10 +33,15 @@ def finished_game(game, full):
 
 
 def shoot(binary, dims, keep):
+    for language in LANGUAGES:
+        shoot_in(binary, dims, language, keep)
+
+
+def shoot_in(binary, dims, language, keep):
     w, h = dims
-    size = "%dx%d" % dims
+    size = "%dx%d-%s" % (dims[0], dims[1], language)
     seed = tw.tutorial_shown()
-    with tw.Game(binary, size=(w, h), seed=seed, speed=2) as game:
+    with tw.Game(binary, size=(w, h), seed=seed, speed=2, args=("--language", language)) as game:
         game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
         game.pause(1.5)
         keep(game.screenshot(), size + "-main-menu")
@@ -53,7 +60,7 @@ def shoot(binary, dims, keep):
         game.pause(1.2)
         start = finished_game(game, False)
         keep(game.screenshot(), size + "-pause-menu")
-        game.click_target("abandonButton")
+        game.click_target("abandonButton", timeout=10, still=True)
         game.wait_for(r"^Result screen: tally done$", start, 30)
         game.pause(1.0)
         keep(game.screenshot(), size + "-result-partial-set")
@@ -72,12 +79,13 @@ def shoot(binary, dims, keep):
         general={"hasShownTutorialIntroduction": True, "hasResetHighscore": True},
         highscores={"highscoreList": scores + [{"gameMode": 0, "score": s} for s in (152, 171, 139, 160)],
                     "bestGameHighscore": 120})
-    with tw.Game(binary, size=(w, h), seed=full_seed, speed=2, data_dir=data) as game:
+    with tw.Game(binary, size=(w, h), seed=full_seed, speed=2, data_dir=data,
+                 args=("--language", language)) as game:
         game.own_data = True
         game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
         game.pause(1.5)
         start = finished_game(game, True)
-        game.click_target("abandonButton")
+        game.click_target("abandonButton", timeout=10, still=True)
         game.wait_for(r"^Result screen: tally done$", start, 30)
         game.pause(1.5)
         keep(game.screenshot(), size + "-result-full-set")

@@ -364,15 +364,19 @@ class Game:
         path = os.path.join(self.work_dir, m.group(1))
         return Screenshot(path, texts, targets)
 
-    def click_target(self, name, timeout=5):
+    def click_target(self, name, timeout=5, still=False):
         """Clicks the control of that name where the program says it stands now (from a fresh
-        screenshot); fails when no such control takes touches."""
+        screenshot); fails when no such control takes touches. With `still`, only once two
+        screenshots in a row find it in the same place: a panel still sliding in (slow on a
+        loaded machine) is not clicked where it is passing through."""
         deadline = time.time() + timeout
+        before = None
         while True:
             shot = self.screenshot()
-            if name in shot.targets:
+            if name in shot.targets and (not still or shot.targets[name] == before):
                 self.click(*shot.targets[name])
                 return shot
+            before = shot.targets.get(name)
             if time.time() > deadline:
                 raise AssertionError("no touch target %r; targets: %s" % (name, sorted(shot.targets)))
             time.sleep(0.3)

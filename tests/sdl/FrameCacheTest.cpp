@@ -201,6 +201,40 @@ TEST_F(FrameCacheTest, DriftUnderHalfAPixelIsDrawnOnceItAddsUp) {
     EXPECT_EQ(drawnX(), shownX + 2) << "0.35 pixels: drawn along";
 }
 
+// A frame is calm when nothing in it changed but where its nodes stand, and none moved two
+// pixels or more since the picture was drawn: 11 units are 1.94 pixels, 12 are 2.11.
+TEST_F(FrameCacheTest, OnlyMotionUnderTwoPixelsSinceDrawnIsCalm) {
+    Target target(true, true);
+    ASSERT_TRUE(target.renderer);
+    Node& tile = board->gridHexTiles[4]->node();
+    Card* card = SlotCard(1);
+    ASSERT_TRUE(card && card->cardUI->abilityDescText);
+    ASSERT_TRUE(Draw(target));
+    EXPECT_FALSE(target.renderer->LastFrameCalm()) << "the first frame";
+
+    struct Step {
+        const char* what;
+        std::function<void()> make;
+        bool drawn, calm;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, false, true},
+        {"a tile moves 0.35 pixels", [&] { tile.localPosition.x += 2; }, false, true},
+        {"and 1.59 more: 1.94 since drawn", [&] { tile.localPosition.x += 9; }, true, true},
+        {"a tile moves 2.11 pixels", [&] { tile.localPosition.x += 12; }, true, false},
+        {"and 2.11 pixels up", [&] { tile.localPosition.y += 12; }, true, false},
+        {"a card's text changes", [&] { card->cardUI->abilityDescText->drawable.text += "!"; }, true, false},
+        {"a tile hides", [&] { tile.SetActive(false); }, true, false},
+        {"it shows again", [&] { tile.SetActive(true); }, true, false},
+        {"then nothing", [] {}, false, true},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(Draw(target), step.drawn) << step.what;
+        EXPECT_EQ(target.renderer->LastFrameCalm(), step.calm) << step.what;
+    }
+}
+
 TEST_F(FrameCacheTest, WhatStandsStillComesFromTheBaseWithTheSamePixels) {
     Target cached(true), direct(false);
     ASSERT_TRUE(cached.renderer && direct.renderer);

@@ -33,6 +33,13 @@ std::uint64_t ViewKey(const Camera& camera, const SDL_Rect& view, WindowSize out
                                   static_cast<double>(out.height)});
 }
 
+// The pixels the union of two rectangles covers beyond those the two cover apart.
+double UnionGrowth(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect both;
+    SDL_UnionRect(&a, &b, &both);
+    return static_cast<double>(both.w) * both.h - static_cast<double>(a.w) * a.h - static_cast<double>(b.w) * b.h;
+}
+
 // Scale of the node's local y axis in world units, which sets a text's height.
 float VerticalScale(const Affine2& m) { return std::sqrt(m.b * m.b + m.d * m.d); }
 
@@ -145,6 +152,7 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
 
     frame_.Begin(CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot()),
                  ViewKey(camera, view, out));
+    calm_ = frame_.SameAsDrawn();
     if (!redraw && (frame_.SameAsDrawn() || (driftEnabled_ && OnlyDrifted(mapping)))) {
         frame_.End(false);
         return false;
@@ -209,6 +217,12 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
         }
     }
     presentParts_ = dirty_;
+    stats_.changedPixels = static_cast<double>(out.width) * out.height;
+    if (!dirty_.empty()) {
+        stats_.changedPixels = 0;
+        for (const SDL_Rect& part : dirty_)
+            stats_.changedPixels += static_cast<double>(part.w) * part.h;
+    }
     drawnSize_ = out;
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_->EndFrame();
@@ -230,9 +244,11 @@ bool SdlRenderer::PlanChangedParts(WindowSize out) {
         if (x1 <= x0 || y1 <= y0)
             continue;
         SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
-        // Rectangles that overlap become one, so that no pixel is drawn twice.
+        // Two rectangles become one where that draws no more pixels than both do apart
+        // (one inside the other, or overlapping much). Others may overlap: each part is drawn
+        // whole from the back up, so a pixel in two of them is just drawn twice.
         for (std::size_t k = 0; k < dirty_.size();) {
-            if (SDL_HasIntersection(&part, &dirty_[k])) {
+            if (UnionGrowth(part, dirty_[k]) <= 0) {
                 SDL_UnionRect(&part, &dirty_[k], &part);
                 dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(k));
                 k = 0;
@@ -242,11 +258,23 @@ bool SdlRenderer::PlanChangedParts(WindowSize out) {
         }
         dirty_.push_back(part);
     }
-    if (dirty_.size() > kMostChangedParts) {
+    // Too many parts: the two whose union adds the fewest pixels become one, until few are
+    // left; a great many go into one at once.
+    if (dirty_.size() > 4 * kMostChangedParts) {
         SDL_Rect all = dirty_[0];
         for (const SDL_Rect& part : dirty_)
             SDL_UnionRect(&all, &part, &all);
         dirty_ = {all};
+    }
+    while (dirty_.size() > kMostChangedParts) {
+        std::size_t a = 0, b = 1;
+        double least = UnionGrowth(dirty_[0], dirty_[1]);
+        for (std::size_t i = 0; i < dirty_.size(); ++i)
+            for (std::size_t j = i + 1; j < dirty_.size(); ++j)
+                if (const double growth = UnionGrowth(dirty_[i], dirty_[j]); growth < least)
+                    least = growth, a = i, b = j;
+        SDL_UnionRect(&dirty_[a], &dirty_[b], &dirty_[a]);
+        dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(b));
     }
     double area = 0;
     for (const SDL_Rect& part : dirty_)
@@ -321,6 +349,9 @@ bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
         MeasureNode(frame_.Nodes()[i], mapping);
         changed = changed || !frame_.WithinDrift(i);
     }
+    calm_ = frame_.OnlyDriftedFromDrawn();
+    for (std::size_t i = 0; i < frame_.Nodes().size() && calm_; ++i)
+        calm_ = frame_.AsDrawn(i) || frame_.WithinDrift(i, kCalmPixels, kCalmLevels);
     // A node that drifted too little stays as the picture shows it; in a frame that is drawn
     // anyway, only one that drifted less than half as far.
     for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {

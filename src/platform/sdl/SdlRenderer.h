@@ -53,7 +53,8 @@ public:
     SDL_Renderer* Native() const { return renderer_; }
     // What the last frame drawn drew: art and text quads and the real pixels they covered
     // (the base's copy and its making included), draw calls, changes of texture between
-    // draw calls, and how many nodes came from the base.
+    // draw calls, how many nodes came from the base, and the pixels of the output it drew
+    // anew (the rectangles around what changed, or all of it).
     struct FrameStats {
         int quads = 0;
         double pixels = 0;
@@ -62,6 +63,7 @@ public:
         int nodes = 0;
         int nodesFromBase = 0;
         bool baseMade = false;
+        double changedPixels = 0;
     };
     FrameStats LastFrame() const { return stats_; }
     SdlText& Texts() { return *text_; }
@@ -81,6 +83,14 @@ public:
     void SetPartialEnabled(bool enabled) { partialEnabled_ = enabled; }
     // The rectangles the last frame drew (empty: all of it).
     const std::vector<SDL_Rect>& ChangedParts() const { return presentParts_; }
+    // The last call of Draw found nothing but slow motion: the nodes, their looks and the
+    // view are those of the picture on screen, and each node moved less than kCalmPixels
+    // and changed its tint by at most kCalmLevels since it was drawn (nothing changed at
+    // all counts too). A window may then run its frames less often without the player
+    // seeing a difference. Known only with the drift held back.
+    bool LastFrameCalm() const { return calm_; }
+    static constexpr float kCalmPixels = 2.0f;
+    static constexpr int kCalmLevels = 12;
     // Drawing art through the part of its texture that shows; on by default. Off, every
     // texture is drawn whole (benchmarks compare the pixels of the two).
     void SetPartsEnabled(bool enabled) { partsEnabled_ = enabled; }
@@ -111,7 +121,7 @@ private:
     // The canvas colour and the bands in `part` of the output.
     void FillBackground(const SDL_Rect& part, const SDL_Rect& view, WindowSize out);
     // At most this many separate rectangles, covering at most this share of the output.
-    static constexpr std::size_t kMostChangedParts = 12;
+    static constexpr std::size_t kMostChangedParts = 24;
     static constexpr double kMostChangedShare = 0.5;
     // The canvas, and the bands beside the view; leaves the clip on the view.
     void DrawBackground(const SDL_Rect& view, WindowSize out);
@@ -165,6 +175,7 @@ private:
     bool partsEnabled_ = true;
     bool driftEnabled_ = true;
     bool partialEnabled_ = false;
+    bool calm_ = false;
     // The picture is no longer in the back buffer (it was swapped).
     bool pictureLost_ = false;
     // The output's size when the last frame was drawn, and when one was last presented.

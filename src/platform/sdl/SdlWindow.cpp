@@ -236,6 +236,7 @@ void SdlWindow::RenderFrame() {
     renderer_->Present();
     presentSeconds_ = Seconds() - presentStart;
     ++times_.drawn;
+    times_.changed += renderer_->LastFrame().changedPixels;
 }
 
 void SdlWindow::CountFrame(double frameSeconds) {
@@ -255,28 +256,45 @@ void SdlWindow::CountFrame(double frameSeconds) {
         return std::string(text);
     };
     const SdlRenderer::FrameStats last = renderer_->LastFrame();
-    char screens[32];
-    std::snprintf(screens, sizeof screens, "%.2f",
-                  last.pixels / std::max(1.0, static_cast<double>(pixelSize_.width) * pixelSize_.height));
+    const auto share = [this](double pixels) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f",
+                      pixels / std::max(1.0, static_cast<double>(pixelSize_.width) * pixelSize_.height));
+        return std::string(text);
+    };
+    const std::string screens = share(last.pixels);
     Log::Write("Frame stats: " + std::to_string(times_.frames) + " frames, " + std::to_string(times_.drawn) +
                " drawn; per frame update " + ms(times_.update, times_.frames) + " ms; per frame drawn draw " +
                ms(times_.draw, times_.drawn) + " ms, present " + ms(times_.present, times_.drawn) +
                " ms; last drawn: " + std::to_string(last.quads) + " quads, " + std::to_string(last.drawCalls) +
                " draw calls, " + std::to_string(last.textureSwitches) + " texture switches, " + screens +
                " screens of pixels, " + std::to_string(last.nodesFromBase) + " of " +
-               std::to_string(last.nodes) + " nodes from the base");
+               std::to_string(last.nodes) + " nodes from the base; a frame drawn changed " +
+               share(times_.changed / std::max(1, times_.drawn)) + " screens on average");
     times_ = {};
     times_.since = now;
 }
 
+void SdlWindow::HandleEvent(const SDL_Event& event) {
+    if (!HandleOwnEvent(event))
+        input_->Handle(event);
+}
+
 Result<void> SdlWindow::Run() {
     runStart_ = Seconds();
+    // Frames in a row that found nothing but slow motion, and whether an event woke the
+    // wait before this frame.
+    int calmFrames = 0;
+    bool woken = false;
     while (!quit_ && !screenshotTaken_) {
         const double frameStart = Seconds();
         SDL_Event event;
-        while (SDL_PollEvent(&event))
-            if (!HandleOwnEvent(event))
-                input_->Handle(event);
+        bool events = woken;
+        while (SDL_PollEvent(&event)) {
+            HandleEvent(event);
+            events = true;
+        }
+        woken = false;
         if (quit_)
             break;
         input_->FeedFrame();
@@ -287,11 +305,26 @@ Result<void> SdlWindow::Run() {
         if (options_.frameStats)
             CountFrame(Seconds() - frameStart);
 
-        const int fps = engine_.TargetFrameRate();
+        // A screen on which nothing moves faster than a pixel or two in a frame looks the
+        // same at kCalmFrameRate: after a few such frames the loop waits longer between
+        // frames, and any event (a touch, a key, the window's own) ends the wait at once and
+        // brings the full rate back.
+        calmFrames = !events && renderer_->LastFrameCalm() ? calmFrames + 1 : 0;
+        const bool calm = calmFrames >= kCalmFramesBeforeSlowing;
+        int fps = engine_.TargetFrameRate();
+        if (calm)
+            fps = fps > 0 ? std::min(fps, kCalmFrameRate) : kCalmFrameRate;
         if (fps > 0) {
             const double left = 1.0 / fps - (Seconds() - frameStart);
-            if (left > 0.001)
-                SDL_Delay(static_cast<Uint32>(left * 1000));
+            if (left > 0.001) {
+                if (!calm) {
+                    SDL_Delay(static_cast<Uint32>(left * 1000));
+                } else if (SDL_WaitEventTimeout(&event, static_cast<int>(left * 1000)) == 1) {
+                    HandleEvent(event);
+                    woken = true;
+                    calmFrames = 0;
+                }
+            }
         }
     }
     return screenshotResult_;

@@ -3,8 +3,10 @@
 // frames on the real clock, capped at the engine's target frame rate, keeps the camera
 // fitted to the window's shape (CanvasFit.h) and draws each frame with SdlRenderer. A
 // frame that shows what the last one showed is neither drawn nor presented, so a still
-// screen costs little more than the engine's frame; every frame still runs, so input,
-// timers, tweens and sounds are served as soon as they are due. A window event (shown,
+// screen costs little more than the engine's frame. A screen on which nothing but slow
+// motion goes on (SdlRenderer::LastFrameCalm) runs its frames at a lower rate, waiting for
+// events in between, so that an event is served at once; timers, tweens and sounds then
+// come due up to one such frame late. A window event (shown,
 // exposed, resized) draws the next frame anew, as its pixels may be gone.
 // F11 or Alt+Enter switches between a window and full screen; F12 saves a screenshot and
 // logs the texts drawn in it;
@@ -57,6 +59,11 @@ private:
     SdlWindow(Engine& engine, WindowOptions options);
     // True when the event was the window's own (close, full screen).
     bool HandleOwnEvent(const SDL_Event& event);
+    void HandleEvent(const SDL_Event& event);
+    // The frame rate of a calm screen (SdlRenderer::LastFrameCalm), and how many calm
+    // frames in a row bring it.
+    static constexpr int kCalmFrameRate = 20;
+    static constexpr int kCalmFramesBeforeSlowing = 6;
     void FitCameraToWindow();
     void RenderFrame();
     void LogDrawnTexts();
@@ -85,6 +92,8 @@ private:
         int frames = 0;
         int drawn = 0;
         double update = 0, draw = 0, present = 0;
+        // The pixels the frames drawn changed.
+        double changed = 0;
         double since = 0;
     };
     FrameTimes times_;
