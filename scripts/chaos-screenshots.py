@@ -10,7 +10,6 @@ library on its first tab and on the Snow tab.
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
 import tessmoor_window as tw  # noqa: E402
@@ -32,21 +31,6 @@ def seed(filled):
     return {"persistenData": tw.player_data(general=general)}
 
 
-def click_settled(game, name, timeout=10):
-    """Clicks the control once it stands still: a panel slides in late on a busy machine."""
-    deadline = time.time() + timeout
-    last = None
-    while True:
-        at = game.screenshot().targets.get(name)
-        if at is not None and at == last:
-            game.click(*at)
-            return
-        if time.time() > deadline:
-            raise AssertionError("%r did not come to rest: %s" % (name, at))
-        last = at
-        game.pause(0.2)
-
-
 def shoot(binary, dims, keep):
     w, h = dims
     for language in LANGUAGES:
@@ -56,21 +40,21 @@ def shoot(binary, dims, keep):
                 game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
                 game.pause(1.5)
                 # Each control is clicked once its panel has come to rest.
-                click_settled(game, "modesButton")
-                click_settled(game, "constructedButton")
+                game.click_target("modesButton", timeout=10, still=True)
+                game.click_target("constructedButton", timeout=10, still=True)
                 game.wait_for(r"^Play menu: chaos deck$", 0, 10)
                 game.pause(1.0)
                 if filled == 18:
-                    click_settled(game, "TabDesert")
+                    game.click_target("TabDesert", timeout=10, still=True)
                     game.pause(0.6)
                 keep(game.screenshot(), "%s-chaos-%s" % (name, state))
         with tw.Game(binary, size=(w, h), seed=seed(0), speed=2, args=("--language", language)) as game:
             game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
             game.pause(1.5)
-            click_settled(game, "libraryButton")
-            click_settled(game, "TabFire")
+            game.click_target("libraryButton", timeout=10, still=True)
+            game.click_target("TabFire", timeout=10, still=True)
             keep(game.screenshot(), name + "-library-fire")
-            click_settled(game, "TabSnow")
+            game.click_target("TabSnow", timeout=10, still=True)
             game.pause(0.8)
             keep(game.screenshot(), name + "-library-snow")
 
