@@ -39,21 +39,22 @@ def shoot(binary, dims, keep):
             with tw.Game(binary, size=(w, h), seed=seed(filled), speed=2, args=("--language", language)) as game:
                 game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
                 game.pause(1.5)
-                game.click_target("modesButton")
+                # Each control is clicked once its panel has come to rest.
+                game.click_target("modesButton", timeout=10, still=True)
+                game.click_target("constructedButton", timeout=10, still=True)
+                game.wait_for(r"^Play menu: chaos deck$", 0, 10)
                 game.pause(1.0)
-                game.click_target("constructedButton")
-                game.pause(1.5)
                 if filled == 18:
-                    game.click_target("TabDesert")
+                    game.click_target("TabDesert", timeout=10, still=True)
                     game.pause(0.6)
                 keep(game.screenshot(), "%s-chaos-%s" % (name, state))
         with tw.Game(binary, size=(w, h), seed=seed(0), speed=2, args=("--language", language)) as game:
             game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
             game.pause(1.5)
-            game.click_target("libraryButton")
-            game.pause(1.5)
+            game.click_target("libraryButton", timeout=10, still=True)
+            game.click_target("TabFire", timeout=10, still=True)
             keep(game.screenshot(), name + "-library-fire")
-            game.click_target("TabSnow")
+            game.click_target("TabSnow", timeout=10, still=True)
             game.pause(0.8)
             keep(game.screenshot(), name + "-library-snow")
 

@@ -45,10 +45,17 @@ void PlaceForLandscape(Node& panel) {
     move("totalSlot", {-470, 380, 0});
     move("highscoreSlot", {470, 380, 0});
     move("setCaption", {0, 220, 0});
+    // The wide card spreads the set, so that each drop button's label has room at a size
+    // that reads in a short window.
+    constexpr float kSpacing = 250;
     for (int i = 0; i < ScoreSet::kSize; ++i) {
-        const float x = (static_cast<float>(i) - 2.5f) * kSlotSpacing;
+        const float x = (static_cast<float>(i) - 2.5f) * kSpacing;
         move("setSlot" + std::to_string(i), {x, 110, 0});
-        move("removeButton" + std::to_string(i), {x, -15, 0});
+        const std::string remove = "removeButton" + std::to_string(i);
+        if (Node* button = panel.FindChild(remove)) {
+            a.moves.push_back({button, {x, -15, 0}, {240, 90}});
+            a.moves.push_back({button->FindChild("Text"), {0, 0, 0}, {180, 60}});
+        }
     }
     move("taskUI", {0, -260, 0});
     move("restartButton", {-290, -590, 0});
@@ -83,7 +90,7 @@ ResultMenuController& ResultMenuController::Open(GameController& gc) {
         menu::ButtonLook remove;
         remove.size = {150, 90};
         remove.sprite = "menuButtonGrey";
-        remove.fontSize = 34;
+        remove.fontSize = 36;
         result.scoreRemoveButtons[static_cast<std::size_t>(i)] = &menu::MakeButton(
             panel, "removeButton" + std::to_string(i), {x, 175, 0}, "result.remove",
             [&result, i] { result.RemoveScoreWithIndex(i); }, o + 2, remove);

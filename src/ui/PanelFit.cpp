@@ -27,6 +27,15 @@ float PanelFit::ScaleFor(Vec2 frameSize, float worldWidth, float worldHeight, bo
     return std::min({kLargestScale, (worldHeight - 2 * kMargin) / frameSize.y, (worldWidth - 2 * kMargin) / frameSize.x});
 }
 
+namespace {
+// A part drawn at another size; a control's touch area is its drawn size and follows it.
+void Resize(Node& node, Vec2 size) {
+    if (node.collider && node.collider->size.x == node.drawable.size.x && node.collider->size.y == node.drawable.size.y)
+        node.collider->size = size;
+    node.drawable.size = size;
+}
+} // namespace
+
 void PanelFit::Fit() {
     if (!frame)
         return;
@@ -43,13 +52,13 @@ void PanelFit::Fit() {
             for (const Move& move : landscapeArrangement_->moves) {
                 move.node->localPosition = move.position;
                 if (move.size.x > 0)
-                    move.node->drawable.size = move.size;
+                    Resize(*move.node, move.size);
             }
         } else {
             frame->drawable.size = portraitFrameSize_;
             for (const Placement& placement : portrait_) {
                 placement.node->localPosition = placement.position;
-                placement.node->drawable.size = placement.size;
+                Resize(*placement.node, placement.size);
             }
         }
     }

@@ -66,10 +66,15 @@ bool IsUnder(const Node& node, const Node& ancestor) {
     return false;
 }
 
-// The sprite a text stands on inside the panel, else the panel's card.
-const Node& FrameWithin(const Node& text, const Node& card) {
-    if (const Node* frame = FrameOf(text); frame && !IsVeil(*frame))
-        return *frame;
+// The sprite a text stands on inside the panel, else the panel's card. A caption that stands
+// wholly beside its sprite (the result screen's "Set average" over its slot) is not on it: it
+// must stay inside the card.
+const Node& FrameWithin(const Node& text, const Box& letters, const Node& card) {
+    if (const Node* frame = FrameOf(text); frame && !IsVeil(*frame)) {
+        const Box on = WorldBox(*frame, {}, frame->drawable.size);
+        if (letters.Overlaps(on))
+            return *frame;
+    }
     return card;
 }
 
@@ -101,7 +106,7 @@ void CheckPanel(const Node& panel, const Node& card, const ScreenCase& screen) {
     for (const MenuText& text : texts) {
         const std::string what = text.path + " \"" + text.text + "\"";
         EXPECT_TRUE(text.letters.Inside(visible)) << what << " at " << text.letters.Text() << " leaves the window";
-        const Node& frame = FrameWithin(*text.node, card);
+        const Node& frame = FrameWithin(*text.node, text.letters, card);
         const Box held = WorldBox(frame, {}, frame.drawable.size);
         EXPECT_TRUE(text.letters.Inside(held))
             << what << " at " << text.letters.Text() << " leaves its frame " << frame.Name() << " " << held.Text();
@@ -223,12 +228,16 @@ TEST_P(MenuScreensGeometryTest, EveryPanelInsideTheWindowApartAndReadable) {
                 },
                 "Canvas"}},
               screen);
-    // The result screen counts its scores in over a few seconds.
-    CheckEach(engine, {{"result", [&gc](Node&) -> Node& { return ResultMenuController::Open(gc).node(); }}}, screen,
-              6.0);
+    // The result screen counts its scores in over a few seconds: once for a first game, once
+    // for the game that fills the set, whose scores show their drop buttons.
+    const auto result = [&gc](Node&) -> Node& { return ResultMenuController::Open(gc).node(); };
+    CheckEach(engine, {{"result", result}}, screen, 6.0);
+    ASSERT_NE(PersistentDataManager::Instance(), nullptr);
+    std::vector<HighscoreData>& scores = PersistentDataManager::Instance()->highscores.highscoreList;
+    scores.assign(5, HighscoreData{GameMode::normal, 150});
+    CheckEach(engine, {{"result filling the set", result}}, screen, 12.0);
 
     // Over the main menu, past the tutorial, so that every button and panel is there.
-    ASSERT_NE(PersistentDataManager::Instance(), nullptr);
     PersistentDataManager::Instance()->generalSaveData.hasShownTutorialIntroduction = true;
     engine.scenes().LoadSceneNow(kMainScene);
     engine.RunFor(2.0);
