@@ -188,11 +188,15 @@ Co ResultMenuController::CoAppear(Node* target, bool counter) {
     co_await Wait(0.7f);
     if (!alive)
         co_return;
-    DoLocalMove(slot, at, 0.2f).SetEase(Ease::InQuad);
+    const PanelFit* fit = node().GetComponent<PanelFit>();
+    DoLocalMove(slot, fit ? fit->PlaceOf(slot, at) : at, 0.2f).SetEase(Ease::InQuad);
     DoScale(slot, scale, 0.2f).SetEase(Ease::InQuad);
     co_await Wait(0.2f);
     if (!alive)
         co_return;
+    // The window may have turned while the slot was in the air.
+    if (fit)
+        slot.localPosition = fit->PlaceOf(slot, at);
     AudioManager::PlaySoundEvent(counter ? SoundEvent::MenuScoreCounterFall : SoundEvent::MenuScoreFall);
     if (GC->gameAnchor) {
         GC->Start(UIUtility::CoShake(8, 0.2f, *GC->gameAnchor));

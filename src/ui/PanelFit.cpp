@@ -21,6 +21,21 @@ void PanelFit::SetLandscape(Arrangement arrangement) {
     fitted_ = false;
 }
 
+Vec3 PanelFit::PlaceOf(const Node& part, Vec3 otherwise) const {
+    if (!landscapeArrangement_ || !fitted_)
+        return otherwise;
+    if (landscape_) {
+        for (const Move& move : landscapeArrangement_->moves)
+            if (move.node == &part)
+                return move.position;
+    } else {
+        for (const Placement& placement : portrait_)
+            if (placement.node == &part)
+                return placement.position;
+    }
+    return otherwise;
+}
+
 float PanelFit::ScaleFor(Vec2 frameSize, float worldWidth, float worldHeight, bool landscape) {
     if (!landscape || frameSize.x <= 0 || frameSize.y <= 0)
         return 1;

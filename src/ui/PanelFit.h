@@ -46,6 +46,11 @@ public:
     // The scale the panel is drawn at for a card of that size in the visible world.
     static float ScaleFor(Vec2 frameSize, float worldWidth, float worldHeight, bool landscape);
 
+    // Where the arrangement now in force puts a part of the panel; `otherwise` for a part it
+    // does not move. An animation that ends where a part belongs asks this at its end, so that
+    // a window turned meanwhile does not leave the part at the other arrangement's place.
+    Vec3 PlaceOf(const Node& part, Vec3 otherwise) const;
+
     void OnStart() override { Fit(); }
     void Update(float) override { Fit(); }
     void Fit();

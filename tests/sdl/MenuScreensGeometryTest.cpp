@@ -229,13 +229,15 @@ TEST_P(MenuScreensGeometryTest, EveryPanelInsideTheWindowApartAndReadable) {
                 "Canvas"}},
               screen);
     // The result screen counts its scores in over a few seconds: once for a first game, once
-    // for the game that fills the set, whose scores show their drop buttons.
+    // for the game that fills the set, whose scores show their drop buttons. That one is still
+    // counting its slots in when the window turns: each slot must land where the turned
+    // window's arrangement puts it.
     const auto result = [&gc](Node&) -> Node& { return ResultMenuController::Open(gc).node(); };
     CheckEach(engine, {{"result", result}}, screen, 6.0);
     ASSERT_NE(PersistentDataManager::Instance(), nullptr);
     std::vector<HighscoreData>& scores = PersistentDataManager::Instance()->highscores.highscoreList;
     scores.assign(5, HighscoreData{GameMode::normal, 150});
-    CheckEach(engine, {{"result filling the set", result}}, screen, 12.0);
+    CheckEach(engine, {{"result filling the set", result}}, screen, 6.0);
 
     // Over the main menu, past the tutorial, so that every button and panel is there.
     PersistentDataManager::Instance()->generalSaveData.hasShownTutorialIntroduction = true;
