@@ -185,10 +185,11 @@ MainController::Arrangement MainController::LandscapeArrangement(float width) co
     a.subtitle = {{0, kTop - kMargin - 286, 0}, uniform(1)};
     float roomTop = kTop - kMargin - 346;
     // The weekly panel across the width below them, its frame's top edge at `roomTop`.
-    const float weeklyScale = std::min(kLargestWeekly, (width - 2 * kMargin) / kPanelWidth);
-    a.weekly = {{0, roomTop - (kPanelHalfHeight - kPanelDrop) * weeklyScale, 0}, uniform(weeklyScale)};
+    using Weekly = WeeklyChallengeController;
+    const float weeklyScale = std::min(kLargestWeekly, (width - 2 * kMargin) / Weekly::kFrameWidth);
+    a.weekly = {{0, roomTop - (Weekly::kFrameHalfHeight - Weekly::kFrameDrop) * weeklyScale, 0}, uniform(weeklyScale)};
     if (weeklyUI->ActiveSelf())
-        roomTop -= 2 * kPanelHalfHeight * weeklyScale + kMargin;
+        roomTop -= 2 * Weekly::kFrameHalfHeight * weeklyScale + kMargin;
     const float roomBottom = -kTop + kMargin;
     const float roomMiddle = (roomTop + roomBottom) / 2;
 

@@ -65,12 +65,8 @@ public:
     static MainController& Build(Node& root);
 
 private:
-    // The weekly panel's container, and the frame the panel builds in it (its centre below
-    // the container, its size).
+    // The weekly panel's container (the panel builds its frame in it).
     static constexpr float kWeeklyUIY = 470;
-    static constexpr float kPanelDrop = 12;
-    static constexpr float kPanelHalfHeight = 123;
-    static constexpr float kPanelWidth = 1480;
     // The buttons' frame and the task panel are this wide at scale 1; the task panel this tall.
     static constexpr float kColumnWidth = 1180;
     static constexpr float kTaskHeight = 300;

@@ -30,8 +30,8 @@ namespace look = weeklylook;
 namespace {
 
 constexpr float kColumnWidth = 174;
-constexpr float kDayNameY = 54;
-constexpr float kSlotY = 2;
+constexpr float kDayNameY = 46;
+constexpr float kSlotY = -6;
 constexpr float kDayArrowDrop = 171;
 constexpr int kOverlayLayer = 350 + 1000;
 
@@ -63,9 +63,10 @@ WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Nod
     // A band of seven columns, Monday to Saturday and the week's result, under a headline; the
     // day marker lies under the columns. It fits between the main menu's title and its buttons.
     Node& root = container.CreateChild("WeeklyChallenge");
-    Node& frame = look::Panel(root, "Frame", {0, -12}, {1480, 246}, kLayer, "menuFrame");
+    Node& frame = look::Panel(root, "Frame", {0, -kFrameDrop}, {kFrameWidth, 2 * kFrameHalfHeight}, kLayer,
+                              "menuFrame");
     auto& panel = root.AddComponent<WeeklyChallengeController>();
-    panel.headlineText = &look::Text(frame, "HeadlineText", {0, 96}, {1300, 44}, 34, kLayer + 1);
+    panel.headlineText = &look::Text(frame, "HeadlineText", {0, 88}, {1300, 44}, 34, kLayer + 1);
     panel.scoreText = &look::Text(frame, "ScoreText", {-640, kSlotY}, {170, 90}, 30, kLayer + 1);
     // Over the score slots, which are hidden while it says something.
     panel.statusText = &look::Text(frame, "StatusText", {0, kSlotY}, {1400, 90}, 30, kLayer + 3);
@@ -105,7 +106,7 @@ WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Nod
     if (mainWeeklyButtonLabel != nullptr) {
         panel.dailyButtonText = mainWeeklyButtonLabel;
     } else {
-        auto play = look::MakeButton(frame, "WeeklyButton", {0, -260}, {640, 150}, kLayer + 1, look::kMenuButtonTag,
+        auto play = look::MakeButton(frame, "WeeklyButton", {0, -268}, {640, 150}, kLayer + 1, look::kMenuButtonTag,
                                      [&panel] { panel.StartChallenge(); }, 44);
         panel.dailyButtonText = play.label;
     }

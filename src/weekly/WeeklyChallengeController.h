@@ -25,6 +25,11 @@ class WeeklyChallengeController : public Component {
 public:
     // The panel's place, and what the main menu's playing field may lie over.
     static constexpr int kLayer = 20;
+    // The panel's frame: its middle this far below the panel's place, its size. The headline
+    // stands well inside its top edge.
+    static constexpr float kFrameDrop = 4;
+    static constexpr float kFrameWidth = 1480;
+    static constexpr float kFrameHalfHeight = 131;
 
     std::array<Node*, 6> averageSlots{};
     std::array<Node*, 6> dayTexts{};

@@ -250,6 +250,11 @@ TEST_P(MainMenuGeometryTest, EveryTextInsideTheWindowAndReadable) {
             EXPECT_TRUE(text.letters.Inside(visible))
                 << text.path << " \"" << text.text << "\" at " << text.letters.Text() << " leaves the window "
                 << visible.Text();
+            if (const Node* frame = FrameOf(*text.node)) {
+                const Box held = WorldBox(*frame, {}, frame->drawable.size);
+                EXPECT_TRUE(text.letters.Inside(held)) << text.path << " \"" << text.text << "\" at "
+                                                       << text.letters.Text() << " leaves its frame " << held.Text();
+            }
             if (screen.readable) {
                 EXPECT_GE(text.pixels, kMinTextPixels) << text.path << " \"" << text.text << "\" is " << text.pixels
                                                        << " pixels high";
