@@ -146,14 +146,17 @@ TEST_F(PreferenceStoreTest, AValueMadeLaterIsMadeOnceAtItsFirstReadAndNeverWhenR
 
 struct UnreadableCase {
     const char* name;
-    std::string bytes;
+    // Made when the case runs: every test process registers the cases, and the oversized
+    // one is tens of megabytes.
+    std::string (*bytes)();
 };
 
 class UnreadableStoreTest : public PreferenceStoreTest,
                             public ::testing::WithParamInterface<UnreadableCase> {};
 
 TEST_P(UnreadableStoreTest, IsMovedAsideLoggedAndTheStoreStartsEmpty) {
-    folder.Write("preferences.json", GetParam().bytes);
+    const std::string bytes = GetParam().bytes();
+    folder.Write("preferences.json", bytes);
     auto store = Open();
     ASSERT_NE(store, nullptr);
     EXPECT_TRUE(store->Values().empty());
@@ -163,7 +166,7 @@ TEST_P(UnreadableStoreTest, IsMovedAsideLoggedAndTheStoreStartsEmpty) {
     const auto names = folder.Names();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind("preferences.json.unreadable-", 0), 0u);
-    EXPECT_EQ(folder.Read(names[0]), GetParam().bytes);
+    EXPECT_EQ(folder.Read(names[0]), bytes);
     // Saving makes a readable store again and leaves the aside copy alone.
     store->SetBool("setup", true);
     ASSERT_TRUE(store->Save().ok());
@@ -173,13 +176,16 @@ TEST_P(UnreadableStoreTest, IsMovedAsideLoggedAndTheStoreStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, UnreadableStoreTest,
-    ::testing::Values(UnreadableCase{"Truncated", R"({"setup":true,"language":"Engl)"},
-                      UnreadableCase{"NotAnObject", R"(["setup",true])"}, UnreadableCase{"Empty", ""},
-                      UnreadableCase{"Binary", std::string("\x00\xff\x13{", 4)},
-                      UnreadableCase{"TooDeep", R"({"a":{"b":{"c":{"d":{"e":1}}}}})"},
-                      UnreadableCase{"Oversized", "{\"k\":\"" +
-                                                      std::string(FilePreferenceStore::kMaxFileBytes, 'x') +
-                                                      "\"}"}),
+    ::testing::Values(UnreadableCase{"Truncated", [] { return std::string(R"({"setup":true,"language":"Engl)"); }},
+                      UnreadableCase{"NotAnObject", [] { return std::string(R"(["setup",true])"); }},
+                      UnreadableCase{"Empty", [] { return std::string(); }},
+                      UnreadableCase{"Binary", [] { return std::string("\x00\xff\x13{", 4); }},
+                      UnreadableCase{"TooDeep", [] { return std::string(R"({"a":{"b":{"c":{"d":{"e":1}}}}})"); }},
+                      UnreadableCase{"Oversized",
+                                     [] {
+                                         return "{\"k\":\"" + std::string(FilePreferenceStore::kMaxFileBytes, 'x') +
+                                                "\"}";
+                                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, MembersOfNoKnownTypeAreSkippedAndTheFileIsCopiedAside) {
