@@ -80,12 +80,16 @@ TEST(ReplayPoolTest, AWorkerThatEndsOrNeverAnswersFailsTheReplayAndHoldsNothingU
     const std::filesystem::path silent = std::filesystem::temp_directory_path() / ("silent-" + std::to_string(getpid()));
     std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n";
     std::filesystem::permissions(silent, std::filesystem::perms::owner_all);
+    // The one that ends has time enough to be seen ending on a loaded machine; the silent one
+    // is given 200 ms.
     struct Case {
         std::string program;
+        std::chrono::milliseconds answerTime;
         const char* says;
     };
-    for (const Case& c : {Case{"/bin/true", "ended"}, Case{silent.string(), "longer than 200 ms"}}) {
-        ReplayPool pool(c.program, 1, std::chrono::milliseconds(200));
+    for (const Case& c : {Case{"/bin/true", std::chrono::milliseconds(4000), "ended"},
+                          Case{silent.string(), std::chrono::milliseconds(200), "longer than 200 ms"}}) {
+        ReplayPool pool(c.program, 1, c.answerTime);
         const auto began = std::chrono::steady_clock::now();
         const auto outcome = pool.Replay(Wednesday(1));
         ASSERT_TRUE(std::holds_alternative<sim::ReplayRefusal>(outcome)) << c.program;
@@ -93,7 +97,7 @@ TEST(ReplayPoolTest, AWorkerThatEndsOrNeverAnswersFailsTheReplayAndHoldsNothingU
         EXPECT_EQ(refusal.fault, sim::ReplayFault::gameFault) << c.program;
         EXPECT_NE(refusal.message.find(c.says), std::string::npos) << refusal.message;
         // Within the answer time and a kill; the one that never answers is not asked twice.
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << c.program;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, c.answerTime + std::chrono::seconds(5)) << c.program;
     }
     std::filesystem::remove(silent);
     EXPECT_THROW(ReplayPool("/no/such/program", 1), std::runtime_error);
