@@ -38,11 +38,9 @@ Node::~Node() {
     children_.clear();
 }
 
-bool Node::ActiveInHierarchy() const {
-    if (activeKnownAt_ != hierarchyGeneration_) {
-        activeInHierarchy_ = active_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
-        activeKnownAt_ = hierarchyGeneration_;
-    }
+bool Node::FindActiveInHierarchy() const {
+    activeInHierarchy_ = active_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
+    activeKnownAt_ = hierarchyGeneration_;
     return activeInHierarchy_;
 }
 

@@ -106,7 +106,9 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
 
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const {
+        return activeKnownAt_ == hierarchyGeneration_ ? activeInHierarchy_ : FindActiveInHierarchy();
+    }
     void SetActive(bool active) {
         if (active_ != active) {
             active_ = active;
@@ -191,6 +193,7 @@ private:
     static inline std::uint64_t hierarchyGeneration_ = 1;
     mutable std::uint64_t activeKnownAt_ = 0;
     mutable bool activeInHierarchy_ = false;
+    bool FindActiveInHierarchy() const;
     friend class ColliderSlot;
     void CountColliders(int delta);
     int subtreeColliders_ = 0;
