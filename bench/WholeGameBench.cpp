@@ -1,6 +1,6 @@
 // Whole headless games: a random bot plays a normal game from the boot of the app to game
-// over through synthetic touches (the boot, with its catalogue load and scene build, included), on the virtual clock. The counters give games per second
-// and the cost of one turn.
+// over through synthetic touches (the boot, with its catalogue load and scene build, included), on the virtual clock. The counters give games per second,
+// the cost of one turn and the frames a game runs.
 #include <benchmark/benchmark.h>
 
 #include "core/GameController.h"
@@ -15,6 +15,7 @@ void BM_WholeGameRandomBot(benchmark::State& state) {
     options.command = "play";
     int seed = 1;
     std::int64_t turns = 0;
+    std::uint64_t frames = 0;
     for (auto _ : state) {
         SimGame game(options, seed++);
         if (!game.Boot().ok()) {
@@ -27,12 +28,15 @@ void BM_WholeGameRandomBot(benchmark::State& state) {
             return;
         }
         turns += report.turns;
+        frames += game.engine().time().frameCount;
         benchmark::DoNotOptimize(report.score);
     }
     Log::SetEnabled(false);
     state.counters["games/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["turn"] = benchmark::Counter(static_cast<double>(turns),
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frames/game"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_WholeGameRandomBot)->Unit(benchmark::kMillisecond)->MinTime(3.0);

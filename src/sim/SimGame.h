@@ -4,6 +4,7 @@
 // after every turn.
 #include "platform/Engine.h"
 #include "sim/Options.h"
+#include "sim/StateKey.h"
 
 #include <map>
 #include <memory>
@@ -115,7 +116,7 @@ private:
     std::mt19937 botRandom_;
     bool screenChanged_ = false;
     // Every state the game has been in (its full key) and after how many actions.
-    std::unordered_map<std::string, int> seenAt_;
+    std::unordered_map<std::string, int, StateKeyHash> seenAt_;
     // Whether the move, made in the state the game is in now, brought back an earlier state.
     bool Refused(const std::string& move) const;
     // The moves that brought back an earlier state, by the state key they were made in.

@@ -1,5 +1,7 @@
 #include "sim/StateKey.h"
 
+#include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace tessmoor::sim {
@@ -7,9 +9,13 @@ namespace tessmoor::sim {
 std::string FullStateKey(std::string_view record) {
     // The turn is one of the record's last members: the key is the text around it, copied once.
     static constexpr std::string_view kTurn = ",\"turn\":";
-    const std::size_t at = record.find(kTurn);
-    if (at == std::string_view::npos)
+    // A record holds thousands of commas: the search skips along the text by the pattern's
+    // length instead of stopping at each one.
+    static const std::boyer_moore_horspool_searcher searcher(kTurn.begin(), kTurn.end());
+    const auto found = std::search(record.begin(), record.end(), searcher);
+    if (found == record.end())
         return std::string(record);
+    const std::size_t at = static_cast<std::size_t>(found - record.begin());
     std::size_t end = at + kTurn.size();
     while (end < record.size() && record[end] != ',' && record[end] != '}')
         ++end;

@@ -3,6 +3,9 @@
 // a state it was in. The record holds everything a game's future depends on (board, draft,
 // locks, piles, gems, crystals, counters and the draft's seeded source); the turn counter
 // only counts and is left out.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,6 +13,24 @@ namespace tessmoor::sim {
 
 // Equal for two records of the same state.
 std::string FullStateKey(std::string_view record);
+// A hash of a state key, eight bytes a step: keys are whole records, and a game asks for one
+// after every action.
+struct StateKeyHash {
+    std::size_t operator()(std::string_view key) const noexcept {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+        std::size_t at = 0;
+        for (; at + 8 <= key.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, key.data() + at, 8);
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        for (; at < key.size(); ++at)
+            h = (h ^ static_cast<unsigned char>(key[at])) * 0x100000001B3ull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+};
+
 // Equal for two records that differ at most in values: the gods' values on the board and in
 // the draft, the destroyed gods' values, the crystals' values and progress, the completion
 // bonus and the score. A game that comes back to the same shape with a higher score can make
