@@ -320,7 +320,9 @@ std::string DoubleText(double value) {
 }
 
 void JsonWriter::Grow(std::size_t n) {
-    text_.resize(std::max({size_ + n, 2 * text_.size(), std::size_t{256}}));
+    // The memory the buffer already has first, then twice as much.
+    const std::size_t room = text_.capacity() > text_.size() ? text_.capacity() : 2 * text_.size();
+    text_.resize(std::max({size_ + n, room, std::size_t{256}}));
 }
 
 JsonWriter& JsonWriter::EscapedKey(std::string_view name) {

@@ -40,8 +40,9 @@ void AppendEscapedLevels(std::string_view text, std::span<std::string* const> le
 class JsonWriter {
 public:
     JsonWriter() = default;
-    // Writes into buffer, emptied first: a writer used again and again keeps its memory.
-    explicit JsonWriter(std::string buffer) : text_(std::move(buffer)) { text_.resize(text_.capacity()); }
+    // Writes into buffer, whose text is not kept: a writer used again and again keeps its memory,
+    // and the old text's bytes are room for the new one.
+    explicit JsonWriter(std::string buffer) : text_(std::move(buffer)) {}
 
     JsonWriter& BeginObject() { return Open('{'); }
     JsonWriter& EndObject() { return Close('}'); }
