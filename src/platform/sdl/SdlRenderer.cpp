@@ -169,7 +169,9 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
                 frame_.DropBase();
         }
     }
-    const bool partial = partialEnabled_ && !pictureLost_ && !redraw && !stats_.baseMade && PlanChangedParts(out);
+    // A frame that made a base is drawn in parts too: the picture kept outside them is the
+    // same, and drawing over all of it would cost a second pass over every pixel.
+    const bool partial = partialEnabled_ && !pictureLost_ && !redraw && PlanChangedParts(out);
     pictureLost_ = false;
     if (!partial)
         dirty_.clear();
