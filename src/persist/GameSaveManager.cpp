@@ -108,9 +108,52 @@ std::string GameSaveManager::StoredText() {
     return data && data->generalSaveData.gameState ? *data->generalSaveData.gameState : std::string();
 }
 
-GameState GameSaveManager::CaptureGameState(const GameController& game) {
-    GameState s;
-    s.destroyedCreatures = CopyOf(game.destroyedCreatures);
+namespace {
+
+// How a capture holds the cards: a record of its own owns copies; the record of a save, written
+// out at once and let go, shares the live ones.
+enum class CardHold { copied, shared };
+
+CardRef Hold(const CardRef& card, CardHold hold) {
+    return hold == CardHold::copied ? CopyOf(card) : card;
+}
+
+// Empties a record for a new capture: every field back at its default, the lists keeping their
+// memory (the board's tiles their entries too, which a capture overwrites all of).
+void Reset(GameState& s) {
+    auto destroyed = std::move(s.destroyedCreatures);
+    auto deck = std::move(s.deck);
+    auto generated = std::move(s.generatedDeck);
+    auto draft = std::move(s.currentDraftCards);
+    auto gems = std::move(s.manaGems);
+    auto pile = std::move(s.manaGemPile);
+    auto crystals = std::move(s.powerCrystalDataList);
+    auto tiles = std::move(s.boardHexTiles);
+    auto gods = std::move(s.gameHexTiles);
+    s = GameState{};
+    destroyed.clear();
+    deck.clear();
+    generated.clear();
+    draft.clear();
+    gems.clear();
+    pile.clear();
+    crystals.clear();
+    gods.clear();
+    s.destroyedCreatures = std::move(destroyed);
+    s.deck = std::move(deck);
+    s.generatedDeck = std::move(generated);
+    s.currentDraftCards = std::move(draft);
+    s.manaGems = std::move(gems);
+    s.manaGemPile = std::move(pile);
+    s.powerCrystalDataList = std::move(crystals);
+    s.boardHexTiles = std::move(tiles);
+    s.gameHexTiles = std::move(gods);
+}
+
+// Captures the running game into s, which holds a fresh record's defaults (see Reset).
+void Capture(const GameController& game, GameState& s, CardHold hold) {
+    for (const DestroyedCreature& d : game.destroyedCreatures)
+        s.destroyedCreatures.push_back({d.kingdomType, d.value, Hold(d.cardData, hold), d.godName});
     CopyTurnEngineFields(game, s);
     if (game.gameMode == GameMode::weekly)
         if (const WeeklyChallengeManager* weekly = WeeklyChallengeManager::Instance())
@@ -118,8 +161,10 @@ GameState GameSaveManager::CaptureGameState(const GameController& game) {
     s.turn = game.turn;
 
     const DraftController& draft = *game.draftController;
-    s.deck = Clone(draft.deck);
-    s.generatedDeck = Clone(draft.generatedNormalModeDeck);
+    for (const CardRef& card : draft.deck)
+        s.deck.push_back(Hold(card, hold));
+    for (const CardRef& card : draft.generatedNormalModeDeck)
+        s.generatedDeck.push_back(Hold(card, hold));
     s.randomSeedCalls = draft.randomSeedCalls;
     s.draftRandomSeed = draft.seededRand.Seed();
     s.draftRandomDraws = draft.seededRand.RawDrawCount();
@@ -135,7 +180,7 @@ GameState GameSaveManager::CaptureGameState(const GameController& game) {
         if (!card)
             continue;
         DraftCardData entry;
-        entry.cardData = CopyOf(card->cardData);
+        entry.cardData = Hold(card->cardData, hold);
         if (const HexTile* god = card->currentHexTile.Get()) {
             entry.hexTileValue = god->hextileValue;
             entry.hexTileKingdomType = god->kingdomType;
@@ -162,15 +207,24 @@ GameState GameSaveManager::CaptureGameState(const GameController& game) {
         s.powerCrystalDataList.push_back({c->maxProgress, c->currentProgress, c->kingdomType, c->kingdomValue,
                                           c->extraValue, c->bonusActivated, c->bonusExtraValue,
                                           c->bonusValue});
-    for (const HexTile* tile : board.gridHexTiles) {
+    s.boardHexTiles.resize(board.gridHexTiles.size());
+    for (std::size_t i = 0; i < board.gridHexTiles.size(); ++i) {
+        const HexTile* tile = board.gridHexTiles[i];
         if (tile->kingdomTypes.size() > static_cast<std::size_t>(kMaxKingdomsPerTile))
             Log::Error("MORE THAN 4 Kingdomtypes on " + tile->node().Name());
-        s.boardHexTiles.push_back({tile->kingdomTypes});
+        s.boardHexTiles[i].kingdomTypes = tile->kingdomTypes;
     }
     for (const Handle<HexTile>& handle : board.gameHexTiles)
         if (const HexTile* god = handle.Get())
             s.gameHexTiles.push_back(
-                {god->x, god->y, god->kingdomType, CopyOf(god->cardData), god->hextileValue, god->godName});
+                {god->x, god->y, god->kingdomType, Hold(god->cardData, hold), god->hextileValue, god->godName});
+}
+
+} // namespace
+
+GameState GameSaveManager::CaptureGameState(const GameController& game) {
+    GameState s;
+    Capture(game, s, CardHold::copied);
     return s;
 }
 
@@ -180,8 +234,16 @@ void GameSaveManager::SaveGameState() {
     if (!game || game->isTutorial || !data || !game->boardController || !game->draftController ||
         !game->manaGemController)
         return;
-    currentGameState = CaptureGameState(*game);
-    data->generalSaveData.gameState = WriteGameState(currentGameState);
+    // The record and its text are made in the memory of the last save's; the text then changes
+    // places with the one stored, whose memory the next save writes into.
+    Capture(*game, saving_, CardHold::shared);
+    WriteGameState(saving_, savingText_);
+    // The record lets go of the live cards at once.
+    Reset(saving_);
+    if (data->generalSaveData.gameState)
+        std::swap(*data->generalSaveData.gameState, savingText_);
+    else
+        data->generalSaveData.gameState = savingText_;
     data->Save();
 }
 

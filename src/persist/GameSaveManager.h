@@ -24,6 +24,7 @@ class GameController;
 
 class GameSaveManager : public SingleInstance<GameSaveManager> {
 public:
+    // The record CoRestoreGameState rebuilds the game from.
     GameState currentGameState;
 
     // Captures the running game and stores it; nothing in the tutorial or without the player's
@@ -43,6 +44,11 @@ public:
     static Result<void> CheckRecordFitsScene(const GameState& record, const GameController& game);
     // The stored text, or empty.
     static std::string StoredText();
+
+private:
+    // A save's record, at its defaults between saves, and the memory its text is written into.
+    GameState saving_;
+    std::string savingText_;
 };
 
 } // namespace tessmoor

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace tessmoor {
@@ -47,6 +48,8 @@ void PersistentDataManager::KeepUnreadable(const std::string& member, const std:
 
 void PersistentDataManager::Load() {
     writtenWeekly_.reset();
+    givenCopy_.reset();
+    spareCopy_.reset();
     writtenEnvelope_.clear();
     persistentData = PersistentData{};
     highscores = Highscores{};
@@ -152,21 +155,23 @@ void PersistentDataManager::WriteToStore() {
         // scene): the envelope is made from a copy of the records as they stand now, when it is
         // read. The texts kept for comparing are dropped, so that a store that writes text,
         // put in place later, gets a whole envelope.
-        struct Copy {
-            Highscores highscores;
-            GeneralSaveData general;
-            std::shared_ptr<const WrittenWeekly> weekly;
-        };
-        auto copy = std::make_shared<const Copy>(Copy{highscores, generalSaveData, writtenWeekly_});
+        // The copy the store held before is let go when the new one is given, and is then
+        // used again for the next save: a copy of the same records needs no new memory.
+        std::shared_ptr<StoredCopy> copy =
+            spareCopy_ && spareCopy_.use_count() == 1 ? std::move(spareCopy_) : std::make_shared<StoredCopy>();
+        copy->highscores = highscores;
+        copy->general = generalSaveData;
+        copy->weekly = writtenWeekly_;
         persistentData.highscoresData.clear();
         persistentData.generalSaveDataData.clear();
         writtenEnvelope_.clear();
-        store.SetStringLater(prefs::persistenData, [copy] {
+        store.SetStringLater(prefs::persistenData, [made = std::shared_ptr<const StoredCopy>(copy)] {
             std::string highscoresQuoted, generalQuoted;
-            AppendEscaped(highscoresQuoted, WriteHighscores(copy->highscores));
-            AppendEscaped(generalQuoted, WriteGeneralSaveData(copy->general));
-            return WritePersistentDataQuoted(highscoresQuoted, generalQuoted, copy->weekly->Quoted());
+            AppendEscaped(highscoresQuoted, WriteHighscores(made->highscores));
+            AppendEscaped(generalQuoted, WriteGeneralSaveData(made->general));
+            return WritePersistentDataQuoted(highscoresQuoted, generalQuoted, made->weekly->Quoted());
         });
+        spareCopy_ = std::exchange(givenCopy_, std::move(copy));
         return;
     }
 

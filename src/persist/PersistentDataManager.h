@@ -65,6 +65,16 @@ private:
     };
     // Shared with the envelopes of a store that makes them when they are read.
     std::shared_ptr<const WrittenWeekly> writtenWeekly_;
+    // The records as they stood at a save, for a store that makes the envelope when it is read.
+    struct StoredCopy {
+        Highscores highscores;
+        GeneralSaveData general;
+        std::shared_ptr<const WrittenWeekly> weekly;
+    };
+    // The copy last given to the store, and the one given before, kept to be filled again once
+    // the store has let go of it.
+    std::shared_ptr<StoredCopy> givenCopy_;
+    std::shared_ptr<StoredCopy> spareCopy_;
     // The envelope as this manager last put it into the store.
     std::string writtenEnvelope_;
 };

@@ -9,26 +9,35 @@
 namespace tessmoor {
 namespace {
 
-// Appends the shortest plain form of value to out.
-template <typename F> void AppendShortestPlain(std::string& out, F value) {
+// Room for the plain form of any double: the largest needs 309 digits before the point.
+constexpr std::size_t kPlainRoom = 400;
+
+// Writes the shortest plain form of value into out (kPlainRoom bytes) and gives its length.
+template <typename F> std::size_t WriteShortestPlain(char* out, F value) {
     if (!std::isfinite(value)) {
-        out += "null";
-        return;
+        std::memcpy(out, "null", 4);
+        return 4;
     }
-    // Plain notation of the largest double needs 309 digits before the point.
-    std::array<char, 400> buffer;
-    const auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-    const std::string_view text(buffer.data(), ec == std::errc{} ? static_cast<std::size_t>(end - buffer.data()) : 0);
-    out += text;
-    if (text.find('.') == std::string_view::npos)
-        out += ".0";
+    // A whole number below 2^24 is exact in both types, and its shortest form is its digits: the
+    // neighbours of such a value lie at most 1 apart, so no shorter text reads back as it. (Not
+    // -0, which keeps its sign.)
+    if (std::fabs(value) < F(16777216) && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        const auto [end, ec] = std::to_chars(out, out + 12, static_cast<int32_t>(value));
+        std::memcpy(end, ".0", 2);
+        return static_cast<std::size_t>(end - out) + 2;
+    }
+    const auto [end, ec] = std::to_chars(out, out + kPlainRoom - 2, value, std::chars_format::fixed);
+    std::size_t n = ec == std::errc{} ? static_cast<std::size_t>(end - out) : 0;
+    if (std::memchr(out, '.', n) == nullptr) {
+        std::memcpy(out + n, ".0", 2);
+        n += 2;
+    }
+    return n;
 }
 
 template <typename F> std::string ShortestPlain(F value) {
-    std::string text;
-    AppendShortestPlain(text, value);
-    return text;
+    char text[kPlainRoom];
+    return std::string(text, WriteShortestPlain(text, value));
 }
 
 // The length of the valid UTF-8 sequence that starts at text[at], or 0.
@@ -95,14 +104,6 @@ constexpr bool AllPlain(std::uint64_t word) {
     const auto zeroIn = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
     const std::uint64_t low = (word - 0x20 * ones) & ~word & highs;
     return ((word & highs) | low | zeroIn(word ^ ('"' * ones)) | zeroIn(word ^ ('\\' * ones))) == 0;
-}
-
-// Whether text is written inside a JSON string as it stands: member names and most values are.
-bool IsPlain(std::string_view text) {
-    for (const char c : text)
-        if (kEscapeClass[static_cast<unsigned char>(c)] != kPlain)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -179,116 +180,55 @@ std::string DoubleText(double value) {
     return ShortestPlain(value);
 }
 
-void JsonWriter::BeforeValue() {
-    if (needComma_)
-        text_ += ',';
-    needComma_ = true;
+void JsonWriter::Grow(std::size_t n) {
+    text_.resize(std::max({size_ + n, 2 * text_.size(), std::size_t{256}}));
 }
 
-JsonWriter& JsonWriter::BeginObject() {
-    BeforeValue();
-    text_ += '{';
+JsonWriter& JsonWriter::EscapedKey(std::string_view name) {
+    WriteThrough([&](std::string& out) {
+        AppendEscaped(out, name);
+        out += ':';
+    });
     needComma_ = false;
     return *this;
 }
 
-JsonWriter& JsonWriter::EndObject() {
-    text_ += '}';
-    needComma_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::BeginArray() {
-    BeforeValue();
-    text_ += '[';
-    needComma_ = false;
-    return *this;
-}
-
-JsonWriter& JsonWriter::EndArray() {
-    text_ += ']';
-    needComma_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::Key(std::string_view name) {
-    // A short plain name goes in with its comma, quotes and colon in one piece.
-    constexpr std::size_t kShort = 60;
-    if (name.size() <= kShort && IsPlain(name)) {
-        char piece[kShort + 4];
-        std::size_t n = 0;
-        if (needComma_)
-            piece[n++] = ',';
-        piece[n++] = '"';
-        std::memcpy(piece + n, name.data(), name.size());
-        n += name.size();
-        piece[n++] = '"';
-        piece[n++] = ':';
-        text_.append(piece, n);
-        needComma_ = false;
-        return *this;
+template <typename Write> void JsonWriter::WriteThrough(Write write) {
+    if (needComma_) {
+        *Room(1) = ',';
+        ++size_;
     }
-    BeforeValue();
-    if (IsPlain(name)) {
-        text_ += '"';
-        text_ += name;
-        text_ += "\":";
-    } else {
-        AppendEscaped(text_, name);
-        text_ += ':';
-    }
-    needComma_ = false;
-    return *this;
+    text_.resize(size_);
+    write(text_);
+    size_ = text_.size();
+    text_.resize(text_.capacity());
+    needComma_ = true;
 }
 
 JsonWriter& JsonWriter::String(std::string_view text) {
-    BeforeValue();
-    if (IsPlain(text)) {
-        text_ += '"';
-        text_ += text;
-        text_ += '"';
-    } else {
-        AppendEscaped(text_, text);
+    if (IsPlainName(text)) {
+        PutQuoted(text, "");
+        needComma_ = true;
+        return *this;
     }
+    WriteThrough([&](std::string& out) { AppendEscaped(out, text); });
     return *this;
 }
 
 JsonWriter& JsonWriter::Int(int64_t value) {
-    BeforeValue();
     char digits[24];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    text_.append(digits, ec == std::errc{} ? end : digits);
-    return *this;
-}
-
-JsonWriter& JsonWriter::Bool(bool value) {
-    BeforeValue();
-    text_ += value ? "true" : "false";
-    return *this;
+    return RawValue(std::string_view(digits, ec == std::errc{} ? static_cast<std::size_t>(end - digits) : 0));
 }
 
 JsonWriter& JsonWriter::Float(float value) {
-    BeforeValue();
-    AppendShortestPlain(text_, value);
-    return *this;
+    char text[kPlainRoom];
+    return RawValue(std::string_view(text, WriteShortestPlain(text, value)));
 }
 
 JsonWriter& JsonWriter::Double(double value) {
-    BeforeValue();
-    AppendShortestPlain(text_, value);
-    return *this;
-}
-
-JsonWriter& JsonWriter::Null() {
-    BeforeValue();
-    text_ += "null";
-    return *this;
-}
-
-JsonWriter& JsonWriter::RawValue(std::string_view json) {
-    BeforeValue();
-    text_ += json;
-    return *this;
+    char text[kPlainRoom];
+    return RawValue(std::string_view(text, WriteShortestPlain(text, value)));
 }
 
 Result<nlohmann::json> ParseJson(std::string_view text, const JsonLimits& limits) {

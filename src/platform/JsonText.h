@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -25,35 +26,110 @@ void AppendEscapedContent(std::string& out, std::string_view text);
 
 // Writes one compact JSON text (no spaces, no line breaks) piece by piece; the caller keeps
 // the nesting right. Members come out in the order they are written.
+//
+// The text is written into a buffer longer than the text, grown by doubling, so that a piece
+// goes in with a copy and no check of its own; Take gives the text at its length.
 class JsonWriter {
 public:
     JsonWriter() = default;
     // Writes into buffer, emptied first: a writer used again and again keeps its memory.
-    explicit JsonWriter(std::string buffer) : text_(std::move(buffer)) { text_.clear(); }
+    explicit JsonWriter(std::string buffer) : text_(std::move(buffer)) { text_.resize(text_.capacity()); }
 
-    JsonWriter& BeginObject();
-    JsonWriter& EndObject();
-    JsonWriter& BeginArray();
-    JsonWriter& EndArray();
+    JsonWriter& BeginObject() { return Open('{'); }
+    JsonWriter& EndObject() { return Close('}'); }
+    JsonWriter& BeginArray() { return Open('['); }
+    JsonWriter& EndArray() { return Close(']'); }
     // The name of the next member of the object being written.
-    JsonWriter& Key(std::string_view name);
+    JsonWriter& Key(std::string_view name) {
+        // A plain name goes in with its comma, quotes and colon in one piece.
+        if (IsPlainName(name)) {
+            PutQuoted(name, ":");
+            needComma_ = false;
+            return *this;
+        }
+        return EscapedKey(name);
+    }
     JsonWriter& String(std::string_view text);
     JsonWriter& Int(int64_t value);
-    JsonWriter& Bool(bool value);
+    JsonWriter& Bool(bool value) { return RawValue(value ? std::string_view("true") : std::string_view("false")); }
     JsonWriter& Float(float value);
     JsonWriter& Double(double value);
-    JsonWriter& Null();
+    JsonWriter& Null() { return RawValue("null"); }
     // A value that is already JSON text, written as it stands.
-    JsonWriter& RawValue(std::string_view json);
+    JsonWriter& RawValue(std::string_view json) {
+        char* w = Room(json.size() + 1);
+        if (needComma_)
+            *w++ = ',';
+        std::memcpy(w, json.data(), json.size());
+        size_ = static_cast<std::size_t>(w - text_.data()) + json.size();
+        needComma_ = true;
+        return *this;
+    }
 
     // Room for a text of about this size, so that a writer of a known kind of text grows once.
-    void Reserve(std::size_t bytes) { text_.reserve(bytes); }
-    const std::string& Text() const { return text_; }
-    std::string Take() { return std::move(text_); }
+    void Reserve(std::size_t bytes) {
+        if (text_.size() < bytes)
+            text_.resize(bytes);
+    }
+    std::string_view Text() const { return {text_.data(), size_}; }
+    std::string Take() {
+        text_.resize(size_);
+        size_ = 0;
+        return std::move(text_);
+    }
 
 private:
-    void BeforeValue();
+    // Whether text goes inside a JSON string as it stands: member names and most values do.
+    static constexpr bool IsPlainName(std::string_view text) {
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\')
+                return false;
+        }
+        return true;
+    }
+    // Writes the comma a value needs, if any, then text between quotes and after it end, in
+    // one piece; text must be plain.
+    void PutQuoted(std::string_view text, std::string_view end) {
+        char* w = Room(text.size() + end.size() + 3);
+        if (needComma_)
+            *w++ = ',';
+        *w++ = '"';
+        std::memcpy(w, text.data(), text.size());
+        w += text.size();
+        *w++ = '"';
+        std::memcpy(w, end.data(), end.size());
+        size_ = static_cast<std::size_t>(w - text_.data()) + end.size();
+    }
+    // Where the next n bytes go; the caller sets size_ past what it wrote.
+    char* Room(std::size_t n) {
+        if (size_ + n > text_.size())
+            Grow(n);
+        return text_.data() + size_;
+    }
+    void Grow(std::size_t n);
+    JsonWriter& Open(char bracket) {
+        char* w = Room(2);
+        if (needComma_)
+            *w++ = ',';
+        *w++ = bracket;
+        size_ = static_cast<std::size_t>(w - text_.data());
+        needComma_ = false;
+        return *this;
+    }
+    JsonWriter& Close(char bracket) {
+        *Room(1) = bracket;
+        ++size_;
+        needComma_ = true;
+        return *this;
+    }
+    JsonWriter& EscapedKey(std::string_view name);
+    // Lets write append to the text as a string (an escaped text of any length).
+    template <typename Write> void WriteThrough(Write write);
+
+    // text_ holds the text in its first size_ bytes; the rest is room.
     std::string text_;
+    std::size_t size_ = 0;
     bool needComma_ = false;
 };
 

@@ -54,9 +54,15 @@ std::optional<ManaGemData> ReadGem(const Json& v, const std::string& path, Fault
 } // namespace
 
 std::string WriteGameState(const GameState& s) {
+    std::string text;
+    WriteGameState(s, text);
+    return text;
+}
+
+void WriteGameState(const GameState& s, std::string& text) {
     // Records of one game differ little in size: room for the last one and a little more.
     thread_local std::size_t lastSize = 0;
-    JsonWriter out;
+    JsonWriter out(std::move(text));
     out.Reserve(lastSize + lastSize / 8);
     out.BeginObject();
     out.Key("destroyedCreatures");
@@ -167,7 +173,7 @@ std::string WriteGameState(const GameState& s) {
         out.Key("playedMoves").String(*s.playedMoves);
     out.EndObject();
     lastSize = out.Text().size();
-    return out.Take();
+    text = out.Take();
 }
 
 Result<GameState> ReadGameState(std::string_view text) {

@@ -106,6 +106,8 @@ struct GameState {
 
 // The record's text form.
 std::string WriteGameState(const GameState& state);
+// The same written into out, emptied first, in the memory it already has.
+void WriteGameState(const GameState& state, std::string& out);
 
 // Reads a record from its text: enumerations as names in any letter case or as integers,
 // members in any order, unknown members ignored, missing ones left at their defaults. Text that

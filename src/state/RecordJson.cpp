@@ -185,7 +185,8 @@ struct WrittenCard {
     EnumForm form = EnumForm::names;
     std::string text;
 };
-constexpr std::size_t kWrittenCards = 256;
+// Room for the few dozen cards of a record with few of them falling on the same place.
+constexpr std::size_t kWrittenCards = 1024;
 
 std::size_t WrittenCardPlace(const CardData& card) {
     const auto n = [](auto e) { return static_cast<std::uint32_t>(e); };

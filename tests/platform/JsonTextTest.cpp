@@ -10,6 +10,10 @@ TEST(JsonTextTest, FloatsAreShortestExactWithADigitAfterThePoint) {
                                                            {0.1f, "0.1"},
                                                            {-3.5f, "-3.5"},
                                                            {0.0f, "0.0"},
+                                                           {-0.0f, "-0.0"},
+                                                           {-7.0f, "-7.0"},
+                                                           {1e7f, "10000000.0"},
+                                                           {16777215.0f, "16777215.0"},
                                                            {1e-7f, "0.0000001"},
                                                            {16777216.0f, "16777216.0"},
                                                            {1e20f, "100000002004087734272.0"},
@@ -33,8 +37,35 @@ TEST(JsonTextTest, TheWriterPutsNumbersInTheirShortestFormsBetweenCommas) {
         .Float(std::numeric_limits<float>::infinity())
         .Double(0.1)
         .Double(-2.5e-3)
+        .Double(-0.0)
+        .Double(16777215.0)
+        .Double(16777217.0)
         .EndArray();
-    EXPECT_EQ(out.Text(), "[0,-7,-9223372036854775808,9223372036854775807,12.0,0.33333334,null,0.1,-0.0025]");
+    EXPECT_EQ(out.Text(), "[0,-7,-9223372036854775808,9223372036854775807,12.0,0.33333334,null,0.1,-0.0025,-0.0,"
+                          "16777215.0,16777217.0]");
+}
+
+TEST(JsonTextTest, TheWriterPutsLongAndEscapedPiecesInPlaceInTheBufferItIsGiven) {
+    const std::string longName(70, 'k'), longPlain(5000, 'v');
+    std::string longEscaped;
+    while (longEscaped.size() < 3000)
+        longEscaped += "say \"hi\"\n";
+    // The buffer's old text is not kept, and its memory is too small for the text.
+    std::string buffer = "{\"stale\":1}";
+    JsonWriter out(std::move(buffer));
+    out.BeginObject();
+    out.Key(longName).String(longPlain);
+    out.Key("a\"b").String(longEscaped);
+    out.Key("list").BeginArray().String("x").String(longEscaped).Null().EndArray();
+    out.Key("n").Int(-3);
+    out.EndObject();
+    nlohmann::ordered_json expected;
+    expected[longName] = longPlain;
+    expected["a\"b"] = longEscaped;
+    expected["list"] = {"x", longEscaped, nullptr};
+    expected["n"] = -3;
+    EXPECT_EQ(out.Text(), expected.dump());
+    EXPECT_EQ(out.Take(), expected.dump());
 }
 
 TEST(JsonTextTest, StringsReadBackAsWrittenAndBadUtf8BecomesAReplacementCharacter) {
