@@ -3,6 +3,8 @@
 #include "platform/Assets.h"
 
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -228,7 +230,23 @@ Result<BoardLayoutData> LoadBoardLayout() {
     if (!text.ok()) {
         return Error{text.error()};
     }
-    return ParseBoardLayout(text.value(), boardLayoutAsset);
+    // Every game scene reads the same file: the layout of the text read last is kept, and a
+    // text like it is not parsed again.
+    static std::mutex guard;
+    static std::string lastText;
+    static std::optional<BoardLayoutData> lastLayout;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (lastLayout && lastText == text.value())
+            return *lastLayout;
+    }
+    Result<BoardLayoutData> layout = ParseBoardLayout(text.value(), boardLayoutAsset);
+    if (layout.ok()) {
+        const std::lock_guard<std::mutex> lock(guard);
+        lastText = std::move(text.value());
+        lastLayout = layout.value();
+    }
+    return layout;
 }
 
 } // namespace tessmoor

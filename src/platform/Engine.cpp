@@ -162,30 +162,48 @@ void Engine::UnregisterComponent(Component* component) {
 
 std::size_t Engine::LiveComponentCount() const { return liveComponents_; }
 
+bool Engine::PendingStillBlocked() const {
+    return pendingBlocked_ && pendingStart_.size() == pendingBlockedCount_ &&
+           Node::hierarchyGeneration_ == pendingBlockedAt_;
+}
+
 bool Engine::HasStartablePending() const {
+    if (PendingStillBlocked())
+        return false;
     return std::any_of(pendingStart_.begin(), pendingStart_.end(), [](const Component* c) {
         return c && !c->destroyed_ && !c->started_ && c->enabled && c->node().ActiveInHierarchy();
     });
 }
 
 void Engine::StartPendingComponents() {
-    if (pendingStart_.empty())
+    if (pendingStart_.empty() || PendingStillBlocked())
         return;
     // Components that die while others start are cleared from `starting_` by
     // UnregisterComponent; those that must wait go back to the pending list, in order.
+    const std::uint64_t generation = Node::hierarchyGeneration_;
+    bool disabledWaits = false;
+    std::size_t blocked = 0;
     std::swap(starting_, pendingStart_);
     for (std::size_t i = 0; i < starting_.size(); ++i) {
         Component* c = starting_[i];
         if (!c || c->destroyed_ || c->started_)
             continue;
         if (!c->enabled || !c->node().ActiveInHierarchy()) {
+            disabledWaits = disabledWaits || !c->enabled;
             pendingStart_.push_back(c);
+            ++blocked;
             continue;
         }
         c->started_ = true;
         c->OnStart();
     }
     starting_.clear();
+    // When every one left waits for a node of its to become active, and no node's activity or
+    // parent changed while they were asked, nothing but such a change can start one: the
+    // frames until then skip the list.
+    pendingBlocked_ = !disabledWaits && blocked == pendingStart_.size() && generation == Node::hierarchyGeneration_;
+    pendingBlockedCount_ = pendingStart_.size();
+    pendingBlockedAt_ = generation;
 }
 
 void Engine::UpdateComponents(float deltaTime) {

@@ -102,6 +102,9 @@ private:
     static void DestroySubtreeComponents(Node& node, std::vector<std::shared_ptr<SequenceRoot>>& stopped);
     // A component waiting for its first frame that the next frame would start.
     bool HasStartablePending() const;
+    // Whether the components waiting for their start were all found waiting for an inactive
+    // node, and nothing was added to them nor changed in the hierarchy since.
+    bool PendingStillBlocked() const;
     void StartPendingComponents();
     void UpdateComponents(float deltaTime);
 
@@ -127,6 +130,9 @@ private:
     // clear of components that die meanwhile.
     std::vector<Component*> pendingStart_;
     std::vector<Component*> starting_;
+    bool pendingBlocked_ = false;
+    std::size_t pendingBlockedCount_ = 0;
+    std::uint64_t pendingBlockedAt_ = 0;
     std::vector<Handle<Node>> destroyQueue_;
     std::function<void()> render_;
     bool inUpdate_ = false;

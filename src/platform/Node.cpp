@@ -38,12 +38,18 @@ Node::~Node() {
     children_.clear();
 }
 
-bool Node::ActiveInHierarchy() const {
-    if (activeKnownAt_ != hierarchyGeneration_) {
-        activeInHierarchy_ = active_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
-        activeKnownAt_ = hierarchyGeneration_;
-    }
+bool Node::FindActiveInHierarchy() const {
+    activeInHierarchy_ = active_ && (parent_ == nullptr || parent_->ActiveInHierarchy());
+    activeKnownAt_ = hierarchyGeneration_;
     return activeInHierarchy_;
+}
+
+void Node::FindHittableChildren() const {
+    hittableChildren_.clear();
+    for (const auto& child : children_)
+        if (child->active_ && child->subtreeColliders_ != 0)
+            hittableChildren_.push_back(child.get());
+    hittableKnownAt_ = colliderGeneration_;
 }
 
 Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<Node>(std::move(name))); }
@@ -51,6 +57,7 @@ Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<N
 void ColliderSlot::Counted(int delta) { owner_.CountColliders(delta); }
 
 void Node::CountColliders(int delta) {
+    ++colliderGeneration_;
     // Up to the first node that is inactive: its parent does not count its subtree.
     for (Node* n = this; n != nullptr; n = n->parent_) {
         n->subtreeColliders_ += delta;
@@ -61,8 +68,11 @@ void Node::CountColliders(int delta) {
 
 Node& Node::AdoptChild(std::unique_ptr<Node> child) {
     assert(child && child->parent_ == nullptr && "a node has one parent");
-    if (child->subtreeColliders_ != 0 && child->active_)
-        CountColliders(child->subtreeColliders_);
+    if (child->subtreeColliders_ != 0) {
+        ++colliderGeneration_;
+        if (child->active_)
+            CountColliders(child->subtreeColliders_);
+    }
     child->parent_ = this;
     ++hierarchyGeneration_;
     children_.push_back(std::move(child));
@@ -76,8 +86,11 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     assert(it != siblings.end());
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
-    if (subtreeColliders_ != 0 && active_)
-        parent_->CountColliders(-subtreeColliders_);
+    if (subtreeColliders_ != 0) {
+        ++colliderGeneration_;
+        if (active_)
+            parent_->CountColliders(-subtreeColliders_);
+    }
     parent_ = nullptr;
     ++hierarchyGeneration_;
     return self;

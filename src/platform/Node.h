@@ -106,13 +106,18 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
 
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const {
+        return activeKnownAt_ == hierarchyGeneration_ ? activeInHierarchy_ : FindActiveInHierarchy();
+    }
     void SetActive(bool active) {
         if (active_ != active) {
             active_ = active;
             ++hierarchyGeneration_;
-            if (subtreeColliders_ != 0 && parent_)
-                parent_->CountColliders(active ? subtreeColliders_ : -subtreeColliders_);
+            if (subtreeColliders_ != 0) {
+                ++colliderGeneration_;
+                if (parent_)
+                    parent_->CountColliders(active ? subtreeColliders_ : -subtreeColliders_);
+            }
         }
     }
 
@@ -138,6 +143,13 @@ public:
     // The colliders, enabled or not, of this node and of all below it that are not in an
     // inactive node's subtree: whether this node is active itself does not count.
     int SubtreeColliderCount() const { return subtreeColliders_; }
+    // The children a ray cast looks into, in order: those active with a collider in their
+    // subtree. Kept until a collider, an active flag or a parent changes where it counts.
+    const std::vector<Node*>& HittableChildren() const {
+        if (hittableKnownAt_ != colliderGeneration_)
+            FindHittableChildren();
+        return hittableChildren_;
+    }
 
     Affine2 LocalMatrix() const;
     Affine2 WorldMatrix() const;
@@ -181,9 +193,14 @@ private:
     static inline std::uint64_t hierarchyGeneration_ = 1;
     mutable std::uint64_t activeKnownAt_ = 0;
     mutable bool activeInHierarchy_ = false;
+    bool FindActiveInHierarchy() const;
     friend class ColliderSlot;
     void CountColliders(int delta);
     int subtreeColliders_ = 0;
+    void FindHittableChildren() const;
+    static inline std::uint64_t colliderGeneration_ = 1;
+    mutable std::uint64_t hittableKnownAt_ = 0;
+    mutable std::vector<Node*> hittableChildren_;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -28,14 +28,14 @@ struct WorldOf {
 };
 
 // Whether a cast needs to look at the node at all: an active node with a collider in its
-// subtree. Asked of each child before the call, as most children of a hittable node have none.
+// subtree. Below a root, the node's list of such children answers it.
 bool MayHit(const Node& node) { return node.ActiveSelf() && node.SubtreeColliderCount() != 0; }
 
 void Visit(Node& node, WorldOf* parentWorld, Vec2 point, Best& best) {
     // A collider below the best hit so far in drawing order cannot win: its test is skipped.
     const bool hittable =
         node.collider && node.collider->enabled && (!best.node || node.sortingOrder >= best.order);
-    const auto& children = node.Children();
+    const std::vector<Node*>& children = node.HittableChildren();
     if (!hittable && children.empty())
         return;
     WorldOf world{node, parentWorld, false, {}};
@@ -47,9 +47,8 @@ void Visit(Node& node, WorldOf* parentWorld, Vec2 point, Best& best) {
             best.order = node.sortingOrder;
         }
     }
-    for (const auto& child : children)
-        if (MayHit(*child))
-            Visit(*child, &world, point, best);
+    for (Node* child : children)
+        Visit(*child, &world, point, best);
 }
 } // namespace
 

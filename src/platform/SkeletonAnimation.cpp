@@ -31,17 +31,22 @@ void SkeletonAnimation::Update(float deltaTime) {
     if (animation_.empty())
         return;
     trackTime += deltaTime * timeScale;
-    Publish();
+    // The animation's name went to the node when it was set: a frame only moves its time on.
+    PublishTime();
 }
 
-void SkeletonAnimation::Publish() {
+void SkeletonAnimation::PublishTime() {
     if (loop_ && trackTime >= duration_)
         trackTime = std::fmod(trackTime, duration_);
     else if (!loop_ && trackTime > duration_)
         trackTime = duration_;
+    node().drawable.animationTime = trackTime;
+}
+
+void SkeletonAnimation::Publish() {
     if (node().drawable.animation != animation_)
         node().drawable.animation = animation_;
-    node().drawable.animationTime = trackTime;
+    PublishTime();
 }
 
 } // namespace tessmoor

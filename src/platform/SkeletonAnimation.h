@@ -29,7 +29,9 @@ public:
     void Update(float deltaTime) override;
 
 private:
+    // Shows the animation's name and time on the node; PublishTime only its time.
     void Publish();
+    void PublishTime();
     std::string skeleton_;
     std::string animation_;
     bool loop_ = false;

@@ -174,8 +174,53 @@ bool TweenManager::NextCompletionIn(float& seconds) const {
 }
 
 namespace {
+// Tweens are made and dropped by the thousand in a game, all of one size: their memory goes
+// back to a list of this thread's instead of to the heap, and the next tween takes it from there.
+template <class T> struct RecycledAllocator {
+    using value_type = T;
+    RecycledAllocator() = default;
+    template <class U> RecycledAllocator(const RecycledAllocator<U>&) {}
+
+    // Gone at the thread's end; a tween that outlives it (held by something static) goes back
+    // to the heap.
+    struct FreeList {
+        std::vector<void*> blocks;
+        bool* alive;
+        ~FreeList() {
+            *alive = false;
+            for (void* block : blocks)
+                ::operator delete(block);
+        }
+    };
+    static FreeList* Free() {
+        thread_local bool alive = true;
+        thread_local FreeList list{{}, &alive};
+        return alive ? &list : nullptr;
+    }
+    static constexpr std::size_t kKept = 512;
+
+    T* allocate(std::size_t n) {
+        if (FreeList* list = n == 1 ? Free() : nullptr; list && !list->blocks.empty()) {
+            void* block = list->blocks.back();
+            list->blocks.pop_back();
+            return static_cast<T*>(block);
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (FreeList* list = n == 1 ? Free() : nullptr; list && list->blocks.size() < kKept) {
+            list->blocks.push_back(p);
+            return;
+        }
+        ::operator delete(p);
+    }
+    template <class U> bool operator==(const RecycledAllocator<U>&) const { return true; }
+};
+
+std::shared_ptr<TweenState> NewTweenState() { return std::allocate_shared<TweenState>(RecycledAllocator<TweenState>{}); }
+
 std::shared_ptr<TweenState> NodeTween(Node& node, float duration) {
-    auto s = std::make_shared<TweenState>();
+    auto s = NewTweenState();
     s->target = Handle<Object>(&node);
     s->hasTarget = true;
     s->duration = duration;
@@ -288,7 +333,7 @@ void FadeLook(Node& node, float alpha, float duration) {
 }
 
 Tween DoValue(Object* target, float from, float to, float duration, std::function<void(float)> setter) {
-    auto s = std::make_shared<TweenState>();
+    auto s = NewTweenState();
     if (target) {
         s->target = Handle<Object>(target);
         s->hasTarget = true;

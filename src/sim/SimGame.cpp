@@ -140,8 +140,7 @@ Result<void> SimGame::Boot() {
         if (auto fault = CheckChaosStart())
             return Error{"the chaos game did not start from its deck: " + *fault};
     record_ = CaptureRecord();
-    key_ = FullStateKey(record_);
-    seenAt_[key_] = 0;
+    key_ = &seenAt_.try_emplace(FullStateKey(record_), 0).first->first;
     return {};
 }
 
@@ -201,7 +200,7 @@ bool SimGame::WaitUntilSettled() {
 
 bool SimGame::Refused(const std::string& move) const {
     // Looked up by the state first: the key is the whole record, too long to copy per move.
-    const auto moves = refused_.find(key_);
+    const auto moves = refused_.find(*key_);
     return moves != refused_.end() && moves->second.count(move) != 0;
 }
 
@@ -482,12 +481,11 @@ bool SimGame::Step(GameReport& report) {
         std::string record = lastMove_.rfind("lock", 0) == 0 ? CaptureRecord() : GameSaveManager::StoredText();
         if (record.empty())
             record = CaptureRecord();
-        std::string key = FullStateKey(record);
-        const auto seen = seenAt_.find(key);
-        if (seen == seenAt_.end()) {
-            seenAt_.emplace(key, report.actions + 1);
+        // One look-up: a key seen before stays where it is and `seen` names the earlier state.
+        const auto [seen, fresh] = seenAt_.try_emplace(FullStateKey(record), report.actions + 1);
+        if (fresh) {
             record_ = std::move(record);
-            key_ = std::move(key);
+            key_ = &seen->first;
             break;
         }
         if (!cycle_) {
@@ -500,13 +498,13 @@ bool SimGame::Step(GameReport& report) {
         }
         if (!options_.avoidRepeats) {
             record_ = std::move(record);
-            key_ = std::move(key);
+            key_ = &seen->first;
             break;
         }
         // The move brought back a state the game was in: take it back and choose another.
         Log::Write("Bot: " + lastMove_ + " brings back the state after action " + std::to_string(seen->second) +
                    "; taken back");
-        refused_[key_].insert(lastMove_);
+        refused_[*key_].insert(lastMove_);
         report.locks = locksBefore;
         report.movesTakenBack += 1;
         Log::Clear();

@@ -121,7 +121,8 @@ private:
     // The moves that brought back an earlier state, by the state key they were made in.
     std::map<std::string, std::set<std::string>, std::less<>> refused_;
     std::string record_;
-    std::string key_;
+    // The key of the state the game is in, held by seenAt_ (whose keys stay where they are).
+    const std::string* key_ = nullptr;
     std::string lastMove_;
     std::vector<std::string> moves_;
     std::optional<CycleSeen> cycle_;

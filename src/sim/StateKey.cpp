@@ -5,15 +5,17 @@
 namespace tessmoor::sim {
 
 std::string FullStateKey(std::string_view record) {
-    // The turn is one of the record's last members: cut it out of the text as it stands.
-    std::string key(record);
+    // The turn is one of the record's last members: the key is the text around it, copied once.
     static constexpr std::string_view kTurn = ",\"turn\":";
-    if (const std::size_t at = key.find(kTurn); at != std::string::npos) {
-        std::size_t end = at + kTurn.size();
-        while (end < key.size() && key[end] != ',' && key[end] != '}')
-            ++end;
-        key.erase(at, end - at);
-    }
+    const std::size_t at = record.find(kTurn);
+    if (at == std::string_view::npos)
+        return std::string(record);
+    std::size_t end = at + kTurn.size();
+    while (end < record.size() && record[end] != ',' && record[end] != '}')
+        ++end;
+    std::string key;
+    key.reserve(record.size() - (end - at));
+    key.append(record.substr(0, at)).append(record.substr(end));
     return key;
 }
 

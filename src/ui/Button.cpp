@@ -9,9 +9,9 @@
 namespace tessmoor {
 
 bool Button::IsUnder(float screenX, float screenY) const {
-    Engine& engine = Engine::Get();
-    auto hit = Physics2D::Raycast(engine.camera().ScreenToWorld({screenX, screenY}));
-    return hit && hit->node == &node();
+    // The first hit under the point, tried against this button's own collider before the
+    // whole scene is cast: most touches are nowhere near most buttons.
+    return Physics2D::HitsFirst(node(), Engine::Get().camera().ScreenToWorld({screenX, screenY}));
 }
 
 void Button::ShowPressed(bool pressed) {

@@ -92,10 +92,7 @@ void CardUI::BuildParts() {
     cardShadow->localPosition = restingShadowOffset_;
 }
 
-void CardUI::SetExtraHeight(float extra) {
-    extra = std::max(0.0f, extra);
-    if (extra == extraHeight_)
-        return;
+void CardUI::ApplyExtraHeight(float extra) {
     // The shadow keeps its offset from the face (it may be on its way somewhere).
     const Vec3 shadowShift = Vec3{0, (extraHeight_ - extra) / 2};
     extraHeight_ = extra;

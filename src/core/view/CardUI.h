@@ -91,7 +91,12 @@ public:
 
     // Makes the card `extra` units taller than kCardSize (0 for its own shape), downwards:
     // face, frame, back, shadow, overlays, touch area and ability box follow.
-    void SetExtraHeight(float extra);
+    // Asked every frame for every card of the draft: a card already that tall returns at once.
+    void SetExtraHeight(float extra) {
+        extra = extra > 0 ? extra : 0.0f;
+        if (extra != extraHeight_)
+            ApplyExtraHeight(extra);
+    }
     float ExtraHeight() const { return extraHeight_; }
     // The card's size and the centre of its face, local to the card.
     Vec2 Size() const { return {kCardSize.x, kCardSize.y + extraHeight_}; }
@@ -122,6 +127,7 @@ private:
     void ShowFace(bool shown);
     Vec3 restingShadowOffset_{10, -10};
     bool buried_ = false;
+    void ApplyExtraHeight(float extra);
     float extraHeight_ = 0;
 };
 
