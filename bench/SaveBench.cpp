@@ -80,15 +80,20 @@ void BM_WriteSameBytesAtomically(benchmark::State& state) {
 
 // A save and an atomic write of the bytes it wrote, one after the other in each iteration, so
 // that both meet the same state of the disk: the counters give their mean times and how many
-// times the write the save costs.
+// times the write the save costs. With the argument 1 the game itself differs at each save (its
+// score), as after a move, so that its record's text is new each time too.
 void BM_SaveAgainstWrite(benchmark::State& state) {
     MidGame game;
     GameSaveManager& saves = *GameSaveManager::Instance();
     PersistentDataManager& data = *PersistentDataManager::Instance();
+    GameController& running = *GameController::Instance();
+    const bool newRecord = state.range(0) == 1;
     using Clock = std::chrono::steady_clock;
     Clock::duration saving{}, writing{};
     for (auto _ : state) {
         data.generalSaveData.totalTimePlayedInSeconds += 1;
+        if (newRecord)
+            running.score += 1;
         const Clock::time_point start = Clock::now();
         saves.SaveGameState();
         const Clock::time_point saved = Clock::now();
@@ -139,7 +144,7 @@ BENCHMARK(BM_WriteRecordText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSameBytesAtomically)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SerialiseOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveAgainstWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveAgainstWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tessmoor

@@ -175,8 +175,24 @@ void PersistentDataManager::WriteToStore() {
         return;
     }
 
+    // The saved game is the longest text of the envelope, stored three strings deep: its escaped
+    // forms at the three depths are made in one pass when it has changed, and put in place.
+    const std::optional<std::string>& game = generalSaveData.gameState;
+    const bool spliced = game.has_value();
+    if (spliced && (!escapedGame_.made || escapedGame_.text != *game)) {
+        escapedGame_.text = *game;
+        escapedGame_.quoted.assign(1, '"');
+        escapedGame_.twice.clear();
+        escapedGame_.thrice.clear();
+        std::string* const levels[] = {&escapedGame_.quoted, &escapedGame_.twice, &escapedGame_.thrice};
+        AppendEscapedLevels(*game, levels);
+        escapedGame_.quoted += '"';
+        escapedGame_.made = true;
+    }
+    std::size_t gameAt = 0;
     std::string highscoresText = WriteHighscores(highscores);
-    std::string generalText = WriteGeneralSaveData(generalSaveData);
+    std::string generalText =
+        spliced ? WriteGeneralSaveData(generalSaveData, escapedGame_.quoted, gameAt) : WriteGeneralSaveData(generalSaveData);
     changed = changed || highscoresText != persistentData.highscoresData ||
               generalText != persistentData.generalSaveDataData;
     persistentData.highscoresData = std::move(highscoresText);
@@ -191,23 +207,56 @@ void PersistentDataManager::WriteToStore() {
         if (text && *text == writtenEnvelope_)
             return;
     }
+    const std::string_view general = persistentData.generalSaveDataData;
+    // The general record around the saved game, and each of them escaped once.
+    const std::string_view generalBefore = general.substr(0, spliced ? gameAt : general.size());
+    const std::string_view generalAfter =
+        spliced ? general.substr(gameAt + escapedGame_.quoted.size()) : std::string_view();
+    std::string beforeOnce, afterOnce;
+    AppendEscapedContent(beforeOnce, generalBefore);
+    AppendEscapedContent(afterOnce, generalAfter);
     std::string highscoresQuoted, generalQuoted;
     AppendEscaped(highscoresQuoted, persistentData.highscoresData);
-    AppendEscaped(generalQuoted, persistentData.generalSaveDataData);
+    generalQuoted.reserve(general.size() + general.size() / 2 + escapedGame_.twice.size());
+    generalQuoted += '"';
+    generalQuoted += beforeOnce;
+    if (spliced) {
+        generalQuoted += "\\\"";
+        generalQuoted += escapedGame_.twice;
+        generalQuoted += "\\\"";
+    }
+    generalQuoted += afterOnce;
+    generalQuoted += '"';
     const std::string_view weekly = writtenWeekly_->Quoted();
     writtenEnvelope_ = WritePersistentDataQuoted(highscoresQuoted, generalQuoted, weekly);
-    // The envelope ends with the weekly record and its closing brace: in the store's text the
-    // part before is escaped now, and the weekly part was escaped when it was written.
+    // The envelope ends with the general record, the weekly record and its closing brace: in the
+    // store's text the parts around them are escaped now, the general record from its pieces
+    // escaped once and the saved game's form escaped three times, and the weekly part was
+    // escaped when it was written.
     const std::string_view text = writtenEnvelope_;
-    if (text.size() < weekly.size() + 1 || text.back() != '}' ||
-        text.substr(text.size() - weekly.size() - 1, weekly.size()) != weekly) {
+    constexpr std::string_view weeklyKey = ",\"weeklyChallengelDataData\":";
+    const std::size_t tail = generalQuoted.size() + weeklyKey.size() + weekly.size() + 1;
+    if (text.size() < tail || text.back() != '}' ||
+        text.substr(text.size() - weekly.size() - 1, weekly.size()) != weekly ||
+        text.substr(text.size() - tail, generalQuoted.size()) != generalQuoted ||
+        text.substr(text.size() - tail + generalQuoted.size(), weeklyKey.size()) != weeklyKey) {
         store.SetString(prefs::persistenData, text);
         return;
     }
     std::string quoted;
-    quoted.reserve(text.size() + text.size() / 2 + writtenWeekly_->QuotedInStore().size());
+    quoted.reserve(text.size() + text.size() / 2 + escapedGame_.thrice.size() + writtenWeekly_->QuotedInStore().size());
     quoted += '"';
-    AppendEscapedContent(quoted, text.substr(0, text.size() - weekly.size() - 1));
+    AppendEscapedContent(quoted, text.substr(0, text.size() - tail));
+    quoted += "\\\"";
+    AppendEscapedContent(quoted, beforeOnce);
+    if (spliced) {
+        quoted += "\\\\\\\"";
+        quoted += escapedGame_.thrice;
+        quoted += "\\\\\\\"";
+    }
+    AppendEscapedContent(quoted, afterOnce);
+    quoted += "\\\"";
+    AppendEscapedContent(quoted, weeklyKey);
     quoted += writtenWeekly_->QuotedInStore();
     quoted += "}\"";
     store.SetString(prefs::persistenData, text, std::move(quoted));

@@ -75,6 +75,16 @@ private:
     // the store has let go of it.
     std::shared_ptr<StoredCopy> givenCopy_;
     std::shared_ptr<StoredCopy> spareCopy_;
+    // The saved game's text as last written into a store that writes text, as the JSON string it
+    // is written as, and that string's content escaped once and twice more.
+    struct EscapedGame {
+        bool made = false;
+        std::string text;
+        std::string quoted;
+        std::string twice;
+        std::string thrice;
+    };
+    EscapedGame escapedGame_;
     // The envelope as this manager last put it into the store.
     std::string writtenEnvelope_;
 };

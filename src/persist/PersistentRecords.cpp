@@ -137,6 +137,11 @@ void ReadHighscores(std::string_view text, Highscores& h, Faults& faults) {
 }
 
 std::string WriteGeneralSaveData(const GeneralSaveData& g) {
+    std::size_t at = 0;
+    return WriteGeneralSaveData(g, {}, at);
+}
+
+std::string WriteGeneralSaveData(const GeneralSaveData& g, std::string_view quotedGameState, std::size_t& gameStateAt) {
     JsonWriter out;
     out.BeginObject();
     out.Key("hasShownTutorialIntroduction").Bool(g.hasShownTutorialIntroduction);
@@ -169,7 +174,11 @@ std::string WriteGeneralSaveData(const GeneralSaveData& g) {
         out.Int(id);
     out.EndArray();
     out.Key("gameState");
-    TextOrNull(out, g.gameState);
+    gameStateAt = out.Text().size();
+    if (!quotedGameState.empty())
+        out.RawValue(quotedGameState);
+    else
+        TextOrNull(out, g.gameState);
     out.Key("lastSolvableGameState");
     TextOrNull(out, g.lastSolvableGameState);
     out.Key("highscoreSynchData").BeginArray();

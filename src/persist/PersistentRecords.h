@@ -122,6 +122,10 @@ struct PersistentData {
 
 std::string WriteHighscores(const Highscores& value);
 std::string WriteGeneralSaveData(const GeneralSaveData& value);
+// The same with the saved game's text given already as the JSON string it is written as (see
+// AppendEscaped), which stands in the text from gameStateAt on.
+std::string WriteGeneralSaveData(const GeneralSaveData& value, std::string_view quotedGameState,
+                                 std::size_t& gameStateAt);
 std::string WriteWeeklyChallengeData(const WeeklyChallengeData& value);
 std::string WritePersistentData(const PersistentData& value);
 // The same envelope from its members already written as JSON strings (see AppendEscaped), so

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -96,14 +97,20 @@ constexpr std::array<char, 256> kShortLetter = [] {
 
 // Whether all eight bytes of a word are plain: none is a control character, a quote, a
 // backslash or from 0x80 on.
-constexpr bool AllPlain(std::uint64_t word) {
+// The high bit of each byte of a word (read in memory order, lowest first) that is not plain;
+// only the lowest marked byte is sure to be one: a mark can spill into the bytes above it.
+constexpr std::uint64_t NotPlainMarks(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
     // A byte is zero in word ^ (c * ones) just where it equals c; (x - ones) & ~x & highs marks
     // the zero bytes of x, and (word - 0x20 * ones) & ~word & highs the bytes below 0x20 (with
     // the bytes from 0x80 on marked by word & highs anyway).
     const auto zeroIn = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
     const std::uint64_t low = (word - 0x20 * ones) & ~word & highs;
-    return ((word & highs) | low | zeroIn(word ^ ('"' * ones)) | zeroIn(word ^ ('\\' * ones))) == 0;
+    return (word & highs) | low | zeroIn(word ^ ('"' * ones)) | zeroIn(word ^ ('\\' * ones));
+}
+
+constexpr bool AllPlain(std::uint64_t word) {
+    return NotPlainMarks(word) == 0;
 }
 
 } // namespace
@@ -173,6 +180,138 @@ void AppendEscapedContent(std::string& out, std::string_view text) {
     }
 }
 
+namespace {
+
+// A unit of text (one byte, or the replacement of a byte that is not valid UTF-8) at each
+// level of escaping: its length and its bytes.
+struct EscapedUnit {
+    std::uint8_t length[kMaxEscapeLevels];
+    char bytes[kMaxEscapeLevels][15];
+};
+
+EscapedUnit UnitAtLevels(std::string_view unit) {
+    EscapedUnit forms{};
+    std::string form(unit);
+    for (std::size_t level = 0; level < kMaxEscapeLevels; ++level) {
+        std::string next;
+        AppendEscapedContent(next, form);
+        form = std::move(next);
+        forms.length[level] = static_cast<std::uint8_t>(form.size());
+        std::memcpy(forms.bytes[level], form.data(), form.size());
+    }
+    return forms;
+}
+
+// Every byte below 0x80 at each level, and the replacement of a byte that is not valid UTF-8.
+struct EscapedUnits {
+    EscapedUnit ascii[0x80];
+    EscapedUnit bad;
+};
+
+const EscapedUnits& Units() {
+    static const EscapedUnits units = [] {
+        EscapedUnits made{};
+        for (int c = 0; c < 0x80; ++c)
+            made.ascii[c] = UnitAtLevels(std::string(1, static_cast<char>(c)));
+        made.bad = UnitAtLevels("\xff");
+        return made;
+    }();
+    return units;
+}
+
+} // namespace
+
+void AppendEscapedLevels(std::string_view text, std::span<std::string* const> levels) {
+    const std::size_t count = std::min(levels.size(), kMaxEscapeLevels);
+    if (count == 0)
+        return;
+    const EscapedUnits& units = Units();
+    const std::size_t n = text.size();
+    // The unit at text[i] and its length in text; none for valid UTF-8, kept as it is.
+    const auto unitAt = [&](std::size_t i, std::size_t& length) -> const EscapedUnit* {
+        const auto c = static_cast<unsigned char>(text[i]);
+        length = 1;
+        if (c < 0x80)
+            return &units.ascii[c];
+        if ((length = Utf8Length(text, i)) != 0)
+            return nullptr;
+        length = 1;
+        return &units.bad;
+    };
+    // How many plain bytes stand from text[i] on within the next eight (8 when all are); past
+    // the last full word, byte by byte.
+    static_assert(std::endian::native == std::endian::little);
+    const auto plainRun = [&](std::size_t i) -> std::size_t {
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            const std::uint64_t marks = NotPlainMarks(word);
+            return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+        }
+        std::size_t run = 0;
+        while (i + run < n && kEscapeClass[static_cast<unsigned char>(text[i + run])] == kPlain)
+            ++run;
+        return run;
+    };
+    // The lengths first, so that each form is written into memory of its final size with a
+    // little room behind, into which the fixed-size copies below may run.
+    std::size_t added[kMaxEscapeLevels] = {};
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (const std::size_t run = plainRun(i)) {
+            plain += run;
+            i += run;
+            continue;
+        }
+        std::size_t length = 0;
+        const EscapedUnit* unit = unitAt(i, length);
+        for (std::size_t level = 0; level < count; ++level)
+            added[level] += unit ? unit->length[level] : length;
+        i += length;
+    }
+    constexpr std::size_t kRoom = 16;
+    char* w[kMaxEscapeLevels];
+    std::size_t start[kMaxEscapeLevels];
+    for (std::size_t level = 0; level < count; ++level) {
+        added[level] += plain;
+        start[level] = levels[level]->size();
+        levels[level]->resize(start[level] + added[level] + kRoom);
+        w[level] = levels[level]->data() + start[level];
+    }
+    for (std::size_t i = 0; i < n;) {
+        // Plain bytes are the same at every level: a whole word goes in, and the part of it
+        // past the plain ones is written over by what follows.
+        if (const std::size_t run = plainRun(i)) {
+            if (i + 8 <= n)
+                for (std::size_t level = 0; level < count; ++level) {
+                    std::memcpy(w[level], text.data() + i, 8);
+                    w[level] += run;
+                }
+            else
+                for (std::size_t level = 0; level < count; ++level) {
+                    std::memcpy(w[level], text.data() + i, run);
+                    w[level] += run;
+                }
+            i += run;
+            continue;
+        }
+        std::size_t length = 0;
+        const EscapedUnit* unit = unitAt(i, length);
+        for (std::size_t level = 0; level < count; ++level) {
+            if (unit) {
+                std::memcpy(w[level], unit->bytes[level], sizeof unit->bytes[level]);
+                w[level] += unit->length[level];
+            } else {
+                std::memcpy(w[level], text.data() + i, length);
+                w[level] += length;
+            }
+        }
+        i += length;
+    }
+    for (std::size_t level = 0; level < count; ++level)
+        levels[level]->resize(start[level] + added[level]);
+}
+
 std::string FloatText(float value) {
     return ShortestPlain(value);
 }
@@ -181,7 +320,9 @@ std::string DoubleText(double value) {
 }
 
 void JsonWriter::Grow(std::size_t n) {
-    text_.resize(std::max({size_ + n, 2 * text_.size(), std::size_t{256}}));
+    // The memory the buffer already has first, then twice as much.
+    const std::size_t room = text_.capacity() > text_.size() ? text_.capacity() : 2 * text_.size();
+    text_.resize(std::max({size_ + n, room, std::size_t{256}}));
 }
 
 JsonWriter& JsonWriter::EscapedKey(std::string_view name) {

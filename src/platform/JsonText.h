@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ void AppendEscaped(std::string& out, std::string_view text);
 // The same without the quotes around it: the escaped form of a piece of a longer string.
 void AppendEscapedContent(std::string& out, std::string_view text);
 
+// The escaped forms of a text inside JSON strings nested levels deep, as many times
+// AppendEscapedContent gives them, all made in one pass over the text: levels[0] gets the text's
+// escaped content, levels[1] that content escaped again, and so on (at most kMaxEscapeLevels).
+// A long text stored inside a string that is itself stored inside strings is escaped once so.
+inline constexpr std::size_t kMaxEscapeLevels = 3;
+void AppendEscapedLevels(std::string_view text, std::span<std::string* const> levels);
+
 // Writes one compact JSON text (no spaces, no line breaks) piece by piece; the caller keeps
 // the nesting right. Members come out in the order they are written.
 //
@@ -32,8 +40,9 @@ void AppendEscapedContent(std::string& out, std::string_view text);
 class JsonWriter {
 public:
     JsonWriter() = default;
-    // Writes into buffer, emptied first: a writer used again and again keeps its memory.
-    explicit JsonWriter(std::string buffer) : text_(std::move(buffer)) { text_.resize(text_.capacity()); }
+    // Writes into buffer, whose text is not kept: a writer used again and again keeps its memory,
+    // and the old text's bytes are room for the new one.
+    explicit JsonWriter(std::string buffer) : text_(std::move(buffer)) {}
 
     JsonWriter& BeginObject() { return Open('{'); }
     JsonWriter& EndObject() { return Close('}'); }

@@ -70,12 +70,9 @@ class AccountRoad(unittest.TestCase):
 
         # Settings -> Sign in: the dialog, the name typed, the password typed as dots.
         self.press("settingsButton", r"^Main menu: settings$")
-        game.pause(0.5)
         start = game.mark()
-        game.click_target("googlePlayButton")
-        game.pause(0.8)
-        dialog = game.screenshot()
-        self.assertIn("nameInput", dialog.targets, game.tail())
+        game.click_target("googlePlayButton", still=True)
+        game.wait_screen(lambda shot: "nameInput" in shot.targets)
         game.type_text(NAME)
         game.click_target("passwordInput")
         game.pause(0.2)
@@ -93,10 +90,8 @@ class AccountRoad(unittest.TestCase):
         token = game.preferences().get("accountToken")
         self.assertRegex(token or "", r"^[0-9a-f]{64}$")
         self.assertEqual(self.api("/api/account", token), (200, {"id": 1, "name": NAME, "weeklyPlayerId": None}))
-        game.pause(1.0)
-        signed = game.screenshot()
+        signed = game.wait_screen(lambda shot: "Sign out" in shot.texts)
         tw.keep_screenshot(signed, "accounts-settings-signed-in")
-        self.assertIn("Sign out", signed.texts)
         self.assertIn("Signed in as " + NAME, signed.texts)
         game.key("Escape")
         game.pause(1.5)
@@ -126,12 +121,9 @@ class AccountRoad(unittest.TestCase):
         # The leaderboard menu: the best set board is empty (no set of six yet); "Best game"
         # holds the score with the player's name and rank.
         self.press("highscoreButton", r"^Main menu: highscores$")
-        game.pause(1.5)
-        empty = game.screenshot()
-        self.assertIn("No scores yet.", empty.texts, game.tail())
-        game.click_target("bestGameButton")
-        game.pause(1.0)
-        shown = game.screenshot()
+        game.wait_screen(lambda shot: "No scores yet." in shot.texts)
+        game.click_target("bestGameButton", still=True)
+        shown = game.wait_screen(lambda shot: NAME in shot.texts)
         tw.keep_screenshot(shown, "accounts-leaderboard")
         for text in ("1.", str(score), NAME, "You: 1.  %d" % score):
             self.assertIn(text, shown.texts, game.tail())
@@ -140,12 +132,10 @@ class AccountRoad(unittest.TestCase):
 
         # Sign out from the settings: the token is dropped here and dead at the service.
         self.press("settingsButton", r"^Main menu: settings$")
-        game.pause(0.8)
         out_at = game.mark()
-        game.click_target("googlePlayButton")
+        game.click_target("googlePlayButton", still=True)
         game.wait_for(r"^Signed out$", out_at, 10)
-        game.pause(0.8)
-        self.assertIn("Sign in", game.screenshot().texts)
+        game.wait_screen(lambda shot: "Sign in" in shot.texts)
         stored = game.preferences()
         self.assertNotIn("accountToken", stored)
         self.assertEqual((stored.get("authBefore"), stored.get("autoConnectDisabled")), (False, True))

@@ -381,6 +381,20 @@ class Game:
                 raise AssertionError("no touch target %r; targets: %s" % (name, sorted(shot.targets)))
             time.sleep(0.3)
 
+    def wait_screen(self, shows, timeout=10):
+        """The first screenshot for which `shows(shot)` holds: a panel that opens or changes
+        takes longer on a loaded machine than any fixed pause. Fails after `timeout` seconds
+        with what the last screenshot held."""
+        deadline = time.time() + timeout
+        while True:
+            shot = self.screenshot()
+            if shows(shot):
+                return shot
+            if time.time() > deadline:
+                raise AssertionError("the screen never showed what was waited for; texts: %s; targets: %s\n%s" %
+                                     (shot.texts, sorted(shot.targets), self.tail()))
+            time.sleep(0.3)
+
     # --- the end ---------------------------------------------------------------------------
 
     def wait_exit(self, timeout=15):

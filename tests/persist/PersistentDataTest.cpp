@@ -116,6 +116,44 @@ TEST_F(PersistentDataTest, TheSavedGameComesBackThroughThreeLevelsOfQuotingAndPy
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
+TEST_F(PersistentDataTest, TheStoreFileHoldsTheEnvelopeAsOneJsonStringOfTheRecordsWrittenAsStrings) {
+    TempFolder folder;
+    auto opened = FilePreferenceStore::Open(folder.Path());
+    ASSERT_TRUE(opened.ok());
+    FilePreferenceStore& store = *opened.value();
+    Preferences::Use(std::move(opened).value());
+    manager->Load();
+    // Each save is checked against the file built from the records by the JSON library: the
+    // record texts inside the envelope's strings, the envelope inside the file's.
+    const auto expectFile = [&](const char* what) {
+        nlohmann::ordered_json envelope;
+        envelope["highscoresData"] = WriteHighscores(manager->highscores);
+        envelope["generalSaveDataData"] = WriteGeneralSaveData(manager->generalSaveData);
+        envelope["weeklyChallengelDataData"] = WriteWeeklyChallengeData(manager->weeklyChallengeData);
+        nlohmann::json file;
+        file[prefs::persistenData] = envelope.dump();
+        EXPECT_EQ(store.Serialise(), file.dump()) << what;
+    };
+    expectFile("no saved game");
+    std::string game = R"({"deck":[{"abilityDesc":"say \"hi\"\\ \u00e9 \n"}],"score":)";
+    manager->generalSaveData.gameState = game + "5}";
+    manager->generalSaveData.userName = "Zo\xc3\xab \"Z\"";
+    ASSERT_TRUE(manager->Save());
+    expectFile("a saved game");
+    manager->generalSaveData.gameState = game + "6}";
+    ASSERT_TRUE(manager->Save());
+    expectFile("the saved game changed");
+    manager->generalSaveData.totalGamesPlayed = 3;
+    ASSERT_TRUE(manager->Save());
+    expectFile("another member changed");
+    manager->generalSaveData.gameState = std::string();
+    ASSERT_TRUE(manager->Save());
+    expectFile("the saved game emptied");
+    manager->generalSaveData.gameState.reset();
+    ASSERT_TRUE(manager->Save());
+    expectFile("no saved game again");
+}
+
 TEST_F(PersistentDataTest, EverySaveWritesTheWeeklyPoolsAsTheyStandAlsoWhenACardChangesInPlace) {
     TempFolder folder;
     const auto reopen = [&] {

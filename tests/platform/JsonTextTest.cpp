@@ -129,6 +129,35 @@ TEST(JsonTextTest, EscapedTextHasTheStandardFormAtEveryLength) {
     EXPECT_EQ(lone, R"("abcdefgh\ufffdijklmnopq")");
 }
 
+TEST(JsonTextTest, TheEscapedLevelsOfATextAreItsContentEscapedAgainAndAgain) {
+    // Worked out by hand: a quote takes 1, 3 and 7 backslashes, a backslash becomes 2, 4 and 8,
+    // a control character's backslash doubles at each level, and so does the backslash of the
+    // replacement character's escape that a bad byte becomes; UTF-8 stays as it is.
+    std::string once = "x", twice, thrice;
+    std::string* const levels[] = {&once, &twice, &thrice};
+    AppendEscapedLevels("a\"b\\c\nd\x80\xc3\xab", levels);
+    EXPECT_EQ(once, R"(xa\"b\\c\nd\ufffd)" "\xc3\xab");
+    EXPECT_EQ(twice, R"(a\\\"b\\\\c\\nd\\ufffd)" "\xc3\xab");
+    EXPECT_EQ(thrice, R"(a\\\\\\\"b\\\\\\\\c\\\\nd\\\\ufffd)" "\xc3\xab");
+    // A long text of every kind of unit, with runs of plain bytes of every length between them.
+    const std::vector<std::string> units{"\"", "\\", "\n", "\x01", "\x7f", "\xc3\xab", "\xe6\xbc\xa2",
+                                         "\xf0\x9f\x90\x89", "\xc3", "\x80", std::string(1, '\0')};
+    std::string text;
+    for (std::size_t run = 0; run < 20; ++run)
+        for (const std::string& unit : units)
+            text += std::string(run, 'p') + unit;
+    std::string a, b, c;
+    std::string* const three[] = {&a, &b, &c};
+    AppendEscapedLevels(text, three);
+    std::string expected;
+    for (std::string* level : three) {
+        std::string next;
+        AppendEscapedContent(next, expected.empty() ? text : expected);
+        expected = std::move(next);
+        EXPECT_EQ(*level, expected);
+    }
+}
+
 TEST(JsonTextTest, TheBoundedReaderRejectsWhatIsTooLongOrTooDeep) {
     EXPECT_TRUE(ParseJson(R"({"a":[1,{"b":2}]})", {100, 3}).ok());
     EXPECT_FALSE(ParseJson(R"({"a":[1,{"b":[2]}]})", {100, 3}).ok());
