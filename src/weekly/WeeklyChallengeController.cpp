@@ -32,6 +32,8 @@ namespace {
 constexpr float kColumnWidth = 174;
 constexpr float kDayNameY = 46;
 constexpr float kSlotY = -6;
+// The middle of the band between the headline and the frame's bottom.
+constexpr float kStatusY = -30;
 constexpr float kDayArrowDrop = 171;
 constexpr int kOverlayLayer = 350 + 1000;
 
@@ -68,8 +70,9 @@ WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Nod
     auto& panel = root.AddComponent<WeeklyChallengeController>();
     panel.headlineText = &look::Text(frame, "HeadlineText", {0, 88}, {1300, 44}, 34, kLayer + 1);
     panel.scoreText = &look::Text(frame, "ScoreText", {-640, kSlotY}, {170, 90}, 30, kLayer + 1);
-    // Over the score slots, which are hidden while it says something.
-    panel.statusText = &look::Text(frame, "StatusText", {0, kSlotY}, {1400, 90}, 30, kLayer + 3);
+    // Under the headline, over the rows of days and scores, which are hidden while it says
+    // something: it has the band down to the frame's bottom for its two lines.
+    panel.statusText = &look::Text(frame, "StatusText", {0, kStatusY}, {1400, 150}, 30, kLayer + 3);
     for (int d = 0; d < 6; ++d) {
         const std::string n = std::to_string(d + 1);
         const float x = ColumnX(d);
@@ -95,8 +98,8 @@ WeeklyChallengeController& WeeklyChallengeController::Build(Node& container, Nod
     Node& sunday = frame.CreateChild("HighscoreSlot");
     sunday.localPosition = {ColumnX(6), kDayNameY};
     panel.highscoreSlot = &sunday;
-    LocalizedText::Show(look::Text(frame, "SundayText", {ColumnX(6), kDayNameY}, {160, 40}, 30, kLayer + 1),
-                        "challenge.week");
+    panel.weekNameText_ = &look::Text(frame, "SundayText", {ColumnX(6), kDayNameY}, {160, 40}, 30, kLayer + 1);
+    LocalizedText::Show(*panel.weekNameText_, "challenge.week");
     Node& total = look::Panel(frame, "TotalSlot", {ColumnX(6), kSlotY}, {150, 74}, kLayer + 1, "panelLight");
     panel.totalScoreText = &look::Text(total, "TotalScoreText", {}, {130, 60}, 40, kLayer + 2, TextAlign::Center,
                                        look::kOwnLine);
@@ -139,8 +142,12 @@ bool WeeklyChallengeController::BorrowInternetUtility() {
 
 void WeeklyChallengeController::SetStatus(const std::string& term) {
     statusText->SetActive(!term.empty());
-    // The caption of the scores gives way to what the status says.
+    // The caption of the scores and the names of the days give way to what the status says:
+    // without the week there is nothing under them.
     scoreText->SetActive(term.empty());
+    for (Node* day : dayTexts)
+        day->SetActive(term.empty());
+    weekNameText_->SetActive(term.empty());
     if (!term.empty())
         LocalizedText::Show(*statusText, term);
 }

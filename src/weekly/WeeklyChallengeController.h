@@ -72,6 +72,9 @@ public:
     bool IsStarting() const { return starting_; }
 
 private:
+    // The name of the week's column, beside the day names.
+    Node* weekNameText_ = nullptr;
+
     Co CoStart();
     Co CoStartChallenge();
     // Start step 8: the weekly result of Sunday.

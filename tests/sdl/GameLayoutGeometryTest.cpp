@@ -243,9 +243,9 @@ TEST_P(MainMenuGeometryTest, EveryTextInsideTheWindowAndReadable) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const Box visible = ShownBy(width, height);
         const std::vector<MenuText> texts = MenuTexts(*menu, width, height);
-        // The title, its line, five button labels, the weekly headline, six days and the
-        // week, and the task's lines.
-        EXPECT_GT(texts.size(), 15u);
+        // The title, its line, seven button labels, the weekly headline with its message (no
+        // service here, so no day names), and the task's three lines.
+        EXPECT_GE(texts.size(), 14u);
         for (const MenuText& text : texts) {
             EXPECT_TRUE(text.letters.Inside(visible))
                 << text.path << " \"" << text.text << "\" at " << text.letters.Text() << " leaves the window "

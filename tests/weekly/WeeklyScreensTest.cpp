@@ -108,6 +108,8 @@ TEST_F(WeeklyScreensTest, OnWednesdayThePanelShowsMondayTheZeroOfTuesdayAndNothi
     EXPECT_EQ(shown.dayArrow->localPosition.x, shown.averageSlots[2]->localPosition.x);
     EXPECT_EQ(shown.dayArrow->localPosition.y, shown.averageSlots[2]->localPosition.y - 171);
     EXPECT_EQ(TextOf(shown.dayTexts[2]), "Wed");
+    for (Node* day : shown.dayTexts)
+        EXPECT_TRUE(Visible(day));
 
     // Monday's board button opens Monday's board with the own line.
     shown.DisplayDailyHighscoreForDay(1);
@@ -131,6 +133,9 @@ TEST_F(WeeklyScreensTest, WithoutTheServiceThePanelStaysClosedAndSaysWhy) {
     for (Node* slot : panel->scoreTexts)
         EXPECT_FALSE(Visible(slot));
     EXPECT_FALSE(Visible(panel->dayArrow));
+    // The message stands alone under the headline: no day names over it.
+    for (Node* day : panel->dayTexts)
+        EXPECT_FALSE(Visible(day));
     EXPECT_EQ(TextOf(panel->dailyButtonText), "Weekly challenge\nPlay");
 
     panel->StartChallenge();
