@@ -121,7 +121,8 @@ class ChaosRoad(unittest.TestCase):
         tw.xdotool("mousedown", "1")
         game.pause(1.7)
         tw.xdotool("mouseup", "1")
-        game.wait_for(r"^Chaos god Snow5 off its card$", start, 3)
+        # The press is over; a loaded machine may take its time to say so.
+        game.wait_for(r"^Chaos god Snow5 off its card$", start, 10)
         game.pause(0.3)
         self.put_god(35, card_point(2, 1))
 

@@ -38,7 +38,6 @@ MONDAY_BOARD_BUTTON = (-432, 460)  # the weekly panel's board button of Monday
 DIALOG_OK = (180, -290)
 BOARD_CLOSE = (0, -900)
 RESULT_DONE = (0, -900)
-PAUSE_ABANDON = (0, -450)
 SLOTS_X = (-450, 0, 450)
 
 
@@ -140,8 +139,9 @@ class Run:
         else:
             self.shot("pause-not-reached")
             raise AssertionError("the pause menu did not open:\n" + self.game.tail())
-        time.sleep(0.8)
-        self.game.click(*PAUSE_ABANDON)
+        # Clicked once it stands still: on a loaded machine the menu still slides in after
+        # any fixed pause.
+        self.game.click_target("abandonButton", timeout=10, still=True)
         self.game.wait_for(r"^Game Over$", start, timeout=20)
 
     def stop(self):
