@@ -12,7 +12,10 @@
 // fourth argument presents each frame in a shown window instead of reading a pixel back
 // (1: only the parts that changed where the renderer can, 2: the whole frame), so that
 // the time is that of a frame in the real window; `presentedShare` is the share of the
-// output a frame presented, on average.
+// output a frame presented, on average. The fifth argument holds back what only drifts by
+// less than half a pixel, as the window does (1), or draws every change (0). Each frame's
+// time is given whole and split into its drawing (the renderer's own work, which a GL
+// renderer only queues) and its presenting or read-back (where GL does the work queued).
 #include "core/BoardController.h"
 #include "core/BoardLayout.h"
 #include "core/Card.h"
@@ -149,6 +152,9 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     // 0: the frame is read back (one pixel) and not shown; 1: it is presented in a shown
     // window, in parts where the renderer can (a CPU renderer under X); 2: presented whole.
     const int present = static_cast<int>(state.range(3));
+    // 0: every change is drawn in its frame; 1: what only drifts under half a pixel is held
+    // back, as the window draws.
+    const bool drift = state.range(4) != 0;
     BusyScene scene;
     TTF_Init();
     const char* font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -169,8 +175,7 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     }
     SdlRenderer& draw = *renderer.value();
     draw.SetBaseEnabled(base);
-    // Every frame is drawn, as a busy frame would be: what is measured is the drawing.
-    draw.SetDriftEnabled(false);
+    draw.SetDriftEnabled(drift);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(draw.Native(), &info);
     if (present == 2)
@@ -180,38 +185,51 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         return;
     }
     const char* shown[] = {", read back", ", presented in parts", ", presented whole"};
-    state.SetLabel(std::string(info.name ? info.name : "?") + (base ? ", base" : ", no base") + shown[present]);
+    state.SetLabel(std::string(info.name ? info.name : "?") + (base ? ", base" : ", no base") + shown[present] +
+                   (drift ? ", drift held" : ""));
     const WindowSize out = draw.OutputSize();
     const CanvasFit fit = FitCanvas(static_cast<float>(out.width), static_cast<float>(out.height));
     scene.engine.camera().SetScreenSize(static_cast<float>(out.width), static_cast<float>(out.height));
     scene.engine.camera().SetOrthographicHeight(fit.orthographicHeight);
     Uint32 pixel = 0;
     const SDL_Rect one{0, 0, 1, 1};
-    // The art is rasterised on the first frames, and the first frames presented make the
-    // window's buffers; what is measured is the steady state.
-    for (int i = 0; i < 60; ++i) {
-        scene.TopUpEffects();
-        scene.engine.RunFrame(kFrame);
-        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
+    const auto finish = [&] {
         if (present > 0)
             draw.Present();
+        else
+            SDL_RenderReadPixels(draw.Native(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    };
+    // The art is rasterised on the first frames, the first frames presented make the
+    // window's buffers, the first read-back sets up reading, and the bases settle once the
+    // still nodes have stood long enough; what is measured is the steady state.
+    for (int i = 0; i < 3 * FrameCache::kSteadyFrames; ++i) {
+        scene.TopUpEffects();
+        scene.engine.RunFrame(kFrame);
+        if (draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth))
+            finish();
     }
     double frames = 0, basesMade = 0, framesFromBase = 0, screensDrawn = 0, presented = 0;
-    // Each frame's wall time: the mean hides whether a few frames cost much or all a little.
-    std::vector<double> frameMs;
+    // Each frame's wall time, and its drawing (the renderer's own work, queued) and its
+    // presenting or read-back (where a GL renderer does the work queued) apart: the mean
+    // hides whether a few frames cost much or all a little.
+    std::vector<double> frameMs, drawMs, finishMs;
+    const auto ms = [](Uint64 from, Uint64 to) {
+        return static_cast<double>(to - from) * 1000 / static_cast<double>(SDL_GetPerformanceFrequency());
+    };
     for (auto _ : state) {
         state.PauseTiming();
         scene.TopUpEffects();
         scene.engine.RunFrame(kFrame);
         state.ResumeTiming();
         const Uint64 frameStart = SDL_GetPerformanceCounter();
-        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
-        if (present > 0)
-            draw.Present();
-        else
-            SDL_RenderReadPixels(draw.Native(), &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-        frameMs.push_back(static_cast<double>(SDL_GetPerformanceCounter() - frameStart) * 1000 /
-                          static_cast<double>(SDL_GetPerformanceFrequency()));
+        const bool shown = draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth);
+        const Uint64 drawn = SDL_GetPerformanceCounter();
+        if (shown)
+            finish();
+        const Uint64 end = SDL_GetPerformanceCounter();
+        frameMs.push_back(ms(frameStart, end));
+        drawMs.push_back(ms(frameStart, drawn));
+        finishMs.push_back(ms(drawn, end));
         ++frames;
         double parts = 0;
         for (const SDL_Rect& r : draw.ChangedParts())
@@ -229,9 +247,16 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     state.counters["presentedShare"] = frames > 0 ? presented / frames : 0;
     state.counters["screensPerFrame"] = frames > 0 ? screensDrawn / frames / screen : 0;
     if (!frameMs.empty()) {
-        std::sort(frameMs.begin(), frameMs.end());
+        double sum = 0;
+        for (double f : frameMs)
+            sum += f;
+        state.counters["meanMs"] = sum / static_cast<double>(frameMs.size());
+        for (auto* times : {&frameMs, &drawMs, &finishMs})
+            std::sort(times->begin(), times->end());
         state.counters["medianMs"] = frameMs[frameMs.size() / 2];
         state.counters["p90Ms"] = frameMs[frameMs.size() * 9 / 10];
+        state.counters["drawMedianMs"] = drawMs[drawMs.size() / 2];
+        state.counters[present > 0 ? "presentMedianMs" : "readMedianMs"] = finishMs[finishMs.size() / 2];
     }
     if (base && present == 0) {
         // The same frame drawn again with every node drawn: the pixels that differ from
@@ -284,10 +309,12 @@ void BM_BusyFrameDraw(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_BusyFrameDraw)
-    ->ArgsProduct({{768}, {1136}, {0, 1}, {0}})
-    ->ArgsProduct({{1080}, {1920, 2340}, {0, 1}, {0}})
-    ->ArgsProduct({{768}, {1136}, {1}, {1, 2}})
-    ->ArgsProduct({{1080}, {1920}, {1}, {1, 2}})
+    ->ArgsProduct({{768}, {1136}, {0, 1}, {0}, {0}})
+    ->ArgsProduct({{1080}, {1920, 2340}, {0, 1}, {0}, {0}})
+    ->ArgsProduct({{768}, {1136}, {1}, {1, 2}, {0}})
+    ->ArgsProduct({{1080}, {1920}, {1}, {1, 2}, {0}})
+    ->ArgsProduct({{768}, {1136}, {1}, {1}, {1}})
+    ->ArgsProduct({{1080}, {1920}, {1}, {1}, {1}})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -59,8 +59,11 @@ bool Engine::Exists() { return current_ != nullptr; }
 
 double Engine::NextFrameTime() const {
     if (mode_ == ClockMode::Real) {
+        // A stall (a dragged window, a slow disk) advances the game by at most a quarter of a
+        // second; the window's calm rate of ten frames a second stays well inside that bound,
+        // so its timers keep the clock's pace.
         const double dt = RealSeconds() - lastRealTime_;
-        return time_.time + std::clamp(dt, 0.0, 0.1) * static_cast<double>(timeScale_);
+        return time_.time + std::clamp(dt, 0.0, 0.25) * static_cast<double>(timeScale_);
     }
     const double step = time_.time + static_cast<double>(fixedStep_);
     if (input_.HasPendingInput() || scheduler_.NeedsNextFrame() || scenes_->IsLoadPending() ||

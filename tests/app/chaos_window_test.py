@@ -119,7 +119,9 @@ class ChaosRoad(unittest.TestCase):
         start = game.mark()
         game.move_to(*god_on_card)
         tw.xdotool("mousedown", "1")
-        game.pause(1.7)
+        # Held well past the press's 1.3 s: the calm window runs ten frames a second, and the
+        # release must not come in the frame before the press is complete.
+        game.pause(2.5)
         tw.xdotool("mouseup", "1")
         # The press is over; a loaded machine may take its time to say so.
         game.wait_for(r"^Chaos god Snow5 off its card$", start, 10)

@@ -173,12 +173,16 @@ TEST(EngineRealClockTest, AdvancesWithTheWallClock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     engine.RunFrame();
     EXPECT_GE(engine.time().deltaTime, 0.015f);
-    EXPECT_LE(engine.time().deltaTime, 0.1f); // a long stall counts as a tenth of a second
+    EXPECT_LE(engine.time().deltaTime, 0.25f);
+    // A stall longer than a quarter of a second counts as a quarter of a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    engine.RunFrame();
+    EXPECT_FLOAT_EQ(engine.time().deltaTime, 0.25f);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const double before = engine.time().time;
     engine.RunFrame();
     EXPECT_GT(engine.time().time, before);
-    EXPECT_EQ(engine.time().frameCount, 2u);
+    EXPECT_EQ(engine.time().frameCount, 3u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/sdl/CanvasFit.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/art/GodArt.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -69,6 +70,13 @@ struct Target {
     }
 };
 
+// A change made to the scene, and whether the next frame is drawn.
+struct Step {
+    const char* what;
+    std::function<void()> make;
+    bool drawn;
+};
+
 class FrameCacheTest : public DraftSceneFixture {
 protected:
     void SetUp() override {
@@ -87,6 +95,23 @@ protected:
     static int PlaceInFrame(const std::vector<const Node*>& list, const Node* node) {
         const auto it = std::find(list.begin(), list.end(), node);
         return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    }
+    // Makes each step's change and checks whether the next frame is drawn (and, with
+    // `thenNothing`, that the one after is not). A frame drawn after drift was held shows
+    // every node where it stands now, as drawing every node does.
+    template <std::size_t N>
+    void ExpectSteps(Target& cached, Target& direct, const Step (&steps)[N], bool thenNothing) {
+        for (const Step& step : steps) {
+            step.make();
+            EXPECT_EQ(Draw(cached), step.drawn) << step.what;
+            if (step.drawn) {
+                ASSERT_TRUE(Draw(direct, true));
+                EXPECT_TRUE(cached.SamePixels(direct)) << step.what;
+            }
+            if (thenNothing) {
+                EXPECT_FALSE(Draw(cached)) << step.what << ", then nothing";
+            }
+        }
     }
     std::vector<const Node*> DrawList() {
         return CollectDrawList(engine.scenes().PersistentRoot(), engine.scenes().SceneRoot());
@@ -140,11 +165,6 @@ TEST_F(FrameCacheTest, DriftUnderHalfAPixelIsDrawnOnceItAddsUp) {
     ASSERT_TRUE(card && card->cardUI->abilityDescText);
     EXPECT_TRUE(Draw(cached)) << "the first frame";
 
-    struct Step {
-        const char* what;
-        std::function<void()> make;
-        bool drawn;
-    };
     const Step steps[] = {
         {"a tile moves 0.35 pixels", [&] { tile.localPosition.x += 2; }, false},
         {"and 0.18 more: 0.53 since drawn", [&] { tile.localPosition.x += 1; }, true},
@@ -170,16 +190,7 @@ TEST_F(FrameCacheTest, DriftUnderHalfAPixelIsDrawnOnceItAddsUp) {
         {"the highlight shows", [&] { look->boardHexHighlight->color.a = 1; }, true},
         {"the camera moves a unit", [&] { engine.camera().position.x += 1; }, true},
     };
-    for (const Step& step : steps) {
-        step.make();
-        EXPECT_EQ(Draw(cached), step.drawn) << step.what;
-        // A frame drawn after drift was held shows every node where it stands now.
-        if (step.drawn) {
-            ASSERT_TRUE(Draw(direct, true));
-            EXPECT_TRUE(cached.SamePixels(direct)) << step.what;
-        }
-        EXPECT_FALSE(Draw(cached)) << step.what << ", then nothing";
-    }
+    ExpectSteps(cached, direct, steps, true);
 
     // A frame drawn for another change brings along a node that drifted a quarter pixel or
     // more, and leaves one that drifted less where the picture shows it.
@@ -212,12 +223,12 @@ TEST_F(FrameCacheTest, OnlyMotionUnderTwoPixelsSinceDrawnIsCalm) {
     ASSERT_TRUE(Draw(target));
     EXPECT_FALSE(target.renderer->LastFrameCalm()) << "the first frame";
 
-    struct Step {
+    struct CalmStep {
         const char* what;
         std::function<void()> make;
         bool drawn, calm;
     };
-    const Step steps[] = {
+    const CalmStep steps[] = {
         {"nothing changed", [] {}, false, true},
         {"a tile moves 0.35 pixels", [&] { tile.localPosition.x += 2; }, false, true},
         {"and 1.59 more: 1.94 since drawn", [&] { tile.localPosition.x += 9; }, true, true},
@@ -228,11 +239,76 @@ TEST_F(FrameCacheTest, OnlyMotionUnderTwoPixelsSinceDrawnIsCalm) {
         {"it shows again", [&] { tile.SetActive(true); }, true, false},
         {"then nothing", [] {}, false, true},
     };
-    for (const Step& step : steps) {
+    for (const CalmStep& step : steps) {
         step.make();
         EXPECT_EQ(Draw(target), step.drawn) << step.what;
         EXPECT_EQ(target.renderer->LastFrameCalm(), step.calm) << step.what;
     }
+}
+
+// On a calm screen the drift waits for a whole pixel (5 units are 0.88 pixels, 6 are 1.05)
+// and four levels of tint, and nothing is drawn along with another change before that.
+TEST_F(FrameCacheTest, ACalmScreenDrawsDriftInWholePixels) {
+    Target cached(true, true), direct(false);
+    ASSERT_TRUE(cached.renderer && direct.renderer);
+    Node& tile = board->gridHexTiles[4]->node();
+    Card* card = SlotCard(1);
+    ASSERT_TRUE(card && card->cardUI->abilityDescText);
+    ASSERT_TRUE(Draw(cached));
+    cached.renderer->SetCalmDrawing(true);
+
+    const Step steps[] = {
+        {"a tile moves 0.88 pixels", [&] { tile.localPosition.x += 5; }, false},
+        {"and 0.18 more: 1.05 since drawn", [&] { tile.localPosition.x += 1; }, true},
+        {"its alpha 4 levels lower", [&] { tile.color.a = 251.0f / 255; }, false},
+        {"5 levels lower", [&] { tile.color.a = 250.0f / 255; }, true},
+    };
+    ExpectSteps(cached, direct, steps, false);
+    const auto drawnY = [&] {
+        for (const FrameCache::Drawn& d : cached.renderer->Frame().Nodes())
+            if (d.node == tile.GetComponent<HexTile>()->hexTileUI->boardHex)
+                return d.world.ty;
+        ADD_FAILURE() << "the tile's hexagon is not drawn";
+        return 0.0f;
+    };
+    const float shownY = drawnY();
+    tile.localPosition.y += 5;
+    card->cardUI->abilityDescText->drawable.text += "!";
+    EXPECT_TRUE(Draw(cached)) << "a card's text changes";
+    EXPECT_EQ(drawnY(), shownY) << "the tile 0.88 pixels up: not drawn along";
+
+    // Back at the full rate, half a pixel is drawn again.
+    cached.renderer->SetCalmDrawing(false);
+    tile.localPosition.y += 3;
+    EXPECT_TRUE(Draw(cached)) << "1.41 pixels up";
+    tile.localPosition.x += 3;
+    EXPECT_TRUE(Draw(cached)) << "0.53 pixels across";
+}
+
+// Calm is about how far a node's drawing as a whole moved: a figure that blinks stays within
+// its box, one that grows by more than two pixels does not.
+TEST_F(FrameCacheTest, ABlinkIsCalmAFigureThatGrowsIsNot) {
+    Target target(true, true);
+    ASSERT_TRUE(target.renderer);
+    Card* card = SlotCard(1);
+    ASSERT_TRUE(card && card->currentHexTile);
+    Node* figure = card->currentHexTile->hexTileUI->godFigure;
+    ASSERT_TRUE(figure && figure->ActiveSelf());
+    const auto look = art::ParseIdleAnimation(figure->drawable.animation);
+    ASSERT_TRUE(look);
+    // Large enough that the eyes close by several pixels; the loop is 3 s long and the eyes
+    // shut 0.03 of it after they begin to close.
+    figure->localScale = {5, 5, 1};
+    const double blinkAt = (0.55 + 0.07 * look->index) * art::IdleDuration(*look);
+    figure->drawable.animationTime = static_cast<float>(blinkAt - 0.09);
+    ASSERT_TRUE(Draw(target));
+    ASSERT_TRUE(Draw(target, true));
+    figure->drawable.animationTime = static_cast<float>(blinkAt);
+    EXPECT_TRUE(Draw(target)) << "the eyes shut";
+    EXPECT_TRUE(target.renderer->LastFrameCalm()) << "the eyes shut";
+    figure->localScale = {5.2f, 5.2f, 1};
+    EXPECT_TRUE(Draw(target)) << "the figure grows";
+    EXPECT_FALSE(target.renderer->LastFrameCalm()) << "the figure grows";
 }
 
 TEST_F(FrameCacheTest, WhatStandsStillComesFromTheBaseWithTheSamePixels) {
@@ -426,6 +502,58 @@ TEST_F(FrameCacheTest, ArtInTheBaseStaysRasterisedWhileTheBaseServes) {
     EXPECT_LE(cached.renderer->LastFrame().nodesFromBase,
               PlaceInFrame(DrawList(), tile.GetComponent<HexTile>()->hexTileUI->boardHex));
     EXPECT_EQ(cached.renderer->Sprites().Rasterised(), rasterised);
+}
+
+// A node that something moved under stays out of new bases for a while, so that a stream of
+// effects under it does not break base after base; once the screen is calm it may go into
+// the next base at once.
+TEST(FrameCacheSettleTest, ANodeKeptOutOfBasesComesBackOnceTheScreenSettles) {
+    Node root("root");
+    Node& panel = root.CreateChild("panel");
+    Node& effect = root.CreateChild("effect");
+    for (Node* node : {&panel, &effect}) {
+        node->drawable.kind = DrawKind::Sprite;
+        node->drawable.sprite = "x";
+    }
+    panel.sortingOrder = 2;
+    effect.sortingOrder = 1;
+    constexpr double kPixels = 100 * 100;
+    const FrameCache::Bounds panelBounds{0, 0, 100, 80}, effectBounds{10, 10, 30, 30};
+    FrameCache cache;
+    // One frame with or without the effect under the panel; whether it made a base.
+    const auto frame = [&](bool withEffect) {
+        std::vector<const Node*> nodes;
+        if (withEffect)
+            nodes.push_back(&effect);
+        nodes.push_back(&panel);
+        cache.Begin(nodes, 1);
+        for (FrameCache::Drawn& d : cache.Nodes())
+            d.bounds = d.node == &panel ? panelBounds : effectBounds;
+        cache.Plan(kPixels);
+        const bool made = cache.ShouldMakeBase();
+        if (made) {
+            cache.ChooseBase();
+            cache.BaseMade();
+        }
+        cache.End(true);
+        return made;
+    };
+    int made = 0;
+    for (int i = 0; i <= FrameCache::kSteadyFrames; ++i)
+        made += frame(false);
+    ASSERT_EQ(made, 1) << "the still panel goes into a base";
+    ASSERT_EQ(cache.BaseLength(), 1u);
+    frame(true);
+    EXPECT_EQ(cache.BaseLength(), 0u) << "the effect under the panel breaks the base";
+    made = 0;
+    for (int i = 0; i < 2 * FrameCache::kSteadyFrames; ++i)
+        made += frame(false);
+    EXPECT_EQ(made, 0) << "the panel is kept out";
+    cache.Settle();
+    made = 0;
+    for (int i = 0; i < FrameCache::kFramesBetweenBases + 1; ++i)
+        made += frame(false);
+    EXPECT_EQ(made, 1) << "settled, the panel goes into a base again";
 }
 
 // The part of a texture that can show, grown by two texels for the linear filter.

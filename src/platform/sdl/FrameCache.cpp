@@ -132,24 +132,52 @@ bool FrameCache::SameLook(std::size_t i) const {
     return sameNodes_ && i < current_.size() && shown_[i].look == current_[i].look;
 }
 
-bool FrameCache::WithinDrift(std::size_t i, float pixels, int levels) const {
-    if (!SameLook(i) || !current_[i].measured)
+bool FrameCache::ComparableWithin(std::size_t i, int levels) const {
+    if (!SameLook(i) || !current_[i].measured || current_[i].cornerCount != shown_[i].cornerCount)
         return false;
-    const Drawn& now = current_[i];
-    const Shown& then = shown_[i];
+    const std::uint32_t now = current_[i].rgba, then = shown_[i].rgba;
     for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>((now.rgba >> shift) & 255), b = static_cast<int>((then.rgba >> shift) & 255);
+        const int a = static_cast<int>((now >> shift) & 255), b = static_cast<int>((then >> shift) & 255);
         if (std::abs(a - b) > levels)
             return false;
     }
-    if (now.cornerCount != then.cornerCount)
+    return true;
+}
+
+bool FrameCache::WithinDrift(std::size_t i, float pixels, int levels) const {
+    if (!ComparableWithin(i, levels))
         return false;
+    const Drawn& now = current_[i];
+    const Shown& then = shown_[i];
     for (std::size_t k = 0; k < now.cornerCount; ++k) {
         const Vec2 a = corners_[now.cornerBegin + k], b = shownCorners_[then.cornerBegin + k];
         if (!(std::fabs(a.x - b.x) < pixels && std::fabs(a.y - b.y) < pixels))
             return false;
     }
     return true;
+}
+
+bool FrameCache::BoxWithin(std::size_t i, float pixels, int levels) const {
+    if (!ComparableWithin(i, levels))
+        return false;
+    const Drawn& now = current_[i];
+    const Shown& then = shown_[i];
+    if (now.cornerCount == 0)
+        return true;
+    const auto box = [](const Vec2* corners, std::size_t count) {
+        Bounds b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+        for (std::size_t k = 1; k < count; ++k) {
+            b.left = std::min(b.left, corners[k].x);
+            b.top = std::min(b.top, corners[k].y);
+            b.right = std::max(b.right, corners[k].x);
+            b.bottom = std::max(b.bottom, corners[k].y);
+        }
+        return b;
+    };
+    const Bounds a = box(&corners_[now.cornerBegin], now.cornerCount);
+    const Bounds b = box(&shownCorners_[then.cornerBegin], then.cornerCount);
+    return std::fabs(a.left - b.left) < pixels && std::fabs(a.top - b.top) < pixels &&
+           std::fabs(a.right - b.right) < pixels && std::fabs(a.bottom - b.bottom) < pixels;
 }
 
 void FrameCache::Hold(std::size_t i) {

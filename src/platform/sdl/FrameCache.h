@@ -99,6 +99,20 @@ public:
     // so that the drifting nodes come due together rather than one frame each.
     static constexpr float kDrawnAlongPixels = 0.25f;
     static constexpr int kDrawnAlongLevels = 1;
+    // The same on a calm screen (a window running few frames a second while nothing but
+    // ambient motion goes on): there a step of half a pixel comes due about every frame, and
+    // drawing the slow drift in whole pixels halves what is drawn for a change no one sees.
+    // Nothing is drawn along there: the breathing figures bring a frame about every time
+    // anyway, so drawing a node early only draws it more often.
+    static constexpr float kCalmDriftPixels = 1.0f;
+    static constexpr int kCalmDriftLevels = 4;
+    static constexpr float kCalmDrawnAlongPixels = kCalmDriftPixels;
+    static constexpr int kCalmDrawnAlongLevels = kCalmDriftLevels;
+
+    // A calm screen (nothing but slow motion for a while) begins: whatever moved under the
+    // nodes kept out of bases has settled, and they may go into the next base again. (Kept
+    // out for a number of frames, they would stay out for long at a calm screen's rate.)
+    void Settle() { keptOut_.clear(); }
 
     // Takes the frame's draw list (back to front) and the key of its view.
     void Begin(const std::vector<const Node*>& nodes, std::uint64_t viewKey);
@@ -119,6 +133,10 @@ public:
     bool SameLook(std::size_t i) const;
     // With node i's corners measured: it drifted too little to be drawn anew.
     bool WithinDrift(std::size_t i, float pixels = kDriftPixels, int levels = kDriftLevels) const;
+    // With node i's corners measured: it draws what it drew then, its tint changed by at
+    // most `levels`, and the box around all its corners moved less than `pixels` on each
+    // side. Motion inside that box (a figure's blink) does not count: only the node's own.
+    bool BoxWithin(std::size_t i, float pixels, int levels) const;
     // Node i, which drifted too little, is drawn as the picture shows it: where it stood,
     // tinted and posed as then. What stays as it was needs no drawing anew.
     void Hold(std::size_t i);
@@ -154,6 +172,9 @@ public:
     static std::uint64_t KeyOfView(std::initializer_list<double> values);
 
 private:
+    // Node i draws what it drew in the picture on screen, is measured, has as many corners
+    // as then, and its tint is within `levels` of the picture's in every channel.
+    bool ComparableWithin(std::size_t i, int levels) const;
     // Marks which nodes could go into a base now and returns the pixels they cover.
     double MarkCandidates();
 

@@ -169,7 +169,9 @@ bool SdlRenderer::Draw(Engine& engine, float viewLeft, float viewWidth, bool red
                 frame_.DropBase();
         }
     }
-    const bool partial = partialEnabled_ && !pictureLost_ && !redraw && !stats_.baseMade && PlanChangedParts(out);
+    // A frame that made a base is drawn in parts too: the picture kept outside them is the
+    // same, and drawing over all of it would cost a second pass over every pixel.
+    const bool partial = partialEnabled_ && !pictureLost_ && !redraw && PlanChangedParts(out);
     pictureLost_ = false;
     if (!partial)
         dirty_.clear();
@@ -347,21 +349,31 @@ bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
         if (frame_.AsDrawn(i) || !frame_.SameLook(i))
             continue;
         MeasureNode(frame_.Nodes()[i], mapping);
-        changed = changed || !frame_.WithinDrift(i);
+        changed = changed || !frame_.WithinDrift(i, driftPixels_, driftLevels_);
     }
     calm_ = frame_.OnlyDriftedFromDrawn();
     for (std::size_t i = 0; i < frame_.Nodes().size() && calm_; ++i)
-        calm_ = frame_.AsDrawn(i) || frame_.WithinDrift(i, kCalmPixels, kCalmLevels);
+        calm_ = frame_.AsDrawn(i) || frame_.BoxWithin(i, kCalmPixels, kCalmLevels);
     // A node that drifted too little stays as the picture shows it; in a frame that is drawn
-    // anyway, only one that drifted less than half as far.
+    // anyway, only one that drifted less than the distance to be drawn along (half as far at
+    // the full rate).
     for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
         if (frame_.AsDrawn(i) || !frame_.SameLook(i))
             continue;
-        if (changed ? frame_.WithinDrift(i, FrameCache::kDrawnAlongPixels, FrameCache::kDrawnAlongLevels)
-                    : frame_.WithinDrift(i))
+        if (changed ? frame_.WithinDrift(i, alongPixels_, alongLevels_)
+                    : frame_.WithinDrift(i, driftPixels_, driftLevels_))
             frame_.Hold(i);
     }
     return !changed;
+}
+
+void SdlRenderer::SetCalmDrawing(bool calm) {
+    if (calm && driftPixels_ != FrameCache::kCalmDriftPixels)
+        frame_.Settle();
+    driftPixels_ = calm ? FrameCache::kCalmDriftPixels : FrameCache::kDriftPixels;
+    driftLevels_ = calm ? FrameCache::kCalmDriftLevels : FrameCache::kDriftLevels;
+    alongPixels_ = calm ? FrameCache::kCalmDrawnAlongPixels : FrameCache::kDrawnAlongPixels;
+    alongLevels_ = calm ? FrameCache::kCalmDrawnAlongLevels : FrameCache::kDrawnAlongLevels;
 }
 
 void SdlRenderer::MeasureBounds(const PixelMapping& mapping) {

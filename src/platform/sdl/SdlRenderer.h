@@ -73,6 +73,9 @@ public:
     // Holding back what only drifts by less than half a pixel (FrameCache.h); on by default.
     // Off, every change is drawn in its frame (tests of what a change draws).
     void SetDriftEnabled(bool enabled) { driftEnabled_ = enabled; }
+    // The window runs its calm loop: what only drifts is held back until it moved a whole
+    // pixel (FrameCache::kCalmDriftPixels) rather than half of one.
+    void SetCalmDrawing(bool calm);
     // Drawing only the rectangles around what changed over the picture kept from the last
     // frame, and presenting only them. The window turns it on where its back buffer is kept
     // (a CPU renderer under X that can present part of it); tests turn it on for a target
@@ -84,10 +87,11 @@ public:
     // The rectangles the last frame drew (empty: all of it).
     const std::vector<SDL_Rect>& ChangedParts() const { return presentParts_; }
     // The last call of Draw found nothing but slow motion: the nodes, their looks and the
-    // view are those of the picture on screen, and each node moved less than kCalmPixels
-    // and changed its tint by at most kCalmLevels since it was drawn (nothing changed at
-    // all counts too). A window may then run its frames less often without the player
-    // seeing a difference. Known only with the drift held back.
+    // view are those of the picture on screen, and the box around each node's drawing moved
+    // less than kCalmPixels on each side and its tint changed by at most kCalmLevels since it
+    // was drawn (nothing changed at all counts too; a blink inside a figure does not count).
+    // A window may then run its frames less often without the player seeing a difference.
+    // Known only with the drift held back.
     bool LastFrameCalm() const { return calm_; }
     static constexpr float kCalmPixels = 2.0f;
     static constexpr int kCalmLevels = 12;
@@ -174,6 +178,10 @@ private:
     bool baseEnabled_ = true;
     bool partsEnabled_ = true;
     bool driftEnabled_ = true;
+    // How far what only drifts may go before it is drawn, and how far one drifted to be
+    // drawn along in a frame drawn anyway.
+    float driftPixels_ = FrameCache::kDriftPixels, alongPixels_ = FrameCache::kDrawnAlongPixels;
+    int driftLevels_ = FrameCache::kDriftLevels, alongLevels_ = FrameCache::kDrawnAlongLevels;
     bool partialEnabled_ = false;
     bool calm_ = false;
     // The picture is no longer in the back buffer (it was swapped).

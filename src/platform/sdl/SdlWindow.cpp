@@ -326,6 +326,8 @@ Result<void> SdlWindow::Run() {
                 }
             }
         }
+        // At the calm rate the drift is drawn in whole pixels; a wakened loop draws as usual.
+        renderer_->SetCalmDrawing(calm && !woken);
     }
     return screenshotResult_;
 }

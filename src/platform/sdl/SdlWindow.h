@@ -6,7 +6,8 @@
 // screen costs little more than the engine's frame. A screen on which nothing but slow
 // motion goes on (SdlRenderer::LastFrameCalm) runs its frames at a lower rate, waiting for
 // events in between, so that an event is served at once; timers, tweens and sounds then
-// come due up to one such frame late. A window event (shown,
+// come due up to one such frame late. At that rate the slow drift is drawn in whole-pixel
+// steps (SdlRenderer::SetCalmDrawing). A window event (shown,
 // exposed, resized) draws the next frame anew, as its pixels may be gone.
 // F11 or Alt+Enter switches between a window and full screen; F12 saves a screenshot and
 // logs the texts drawn in it;
@@ -62,7 +63,7 @@ private:
     void HandleEvent(const SDL_Event& event);
     // The frame rate of a calm screen (SdlRenderer::LastFrameCalm), and how many calm
     // frames in a row bring it.
-    static constexpr int kCalmFrameRate = 20;
+    static constexpr int kCalmFrameRate = 10;
     static constexpr int kCalmFramesBeforeSlowing = 6;
     void FitCameraToWindow();
     void RenderFrame();
