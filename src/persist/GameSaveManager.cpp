@@ -121,33 +121,21 @@ CardRef Hold(const CardRef& card, CardHold hold) {
 // Empties a record for a new capture: every field back at its default, the lists keeping their
 // memory (the board's tiles their entries too, which a capture overwrites all of).
 void Reset(GameState& s) {
-    auto destroyed = std::move(s.destroyedCreatures);
-    auto deck = std::move(s.deck);
-    auto generated = std::move(s.generatedDeck);
-    auto draft = std::move(s.currentDraftCards);
-    auto gems = std::move(s.manaGems);
-    auto pile = std::move(s.manaGemPile);
-    auto crystals = std::move(s.powerCrystalDataList);
-    auto tiles = std::move(s.boardHexTiles);
-    auto gods = std::move(s.gameHexTiles);
-    s = GameState{};
-    destroyed.clear();
-    deck.clear();
-    generated.clear();
-    draft.clear();
-    gems.clear();
-    pile.clear();
-    crystals.clear();
-    gods.clear();
-    s.destroyedCreatures = std::move(destroyed);
-    s.deck = std::move(deck);
-    s.generatedDeck = std::move(generated);
-    s.currentDraftCards = std::move(draft);
-    s.manaGems = std::move(gems);
-    s.manaGemPile = std::move(pile);
-    s.powerCrystalDataList = std::move(crystals);
-    s.boardHexTiles = std::move(tiles);
-    s.gameHexTiles = std::move(gods);
+    GameState fresh;
+    const auto keepEmptied = [](auto& from, auto& into) {
+        from.clear();
+        into = std::move(from);
+    };
+    keepEmptied(s.destroyedCreatures, fresh.destroyedCreatures);
+    keepEmptied(s.deck, fresh.deck);
+    keepEmptied(s.generatedDeck, fresh.generatedDeck);
+    keepEmptied(s.currentDraftCards, fresh.currentDraftCards);
+    keepEmptied(s.manaGems, fresh.manaGems);
+    keepEmptied(s.manaGemPile, fresh.manaGemPile);
+    keepEmptied(s.powerCrystalDataList, fresh.powerCrystalDataList);
+    keepEmptied(s.gameHexTiles, fresh.gameHexTiles);
+    fresh.boardHexTiles = std::move(s.boardHexTiles);
+    s = std::move(fresh);
 }
 
 // Captures the running game into s, which holds a fresh record's defaults (see Reset).
