@@ -135,15 +135,22 @@ void PersistentDataManager::WriteToStore() {
     PreferenceStore& store = Preferences::Get();
     bool changed = false;
     if (!writtenWeekly_ || !SameWeeklyChallengeData(writtenWeekly_->data, weeklyChallengeData)) {
-        changed = true;
-        auto written = std::make_shared<WrittenWeekly>();
-        written->data = weeklyChallengeData;
-        written->text = WriteWeeklyChallengeData(weeklyChallengeData);
-        // A copy that shares no card with the live record, which the game may change in place.
-        if (written->data.cardPools)
-            for (CardList& pool : *written->data.cardPools)
-                pool = Clone(pool);
-        writtenWeekly_ = std::move(written);
+        if (lastWrittenWeekly_ && lastWrittenWeekly_ != writtenWeekly_ &&
+            SameWeeklyChallengeData(lastWrittenWeekly_->data, weeklyChallengeData)) {
+            // Whether the envelope holds its text is asked below.
+            writtenWeekly_ = lastWrittenWeekly_;
+        } else {
+            changed = true;
+            auto written = std::make_shared<WrittenWeekly>();
+            written->data = weeklyChallengeData;
+            written->text = WriteWeeklyChallengeData(weeklyChallengeData);
+            // A copy that shares no card with the live record, which the game may change in place.
+            if (written->data.cardPools)
+                for (CardList& pool : *written->data.cardPools)
+                    pool = Clone(pool);
+            writtenWeekly_ = std::move(written);
+        }
+        lastWrittenWeekly_ = writtenWeekly_;
     }
     if (persistentData.weeklyChallengelDataData != writtenWeekly_->text) {
         changed = true;
