@@ -385,13 +385,19 @@ void ReadWeeklyChallengeData(std::string_view text, WeeklyChallengeData& w, Faul
 }
 
 std::string WritePersistentDataQuoted(std::string_view highscores, std::string_view general,
-                                      std::string_view weekly) {
+                                      std::string_view weekly, EnvelopeLayout* layout) {
     JsonWriter out;
     out.BeginObject();
     out.Key("highscoresData").RawValue(highscores);
-    out.Key("generalSaveDataData").RawValue(general);
-    out.Key("weeklyChallengelDataData").RawValue(weekly);
+    out.Key("generalSaveDataData");
+    const std::size_t generalAt = out.Text().size();
+    out.RawValue(general);
+    out.Key("weeklyChallengelDataData");
+    const std::size_t weeklyAt = out.Text().size();
+    out.RawValue(weekly);
     out.EndObject();
+    if (layout)
+        *layout = {generalAt, weeklyAt};
     return out.Take();
 }
 
