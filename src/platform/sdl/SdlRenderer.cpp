@@ -342,16 +342,16 @@ void SdlRenderer::DrawNodes(bool fromBase, const PixelMapping& mapping) {
 }
 
 bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
-    if (!frame_.SameNodesAsDrawn())
-        return false;
-    bool changed = !frame_.OnlyDriftedFromDrawn();
+    // With nodes come or gone the frame is drawn; the others that only drifted may still be
+    // held where the picture shows them.
+    bool changed = !frame_.SameNodesAsDrawn() || !frame_.OnlyDriftedFromDrawn();
     for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
         if (frame_.AsDrawn(i) || !frame_.SameLook(i))
             continue;
         MeasureNode(frame_.Nodes()[i], mapping);
         changed = changed || !frame_.WithinDrift(i, driftPixels_, driftLevels_);
     }
-    calm_ = frame_.OnlyDriftedFromDrawn();
+    calm_ = frame_.SameNodesAsDrawn() && frame_.OnlyDriftedFromDrawn();
     for (std::size_t i = 0; i < frame_.Nodes().size() && calm_; ++i)
         calm_ = frame_.AsDrawn(i) || frame_.BoxWithin(i, kCalmPixels, kCalmLevels);
     // A node that drifted too little stays as the picture shows it; in a frame that is drawn
