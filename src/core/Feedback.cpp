@@ -38,7 +38,9 @@ void RegisterFeedbackTemplates(ObjectPool& pool) {
     });
 }
 
-Node& SpawnParticle(const std::string& particleName, Vec3 worldPosition, Node& parent, int sortingOrder) {
+void SpawnParticle(const std::string& particleName, Vec3 worldPosition, Node& parent, int sortingOrder) {
+    if (!Engine::Get().tweens().LooksSeen())
+        return;
     ObjectPool& pool = GamePool();
     if (!pool.HasTemplate(kParticleTemplate)) {
         RegisterFeedbackTemplates(pool);
@@ -57,7 +59,6 @@ Node& SpawnParticle(const std::string& particleName, Vec3 worldPosition, Node& p
     particle.localScale = {0.45f, 0.45f, 1};
     DoScale(particle, 1.25f, lifetime->time * 0.9f).SetEase(Ease::OutQuad);
     DoFade(particle, 0, lifetime->time * 0.9f).SetEase(Ease::InQuad);
-    return particle;
 }
 
 } // namespace tessmoor

@@ -39,7 +39,8 @@ private:
 void RegisterFeedbackTemplates(ObjectPool& pool);
 
 // Shows the named particle at a world position under `parent`, drawn at `sortingOrder`. The
-// template is registered with the pool on first use.
-Node& SpawnParticle(const std::string& particleName, Vec3 worldPosition, Node& parent, int sortingOrder);
+// template is registered with the pool on first use. Where nobody sees the looks (the
+// headless game) there is nothing to show and no particle is taken.
+void SpawnParticle(const std::string& particleName, Vec3 worldPosition, Node& parent, int sortingOrder);
 
 } // namespace tessmoor

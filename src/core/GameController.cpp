@@ -613,7 +613,8 @@ void GameController::CreatePathtrailFromGodToCrystal(HexTile* god) {
 
 Co GameController::CoCreateRippleEffect(HexTile* godIn) {
     Handle<HexTile> god(godIn);
-    if (!god || !god->currentBoardHex)
+    // Its bounces are looks only, not made where nobody sees them: nothing would be left to wait for.
+    if (!god || !god->currentBoardHex || !Engine::Get().tweens().LooksSeen())
         co_return;
     // Three rings around the tile: the neighbours, theirs, and the next, 0.1 s apart.
     std::vector<HexTile*> seen{god->currentBoardHex.Get()};

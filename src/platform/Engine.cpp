@@ -123,10 +123,11 @@ bool Engine::RunUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
-void Engine::RunFor(double seconds) {
-    const double end = time_.time + seconds;
-    while (time_.time < end)
-        StepTo(std::min(end, std::max(NextFrameTime(), time_.time + 1e-6)));
+void Engine::RunFor(double seconds) { RunUntilTime(time_.time + seconds); }
+
+void Engine::RunUntilTime(double time) {
+    while (time_.time < time)
+        StepTo(std::min(time, std::max(NextFrameTime(), time_.time + 1e-6)));
 }
 
 void Engine::SetPaused(bool paused) {

@@ -68,6 +68,8 @@ public:
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 1000000);
     // Runs frames until at least `seconds` of engine time have passed.
     void RunFor(double seconds);
+    // Runs frames until the clock reads `time` exactly (the last frame is cut to end there).
+    void RunUntilTime(double time);
     // The length the next frame will have.
     float NextDeltaTime() const;
 

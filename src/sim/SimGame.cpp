@@ -47,8 +47,9 @@ namespace tessmoor::sim {
 namespace {
 constexpr int kMaxActions = protocol::maxReplayActions;
 constexpr int kMaxFramesPerAction = 200000;
-// Above the height at which a dragged god leaves its card.
-constexpr float kLiftHeight = 250.0f;
+// So far above the card that the card, following the finger at its pace, passes the height
+// at which its god leaves it in one frame.
+constexpr float kLiftHeight = 600.0f;
 // Frames of finger movement per leg of a drag, and resting on the tile before letting go.
 constexpr int kDragSteps = 6;
 
@@ -252,11 +253,23 @@ bool SimGame::PlaceOne() {
 void SimGame::DragCardToTile(Card& card, HexTile& tile) {
     Log::Write("Bot: place " + ToStringOrNumber(card.cardData->cardName) + " on (" + std::to_string(tile.x) + ", " +
                std::to_string(tile.y) + ")");
-    // Lift the god off its card first, as a finger does, then carry it to the tile: a straight
-    // line to a tile just above the draft may never take the god off the card.
+    // Lift the god off its card first, as a finger does, then carry it over the tile: a
+    // straight line to a tile just above the draft may never take the god off the card. The
+    // finger moves only until the god has left its card, and once more onto the tile (which
+    // shows the god there), then rests until the moment a drag of kDragSteps frames per leg
+    // and as many resting on the tile lets go: the frames in between get no input and only wait.
     const Vec3 from = card.node().WorldPosition();
-    TouchDriver(*engine_).DragAlong({from, from + Vec3{0, kLiftHeight, 0}, tile.node().WorldPosition()}, kDragSteps,
-                                    kDragSteps);
+    const double step = static_cast<double>(engine_->FixedStep());
+    double release = engine_->time().time;
+    for (int i = 0; i < 3 * kDragSteps + 1; ++i)
+        release += step;
+    TouchDriver touch(*engine_);
+    touch.Began(from);
+    for (int i = 0; i < 2 * kDragSteps && card.cardIsVisible; ++i)
+        touch.Moved(from + Vec3{0, kLiftHeight, 0});
+    touch.Moved(tile.node().WorldPosition());
+    engine_->RunUntilTime(release);
+    touch.Ended(tile.node().WorldPosition());
 }
 
 Result<void> SimGame::Perform(const Action& action) {

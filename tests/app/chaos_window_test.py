@@ -27,8 +27,6 @@ SPEED = 3
 # The canvas shows 2304 units of height in a 600 x 900 window: the screens' top edge is at
 # 1152 and their bottom at -1152.
 TOP, BOTTOM = 1152.0, -1152.0
-MODES = (0, 45)
-CHAOS_GAME = (0, -180)
 TAB_Y = TOP - 330
 GOD_Y = TOP - 560
 LIST_TOP = TOP - 740
@@ -89,13 +87,13 @@ class ChaosRoad(unittest.TestCase):
     def test_choose_every_god_and_play_the_chaos_deck(self):
         game = self.game
         game.wait_for(r"^SceneLoaded: MainScene$", 0, 30)
-        game.pause(1.0)
+        # Both menus slide in; on a loaded machine a click at a fixed moment can fall while
+        # the button is still passing through, so each is clicked where it stands still.
         start = game.mark()
-        game.click(*MODES)
+        game.click_target("modesButton", still=True)
         game.wait_for(r"^Play-mode menu$", start, 5)
-        game.pause(0.8)
         start = game.mark()
-        game.click(*CHAOS_GAME)
+        game.click_target("constructedButton", still=True)
         game.wait_for(r"^Play menu: chaos deck$", start, 5)
         game.wait_for(r"^The chaos deck cannot be played yet: 0 of 36 gods hold a card$", start, 5)
         game.pause(0.9)

@@ -167,6 +167,17 @@ TEST_F(EngineClockTest, RunForStopsAtTheTimeAskedEvenBeforeTheNextWakeUp) {
     EXPECT_TRUE(woke);
 }
 
+TEST_F(EngineClockTest, RunUntilTimeEndsOnTheTimeGivenToTheLastBit) {
+    // A moment summed from steps that are no multiple of the frame step: the frame that would
+    // pass it is cut to end on it, with no rounding of its own.
+    double moment = engine.time().time;
+    for (int i = 0; i < 7; ++i)
+        moment += static_cast<double>(1.0f / 60.0f);
+    engine.RunUntilTime(moment);
+    EXPECT_EQ(engine.time().time, moment);
+    EXPECT_EQ(engine.time().frameCount, 1u);
+}
+
 TEST(EngineRealClockTest, AdvancesWithTheWallClock) {
     Engine engine(ClockMode::Real);
     EXPECT_EQ(engine.Mode(), ClockMode::Real);

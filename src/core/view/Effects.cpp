@@ -157,6 +157,8 @@ void RegisterEffectTemplates(ObjectPool& pool) {
 }
 
 void SpawnFloater(const std::string& text, Vec3 worldPosition, Node& parent) {
+    if (!Engine::Get().tweens().LooksSeen())
+        return;
     Node& n = EffectPool().Take(kFloaterTemplate, parent);
     auto* f = n.GetComponent<FloaterController>();
     f->Start(f->CoDisplay(text, "red", worldPosition));

@@ -68,8 +68,8 @@ private:
 
 void RegisterEffectTemplates(ObjectPool& pool);
 void SpawnFloater(const std::string& text, Vec3 worldPosition, Node& parent);
-// Neither a trail nor a bounce is made where nobody sees the looks (the headless game): both
-// only move what is drawn, and end where they began.
+// Neither a floater, a trail nor a bounce is made where nobody sees the looks (the headless
+// game): they only move what is drawn, and a floater and a trail go back to the pool after.
 void SpawnTrail(Vec3 from, Vec3 to, KingdomType kingdom, Node& parent);
 // Moves a board tile down, above its place and back; `strength` scales the motion.
 void BounceTile(Node& tile, float strength = 1.0f);
