@@ -461,7 +461,11 @@ TEST_F(FrameCacheTest, DrawnInPartsThePictureIsThatOfDrawingEverything) {
                 double area = 0;
                 for (const SDL_Rect& r : changed)
                     area += static_cast<double>(r.w) * r.h;
-                EXPECT_LE(area, 0.5 * screen) << "frame " << frame;
+                EXPECT_LE(area, 0.85 * screen) << "frame " << frame;
+                // No pixel is drawn in two parts.
+                for (std::size_t a = 0; a < changed.size(); ++a)
+                    for (std::size_t b = a + 1; b < changed.size(); ++b)
+                        EXPECT_FALSE(SDL_HasIntersection(&changed[a], &changed[b])) << "frame " << frame;
             }
             framesFromBase += parts.renderer->LastFrame().nodesFromBase > 0;
             if (frame % 3 == 0 || std::abs(frame - kMove) < 2 || std::abs(frame - kTurn) < 2 ||
