@@ -135,15 +135,22 @@ void PersistentDataManager::WriteToStore() {
     PreferenceStore& store = Preferences::Get();
     bool changed = false;
     if (!writtenWeekly_ || !SameWeeklyChallengeData(writtenWeekly_->data, weeklyChallengeData)) {
-        changed = true;
-        auto written = std::make_shared<WrittenWeekly>();
-        written->data = weeklyChallengeData;
-        written->text = WriteWeeklyChallengeData(weeklyChallengeData);
-        // A copy that shares no card with the live record, which the game may change in place.
-        if (written->data.cardPools)
-            for (CardList& pool : *written->data.cardPools)
-                pool = Clone(pool);
-        writtenWeekly_ = std::move(written);
+        if (lastWrittenWeekly_ && lastWrittenWeekly_ != writtenWeekly_ &&
+            SameWeeklyChallengeData(lastWrittenWeekly_->data, weeklyChallengeData)) {
+            // Whether the envelope holds its text is asked below.
+            writtenWeekly_ = lastWrittenWeekly_;
+        } else {
+            changed = true;
+            auto written = std::make_shared<WrittenWeekly>();
+            written->data = weeklyChallengeData;
+            written->text = WriteWeeklyChallengeData(weeklyChallengeData);
+            // A copy that shares no card with the live record, which the game may change in place.
+            if (written->data.cardPools)
+                for (CardList& pool : *written->data.cardPools)
+                    pool = Clone(pool);
+            writtenWeekly_ = std::move(written);
+        }
+        lastWrittenWeekly_ = writtenWeekly_;
     }
     if (persistentData.weeklyChallengelDataData != writtenWeekly_->text) {
         changed = true;
@@ -228,25 +235,17 @@ void PersistentDataManager::WriteToStore() {
     generalQuoted += afterOnce;
     generalQuoted += '"';
     const std::string_view weekly = writtenWeekly_->Quoted();
-    writtenEnvelope_ = WritePersistentDataQuoted(highscoresQuoted, generalQuoted, weekly);
-    // The envelope ends with the general record, the weekly record and its closing brace: in the
-    // store's text the parts around them are escaped now, the general record from its pieces
-    // escaped once and the saved game's form escaped three times, and the weekly part was
+    EnvelopeLayout layout;
+    writtenEnvelope_ = WritePersistentDataQuoted(highscoresQuoted, generalQuoted, weekly, &layout);
+    // In the store's text the envelope's own parts are escaped now, the general record from its
+    // pieces escaped once and the saved game's form escaped three times, and the weekly record was
     // escaped when it was written.
     const std::string_view text = writtenEnvelope_;
-    constexpr std::string_view weeklyKey = ",\"weeklyChallengelDataData\":";
-    const std::size_t tail = generalQuoted.size() + weeklyKey.size() + weekly.size() + 1;
-    if (text.size() < tail || text.back() != '}' ||
-        text.substr(text.size() - weekly.size() - 1, weekly.size()) != weekly ||
-        text.substr(text.size() - tail, generalQuoted.size()) != generalQuoted ||
-        text.substr(text.size() - tail + generalQuoted.size(), weeklyKey.size()) != weeklyKey) {
-        store.SetString(prefs::persistenData, text);
-        return;
-    }
+    const std::size_t generalEnd = layout.generalAt + generalQuoted.size();
     std::string quoted;
     quoted.reserve(text.size() + text.size() / 2 + escapedGame_.thrice.size() + writtenWeekly_->QuotedInStore().size());
     quoted += '"';
-    AppendEscapedContent(quoted, text.substr(0, text.size() - tail));
+    AppendEscapedContent(quoted, text.substr(0, layout.generalAt));
     quoted += "\\\"";
     AppendEscapedContent(quoted, beforeOnce);
     if (spliced) {
@@ -256,9 +255,10 @@ void PersistentDataManager::WriteToStore() {
     }
     AppendEscapedContent(quoted, afterOnce);
     quoted += "\\\"";
-    AppendEscapedContent(quoted, weeklyKey);
+    AppendEscapedContent(quoted, text.substr(generalEnd, layout.weeklyAt - generalEnd));
     quoted += writtenWeekly_->QuotedInStore();
-    quoted += "}\"";
+    AppendEscapedContent(quoted, text.substr(layout.weeklyAt + weekly.size()));
+    quoted += '"';
     store.SetString(prefs::persistenData, text, std::move(quoted));
 }
 

@@ -65,6 +65,10 @@ private:
     };
     // Shared with the envelopes of a store that makes them when they are read.
     std::shared_ptr<const WrittenWeekly> writtenWeekly_;
+    // The weekly record written last by any manager of the process: the next manager (a
+    // restart of the scenes, the next game of a headless run) mostly finds the same week, and
+    // takes its text and escaped forms instead of making them again.
+    inline static std::shared_ptr<const WrittenWeekly> lastWrittenWeekly_;
     // The records as they stood at a save, for a store that makes the envelope when it is read.
     struct StoredCopy {
         Highscores highscores;

@@ -4,6 +4,7 @@
 #include "state/RecordJson.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace tessmoor {
 namespace {
@@ -31,6 +32,38 @@ Json ParseRecord(std::string_view text, const char* what, Faults& faults) {
     }
     return std::move(parsed).value();
 }
+
+// The record read last from a text and the faults its reading noted. A boot reads the same
+// texts again: the envelope and the general record twice, and the weekly record (the week's
+// card pools, the largest) game after game. Reading is a function of the text alone, so the
+// same text is read once; each reader gets a copy of its own, which it may change as it likes.
+template <typename T> class LastRead {
+public:
+    // Reads text with read(text, record, faults) into a record of defaults, unless it was the
+    // text read last, and hands out copy(record) and the faults.
+    template <typename Read, typename Copy>
+    void Into(std::string_view text, T& out, Faults& faults, Read read, Copy copy) {
+        const std::lock_guard<std::mutex> lock(guard_);
+        if (!read_ || text != text_) {
+            T record;
+            Faults found;
+            read(text, record, found);
+            text_.assign(text);
+            record_ = std::move(record);
+            faults_ = std::move(found);
+            read_ = true;
+        }
+        out = copy(record_);
+        faults.insert(faults.end(), faults_.begin(), faults_.end());
+    }
+
+private:
+    std::mutex guard_;
+    bool read_ = false;
+    std::string text_;
+    T record_;
+    Faults faults_;
+};
 
 template <typename T>
 std::function<std::optional<T>(const Json&, const std::string&)>
@@ -211,7 +244,9 @@ std::string WriteGeneralSaveData(const GeneralSaveData& g, std::string_view quot
     return out.Take();
 }
 
-void ReadGeneralSaveData(std::string_view text, GeneralSaveData& g, Faults& faults) {
+namespace {
+
+void ReadGeneralSaveDataText(std::string_view text, GeneralSaveData& g, Faults& faults) {
     const Json doc = ParseRecord(text, "generalSaveDataData", faults);
     if (doc.is_null())
         return;
@@ -270,6 +305,13 @@ void ReadGeneralSaveData(std::string_view text, GeneralSaveData& g, Faults& faul
     }
 }
 
+} // namespace
+
+void ReadGeneralSaveData(std::string_view text, GeneralSaveData& g, Faults& faults) {
+    static LastRead<GeneralSaveData> last;
+    last.Into(text, g, faults, ReadGeneralSaveDataText, [](const GeneralSaveData& kept) { return kept; });
+}
+
 std::string WriteWeeklyChallengeData(const WeeklyChallengeData& w) {
     JsonWriter out;
     out.BeginObject();
@@ -295,7 +337,9 @@ std::string WriteWeeklyChallengeData(const WeeklyChallengeData& w) {
     return out.Take();
 }
 
-void ReadWeeklyChallengeData(std::string_view text, WeeklyChallengeData& w, Faults& faults) {
+namespace {
+
+void ReadWeeklyChallengeDataText(std::string_view text, WeeklyChallengeData& w, Faults& faults) {
     const Json doc = ParseRecord(text, "weeklyChallengelDataData", faults);
     if (doc.is_null())
         return;
@@ -326,14 +370,34 @@ void ReadWeeklyChallengeData(std::string_view text, WeeklyChallengeData& w, Faul
     }
 }
 
+} // namespace
+
+void ReadWeeklyChallengeData(std::string_view text, WeeklyChallengeData& w, Faults& faults) {
+    static LastRead<WeeklyChallengeData> last;
+    last.Into(text, w, faults, ReadWeeklyChallengeDataText, [](const WeeklyChallengeData& kept) {
+        // The game changes its cards in place: the copy shares none with the one kept.
+        WeeklyChallengeData copy = kept;
+        if (copy.cardPools)
+            for (CardList& pool : *copy.cardPools)
+                pool = Clone(pool);
+        return copy;
+    });
+}
+
 std::string WritePersistentDataQuoted(std::string_view highscores, std::string_view general,
-                                      std::string_view weekly) {
+                                      std::string_view weekly, EnvelopeLayout* layout) {
     JsonWriter out;
     out.BeginObject();
     out.Key("highscoresData").RawValue(highscores);
-    out.Key("generalSaveDataData").RawValue(general);
-    out.Key("weeklyChallengelDataData").RawValue(weekly);
+    out.Key("generalSaveDataData");
+    const std::size_t generalAt = out.Text().size();
+    out.RawValue(general);
+    out.Key("weeklyChallengelDataData");
+    const std::size_t weeklyAt = out.Text().size();
+    out.RawValue(weekly);
     out.EndObject();
+    if (layout)
+        *layout = {generalAt, weeklyAt};
     return out.Take();
 }
 
@@ -360,8 +424,33 @@ bool SameWeeklyChallengeData(const WeeklyChallengeData& a, const WeeklyChallenge
     });
 }
 
-void ReadPersistentData(std::string_view text, PersistentData& p, Faults& faults) {
-    Result<Json> parsed = ParseJson(text, JsonLimits{3 * kMaxPersistentBytes + 1024, 4});
+namespace {
+
+// The envelope as WritePersistentDataQuoted writes it with texts below 0x80, as all of the
+// records' own texts are: read without the general parser, which reads it the same. False
+// for any other text, and p as it was.
+bool ReadEnvelopeAsWritten(std::string_view text, PersistentData& p) {
+    PersistentData read;
+    std::size_t at = 0;
+    const auto member = [&](std::string_view head, std::string& out) {
+        if (text.substr(at, head.size()) != head)
+            return false;
+        at += head.size();
+        return ReadAsciiString(text, at, out);
+    };
+    if (!member("{\"highscoresData\":", read.highscoresData) ||
+        !member(",\"generalSaveDataData\":", read.generalSaveDataData) ||
+        !member(",\"weeklyChallengelDataData\":", read.weeklyChallengelDataData) || text.substr(at) != "}")
+        return false;
+    p = std::move(read);
+    return true;
+}
+
+void ReadPersistentDataText(std::string_view text, PersistentData& p, Faults& faults) {
+    const JsonLimits limits{3 * kMaxPersistentBytes + 1024, 4};
+    if (text.size() <= limits.maxBytes && ReadEnvelopeAsWritten(text, p))
+        return;
+    Result<Json> parsed = ParseJson(text, limits);
     if (!parsed) {
         faults.push_back("persistenData: " + parsed.error());
         return;
@@ -379,6 +468,13 @@ void ReadPersistentData(std::string_view text, PersistentData& p, Faults& faults
     p.highscoresData = highscores.value_or("");
     p.generalSaveDataData = general.value_or("");
     p.weeklyChallengelDataData = weekly.value_or("");
+}
+
+} // namespace
+
+void ReadPersistentData(std::string_view text, PersistentData& p, Faults& faults) {
+    static LastRead<PersistentData> last;
+    last.Into(text, p, faults, ReadPersistentDataText, [](const PersistentData& kept) { return kept; });
 }
 
 } // namespace tessmoor

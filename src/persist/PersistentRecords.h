@@ -128,10 +128,16 @@ std::string WriteGeneralSaveData(const GeneralSaveData& value, std::string_view 
                                  std::size_t& gameStateAt);
 std::string WriteWeeklyChallengeData(const WeeklyChallengeData& value);
 std::string WritePersistentData(const PersistentData& value);
+// Where the values of the general and the weekly record begin in an envelope's text.
+struct EnvelopeLayout {
+    std::size_t generalAt = 0;
+    std::size_t weeklyAt = 0;
+};
 // The same envelope from its members already written as JSON strings (see AppendEscaped), so
-// that a member that has not changed since the last save is not escaped again.
+// that a member that has not changed since the last save is not escaped again; layout, when
+// given, gets where they stand.
 std::string WritePersistentDataQuoted(std::string_view highscores, std::string_view general,
-                                      std::string_view weekly);
+                                      std::string_view weekly, EnvelopeLayout* layout = nullptr);
 // Whether two weekly records hold the same values, card for card.
 bool SameWeeklyChallengeData(const WeeklyChallengeData& a, const WeeklyChallengeData& b);
 

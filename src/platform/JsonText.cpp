@@ -1,5 +1,7 @@
 #include "platform/JsonText.h"
 
+#include "protocol/HexDigit.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -310,6 +312,94 @@ void AppendEscapedLevels(std::string_view text, std::span<std::string* const> le
     }
     for (std::size_t level = 0; level < count; ++level)
         levels[level]->resize(start[level] + added[level]);
+}
+
+bool ReadAsciiString(std::string_view text, std::size_t& at, std::string& out) {
+    const std::size_t n = text.size();
+    std::size_t i = at;
+    if (i >= n || text[i] != '"')
+        return false;
+    ++i;
+    // The string is never longer than its escaped form: out gets room for the rest of the text
+    // and is cut to what was written.
+    out.resize(n - i);
+    char* const begin = out.data();
+    char* w = begin;
+    for (;;) {
+        // The plain bytes up to the next one that is not, eight at a time while they last.
+        std::size_t run = i;
+        for (;;) {
+            if (run + 8 <= n) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + run, 8);
+                if (const std::uint64_t marks = NotPlainMarks(word)) {
+                    run += static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+                    break;
+                }
+                run += 8;
+                continue;
+            }
+            while (run < n && kEscapeClass[static_cast<unsigned char>(text[run])] == kPlain)
+                ++run;
+            break;
+        }
+        std::memcpy(w, text.data() + i, run - i);
+        w += run - i;
+        i = run;
+        if (i >= n)
+            return false;
+        if (text[i] == '"')
+            break;
+        // A control byte or one from 0x80 on, or a backslash at the text's end.
+        if (text[i] != '\\' || i + 1 >= n)
+            return false;
+        char decoded = 0;
+        switch (text[i + 1]) {
+        case '"':
+        case '\\':
+        case '/':
+            decoded = text[i + 1];
+            break;
+        case 'b':
+            decoded = '\b';
+            break;
+        case 'f':
+            decoded = '\f';
+            break;
+        case 'n':
+            decoded = '\n';
+            break;
+        case 'r':
+            decoded = '\r';
+            break;
+        case 't':
+            decoded = '\t';
+            break;
+        case 'u': {
+            if (i + 6 > n)
+                return false;
+            int point = 0;
+            for (std::size_t k = 2; k < 6; ++k) {
+                const int digit = protocol::HexDigit(text[i + k]);
+                if (digit < 0)
+                    return false;
+                point = point * 16 + digit;
+            }
+            if (point >= 0x80)
+                return false;
+            *w++ = static_cast<char>(point);
+            i += 6;
+            continue;
+        }
+        default:
+            return false;
+        }
+        *w++ = decoded;
+        i += 2;
+    }
+    out.resize(static_cast<std::size_t>(w - begin));
+    at = i + 1;
+    return true;
 }
 
 std::string FloatText(float value) {

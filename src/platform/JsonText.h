@@ -32,6 +32,14 @@ void AppendEscapedContent(std::string& out, std::string_view text);
 inline constexpr std::size_t kMaxEscapeLevels = 3;
 void AppendEscapedLevels(std::string_view text, std::span<std::string* const> levels);
 
+// Reads the JSON string whose opening quote is at text[at] into out, and moves at past its
+// closing quote, when the string holds only text below 0x80: plain bytes, the short escapes,
+// \/ and \u escapes of points below 0x80, as AppendEscaped writes such text. False for anything
+// else (a byte from 0x80 on, a control byte, another escape, no closing quote), with at as it
+// was and out holding nothing of use: such a text is for ParseJson, which reads every string
+// the same way this does and also the ones this leaves to it.
+bool ReadAsciiString(std::string_view text, std::size_t& at, std::string& out);
+
 // Writes one compact JSON text (no spaces, no line breaks) piece by piece; the caller keeps
 // the nesting right. Members come out in the order they are written.
 //

@@ -1,21 +1,17 @@
 #include "sim/StateKey.h"
 
 #include <algorithm>
-#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace tessmoor::sim {
 
 std::string FullStateKey(std::string_view record) {
-    // The turn is one of the record's last members: the key is the text around it, copied once.
+    // The turn is one of the record's last members, and a record names it once: the key is the
+    // text around it, copied once, and the search starts from the end.
     static constexpr std::string_view kTurn = ",\"turn\":";
-    // A record holds thousands of commas: the search skips along the text by the pattern's
-    // length instead of stopping at each one.
-    static const std::boyer_moore_horspool_searcher searcher(kTurn.begin(), kTurn.end());
-    const auto found = std::search(record.begin(), record.end(), searcher);
-    if (found == record.end())
+    const std::size_t at = record.rfind(kTurn);
+    if (at == std::string_view::npos)
         return std::string(record);
-    const std::size_t at = static_cast<std::size_t>(found - record.begin());
     std::size_t end = at + kTurn.size();
     while (end < record.size() && record[end] != ',' && record[end] != '}')
         ++end;

@@ -188,6 +188,37 @@ TEST_F(PersistentDataTest, EverySaveWritesTheWeeklyPoolsAsTheyStandAlsoWhenACard
     EXPECT_FALSE(manager->weeklyChallengeData.cardPools.has_value());
 }
 
+TEST_F(PersistentDataTest, ASaveAfterALoadWritesTheWeekItReadAlsoWhenAnotherWasWrittenLast) {
+    const auto week = [](int value) {
+        CardData card;
+        card.cardName = CardName::FireCreature2;
+        card.cardValue = value;
+        WeeklyChallengeData w;
+        w.wasGenerated = true;
+        w.cardPools = std::vector<CardList>{{Clone(card)}};
+        return w;
+    };
+    manager->Load();
+    manager->weeklyChallengeData = week(3);
+    ASSERT_TRUE(manager->Save());
+    const std::string three = Preferences::Get().GetString(prefs::persistenData);
+    // Another week put into the store by someone else, then read.
+    Preferences::Get().SetString(prefs::persistenData,
+                                 WritePersistentData({"", WriteGeneralSaveData(manager->generalSaveData),
+                                                      WriteWeeklyChallengeData(week(5))}));
+    Reload();
+    ASSERT_TRUE(manager->Save());
+    std::vector<std::string> faults;
+    PersistentData envelope;
+    ReadPersistentData(Preferences::Get().GetString(prefs::persistenData), envelope, faults);
+    EXPECT_EQ(envelope.weeklyChallengelDataData, WriteWeeklyChallengeData(week(5)));
+    // Back to the first week: the same bytes as its first save.
+    Preferences::Get().SetString(prefs::persistenData, three);
+    Reload();
+    ASSERT_TRUE(manager->Save());
+    EXPECT_EQ(Preferences::Get().GetString(prefs::persistenData), three);
+}
+
 TEST_F(PersistentDataTest, ASaveThatChangesNothingStillPutsTheEnvelopeBackWhereOthersWroteOverIt) {
     manager->Load();
     manager->generalSaveData.gameState = R"({"score":3})";
@@ -266,6 +297,80 @@ TEST_F(PersistentDataTest, UnreadableStoredTextIsKeptAsideAndWhatCanBeReadIsUsed
     EXPECT_EQ(store.GetString("persistenData.unreadable.envelope"), "{\"highscoresData\":\"{}\",");
     EXPECT_EQ(store.GetString("persistenData.unreadable.envelope.2"), "[1]");
     EXPECT_TRUE(Log::Contains("persistenData: the text is not valid JSON"));
+}
+
+// Reading the same text again (a boot reads it twice, and game after game the same week)
+// gives the same records and faults, in records of their own.
+TEST(PersistentRecordsTest, TheSameTextReadAgainGivesTheSameInRecordsOfTheirOwn) {
+    CardData card;
+    card.cardName = CardName::WaterCreature3;
+    card.cardValue = 4;
+    WeeklyChallengeData week;
+    week.wasGenerated = true;
+    week.cardPools = std::vector<CardList>{{Clone(card)}};
+    const std::string weekText = WriteWeeklyChallengeData(week);
+    std::vector<std::string> faults;
+    WeeklyChallengeData first;
+    ReadWeeklyChallengeData(weekText, first, faults);
+    ASSERT_TRUE(first.cardPools.has_value());
+    first.cardPools->at(0).at(0)->cardValue = 9;
+    first.cardPools->at(0).push_back(Clone(card));
+    WeeklyChallengeData second;
+    ReadWeeklyChallengeData(weekText, second, faults);
+    EXPECT_TRUE(faults.empty());
+    ASSERT_TRUE(second.cardPools.has_value());
+    ASSERT_EQ(second.cardPools->at(0).size(), 1u);
+    EXPECT_EQ(second.cardPools->at(0).at(0)->cardValue, 4);
+
+    const std::string broken = R"({"wasGenerated":true,"weekdayIndex":"two"})";
+    for (int read = 0; read < 2; ++read) {
+        faults.clear();
+        WeeklyChallengeData w;
+        ReadWeeklyChallengeData(broken, w, faults);
+        EXPECT_TRUE(w.wasGenerated);
+        ASSERT_EQ(faults.size(), 1u) << read;
+        EXPECT_EQ(faults[0], "weeklyChallengelDataData.weekdayIndex: not a 32-bit integer");
+    }
+    GeneralSaveData general;
+    general.gameState = "{}";
+    const std::string generalText = WriteGeneralSaveData(general);
+    GeneralSaveData a, b;
+    ReadGeneralSaveData(generalText, a, faults);
+    a.gameState->append("changed");
+    ReadGeneralSaveData(generalText, b, faults);
+    EXPECT_EQ(b.gameState, "{}");
+}
+
+// The envelope reads the same in every JSON form of it, whether the system wrote it or not.
+TEST(PersistentRecordsTest, TheEnvelopeReadsTheSameInEveryFormAndABrokenOneIsAFault) {
+    const std::string scores = R"("{\"a\":\"\\\"1\\\"\"}")";
+    const std::vector<std::string> forms{
+        R"({"highscoresData":)" + scores + R"(,"generalSaveDataData":"g\n","weeklyChallengelDataData":"w\u0021"})",
+        R"({ "highscoresData" : )" + scores + R"(, "generalSaveDataData":"g\n", "weeklyChallengelDataData":"w!" } )",
+        R"({"weeklyChallengelDataData":"w!","generalSaveDataData":"g\n","highscoresData":)" + scores + "}",
+        R"({"highscoresData":)" + scores + R"(,"generalSaveDataData":"g\n","weeklyChallengelDataData":"w!","more":1})"};
+    for (const std::string& form : forms) {
+        PersistentData read;
+        std::vector<std::string> faults;
+        ReadPersistentData(form, read, faults);
+        EXPECT_TRUE(faults.empty()) << form;
+        EXPECT_EQ(read.highscoresData, R"({"a":"\"1\""})") << form;
+        EXPECT_EQ(read.generalSaveDataData, "g\n") << form;
+        EXPECT_EQ(read.weeklyChallengelDataData, "w!") << form;
+    }
+    PersistentData read;
+    std::vector<std::string> faults;
+    ReadPersistentData(R"({"highscoresData":"{}","generalSaveDataData":"g","weeklyChallengelDataData":"w"}x)", read,
+                       faults);
+    EXPECT_EQ(faults, std::vector<std::string>{"persistenData: the text is not valid JSON"});
+    EXPECT_TRUE(read.highscoresData.empty());
+    faults.clear();
+    ReadPersistentData(R"({"highscoresData":"\u00e9","generalSaveDataData":7,"weeklyChallengelDataData":"w"})", read,
+                       faults);
+    EXPECT_EQ(read.highscoresData, "\xc3\xa9");
+    EXPECT_TRUE(read.generalSaveDataData.empty());
+    EXPECT_EQ(read.weeklyChallengelDataData, "w");
+    EXPECT_EQ(faults.size(), 1u);
 }
 
 TEST(DateTimeTest, StoredTextsReadBackAsTheSameText) {

@@ -158,6 +158,48 @@ TEST(JsonTextTest, TheEscapedLevelsOfATextAreItsContentEscapedAgainAndAgain) {
     }
 }
 
+TEST(JsonTextTest, AsciiStringsReadAsTheParserReadsThemAndOthersAreLeftToIt) {
+    // Each string starts at the second byte and ends before the last ("," or "x").
+    const std::vector<std::pair<std::string, std::string>> read{
+        {R"(:"plain text",)", "plain text"},
+        {R"(:"",)", ""},
+        {R"(:"a\"b\\c\/d",)", "a\"b\\c/d"},
+        {R"(:"\b\f\n\r\t",)", "\b\f\n\r\t"},
+        {R"(:"\u0041\u007e\u007F\u0000!",)", std::string("A~\x7f\0!", 5)},
+        {":\"del \x7f ok\"x", "del \x7f ok"},
+        {R"(:"{\"k\":\"v \\\"q\\\"\"}",)", R"({"k":"v \"q\""})"}};
+    for (const auto& [text, expected] : read) {
+        std::size_t at = 1;
+        std::string out = "old";
+        ASSERT_TRUE(ReadAsciiString(text, at, out)) << text;
+        EXPECT_EQ(out, expected) << text;
+        EXPECT_EQ(at, text.size() - 1) << text;
+    }
+    // Left to the parser: text from 0x80 on (also when it is valid UTF-8), escapes of such
+    // points, control bytes, escapes JSON has not, and strings that do not end.
+    for (const std::string text : {":\"Zo\xc3\xab\",", R"(:"caf\u00e9",)", R"(:"\ud83d\ude00",)", ":\"tab\there\",",
+                                   R"(:"\x41",)", R"(:"\u004",)", R"(:"\u00g1",)", R"(:"no end)", R"(:"ends in \)",
+                                   R"(:nothing)", ":"}) {
+        std::size_t at = 1;
+        std::string out;
+        EXPECT_FALSE(ReadAsciiString(text, at, out)) << text;
+        EXPECT_EQ(at, 1u) << text;
+    }
+    // Plain bytes go eight at a time: an escape or a stop at each place of such a word, and at
+    // the text's end, is found.
+    for (std::size_t at = 0; at < 17; ++at)
+        for (const std::string& mark : {std::string("\\n"), std::string("\\\""), std::string("\xc3\xab")}) {
+            const std::string text = "\"" + std::string(at, 'a') + mark + std::string(at % 5, 'b') + "\"";
+            std::size_t from = 0;
+            std::string out;
+            const bool plain = mark[0] == '\\';
+            ASSERT_EQ(ReadAsciiString(text, from, out), plain) << text;
+            if (plain) {
+                EXPECT_EQ(out, std::string(at, 'a') + (mark[1] == 'n' ? "\n" : "\"") + std::string(at % 5, 'b'));
+            }
+        }
+}
+
 TEST(JsonTextTest, TheBoundedReaderRejectsWhatIsTooLongOrTooDeep) {
     EXPECT_TRUE(ParseJson(R"({"a":[1,{"b":2}]})", {100, 3}).ok());
     EXPECT_FALSE(ParseJson(R"({"a":[1,{"b":[2]}]})", {100, 3}).ok());
