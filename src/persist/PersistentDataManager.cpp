@@ -173,10 +173,16 @@ void PersistentDataManager::WriteToStore() {
         persistentData.generalSaveDataData.clear();
         writtenEnvelope_.clear();
         store.SetStringLater(prefs::persistenData, [made = std::shared_ptr<const StoredCopy>(copy)] {
+            PersistentData envelope{WriteHighscores(made->highscores), WriteGeneralSaveData(made->general),
+                                    made->weekly->text};
             std::string highscoresQuoted, generalQuoted;
-            AppendEscaped(highscoresQuoted, WriteHighscores(made->highscores));
-            AppendEscaped(generalQuoted, WriteGeneralSaveData(made->general));
-            return WritePersistentDataQuoted(highscoresQuoted, generalQuoted, made->weekly->Quoted());
+            AppendEscaped(highscoresQuoted, envelope.highscoresData);
+            AppendEscaped(generalQuoted, envelope.generalSaveDataData);
+            std::string text = WritePersistentDataQuoted(highscoresQuoted, generalQuoted, made->weekly->Quoted());
+            // Whoever made it read it next (the boot's load, the tools that mark the tutorial
+            // as shown): what it reads as is known.
+            NoteWrittenPersistentData(text, std::move(envelope));
+            return text;
         });
         spareCopy_ = std::exchange(givenCopy_, std::move(copy));
         return;

@@ -4,6 +4,8 @@
 #include "state/RecordJson.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 namespace tessmoor {
@@ -63,6 +65,16 @@ private:
     std::string text_;
     T record_;
     Faults faults_;
+
+public:
+    // Keeps record as what text reads as, with no faults, as if text had just been read.
+    void Remember(std::string_view text, T record) {
+        const std::lock_guard<std::mutex> lock(guard_);
+        text_.assign(text);
+        record_ = std::move(record);
+        faults_.clear();
+        read_ = true;
+    }
 };
 
 template <typename T>
@@ -384,21 +396,34 @@ void ReadWeeklyChallengeData(std::string_view text, WeeklyChallengeData& w, Faul
     });
 }
 
+namespace {
+
+// The envelope's fixed text around its three members, as a compact JSON writer writes them.
+constexpr std::string_view kEnvelopeHead = "{\"highscoresData\":";
+constexpr std::string_view kEnvelopeGeneral = ",\"generalSaveDataData\":";
+constexpr std::string_view kEnvelopeWeekly = ",\"weeklyChallengelDataData\":";
+constexpr std::string_view kEnvelopeTail = "}";
+
+} // namespace
+
 std::string WritePersistentDataQuoted(std::string_view highscores, std::string_view general,
                                       std::string_view weekly, EnvelopeLayout* layout) {
-    JsonWriter out;
-    out.BeginObject();
-    out.Key("highscoresData").RawValue(highscores);
-    out.Key("generalSaveDataData");
-    const std::size_t generalAt = out.Text().size();
-    out.RawValue(general);
-    out.Key("weeklyChallengelDataData");
-    const std::size_t weeklyAt = out.Text().size();
-    out.RawValue(weekly);
-    out.EndObject();
+    // Put together at its final length in one allocation: the weekly member is long.
+    std::string out;
+    out.reserve(kEnvelopeHead.size() + highscores.size() + kEnvelopeGeneral.size() + general.size() +
+                kEnvelopeWeekly.size() + weekly.size() + kEnvelopeTail.size());
+    out += kEnvelopeHead;
+    out += highscores;
+    out += kEnvelopeGeneral;
+    const std::size_t generalAt = out.size();
+    out += general;
+    out += kEnvelopeWeekly;
+    const std::size_t weeklyAt = out.size();
+    out += weekly;
+    out += kEnvelopeTail;
     if (layout)
         *layout = {generalAt, weeklyAt};
-    return out.Take();
+    return out;
 }
 
 std::string WritePersistentData(const PersistentData& p) {
@@ -438,16 +463,17 @@ bool ReadEnvelopeAsWritten(std::string_view text, PersistentData& p) {
         at += head.size();
         return ReadAsciiString(text, at, out);
     };
-    if (!member("{\"highscoresData\":", read.highscoresData) ||
-        !member(",\"generalSaveDataData\":", read.generalSaveDataData) ||
-        !member(",\"weeklyChallengelDataData\":", read.weeklyChallengelDataData) || text.substr(at) != "}")
+    if (!member(kEnvelopeHead, read.highscoresData) || !member(kEnvelopeGeneral, read.generalSaveDataData) ||
+        !member(kEnvelopeWeekly, read.weeklyChallengelDataData) || text.substr(at) != kEnvelopeTail)
         return false;
     p = std::move(read);
     return true;
 }
 
+constexpr JsonLimits kEnvelopeLimits{3 * kMaxPersistentBytes + 1024, 4};
+
 void ReadPersistentDataText(std::string_view text, PersistentData& p, Faults& faults) {
-    const JsonLimits limits{3 * kMaxPersistentBytes + 1024, 4};
+    const JsonLimits limits = kEnvelopeLimits;
     if (text.size() <= limits.maxBytes && ReadEnvelopeAsWritten(text, p))
         return;
     Result<Json> parsed = ParseJson(text, limits);
@@ -470,11 +496,38 @@ void ReadPersistentDataText(std::string_view text, PersistentData& p, Faults& fa
     p.weeklyChallengelDataData = weekly.value_or("");
 }
 
+// Whether every byte of text is below 0x80, looked at eight at a time.
+bool BelowHex80(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        any |= word;
+    }
+    for (; i < text.size(); ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return (any & kHigh) == 0;
+}
+
+LastRead<PersistentData>& LastEnvelope() {
+    static LastRead<PersistentData> last;
+    return last;
+}
+
 } // namespace
 
 void ReadPersistentData(std::string_view text, PersistentData& p, Faults& faults) {
-    static LastRead<PersistentData> last;
-    last.Into(text, p, faults, ReadPersistentDataText, [](const PersistentData& kept) { return kept; });
+    LastEnvelope().Into(text, p, faults, ReadPersistentDataText, [](const PersistentData& kept) { return kept; });
+}
+
+void NoteWrittenPersistentData(std::string_view text, PersistentData p) {
+    // Text below 0x80 within the limit is read by ReadEnvelopeAsWritten, which undoes exactly
+    // what AppendEscaped did to each member; any other text is left to be read.
+    if (text.size() > kEnvelopeLimits.maxBytes || !BelowHex80(text))
+        return;
+    LastEnvelope().Remember(text, std::move(p));
 }
 
 } // namespace tessmoor

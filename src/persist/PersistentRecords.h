@@ -147,6 +147,10 @@ void ReadGeneralSaveData(std::string_view text, GeneralSaveData& out, std::vecto
 void ReadWeeklyChallengeData(std::string_view text, WeeklyChallengeData& out,
                              std::vector<std::string>& faults);
 void ReadPersistentData(std::string_view text, PersistentData& out, std::vector<std::string>& faults);
+// Tells the reader that text is WritePersistentDataQuoted of the members of p, each escaped with
+// AppendEscaped: the next ReadPersistentData of the same text gives p without reading it again
+// (when the reader would read such a text without faults; otherwise it is read as usual).
+void NoteWrittenPersistentData(std::string_view text, PersistentData p);
 
 // The task's text, as stored in `currentActiveTask`.
 void WriteTask(JsonWriter& out, const Task& task);

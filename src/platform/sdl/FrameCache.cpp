@@ -107,9 +107,29 @@ void FrameCache::Begin(const std::vector<const Node*>& nodes, std::uint64_t view
     viewKey_ = viewKey;
     makeBase_ = false;
     baseUsable_ = false;
-    sameNodes_ = drawnOnce_ && viewKey == shownViewKey_ && shown_.size() == current_.size();
+    // Each node is matched to itself in the picture on screen, so that a node that comes or
+    // goes (an effect spawned or retired) changes only the pixels it covers.
+    match_.assign(current_.size(), kUnmatched);
+    shownMatched_.assign(shown_.size(), 0);
+    const bool sameView = drawnOnce_ && viewKey == shownViewKey_;
+    orderKept_ = sameView;
+    std::size_t lastMatch = 0;
+    bool anyMatch = false;
+    for (std::size_t i = 0; i < current_.size() && sameView; ++i) {
+        const auto it = shownIndex_.find(current_[i].node);
+        if (it == shownIndex_.end())
+            continue;
+        match_[i] = it->second;
+        shownMatched_[it->second] = 1;
+        // The nodes both frames draw are drawn in the same order.
+        if (anyMatch && it->second <= lastMatch)
+            orderKept_ = false;
+        lastMatch = it->second;
+        anyMatch = true;
+    }
+    sameNodes_ = sameView && shown_.size() == current_.size();
     for (std::size_t i = 0; i < current_.size() && sameNodes_; ++i)
-        sameNodes_ = shown_[i].node == current_[i].node;
+        sameNodes_ = match_[i] == i;
     onlyDrifted_ = sameNodes_;
     sameAsShown_ = sameNodes_;
     for (std::size_t i = 0; i < current_.size() && sameNodes_; ++i) {
@@ -125,17 +145,17 @@ bool FrameCache::OnlyDriftedFromDrawn() const { return onlyDrifted_; }
 bool FrameCache::SameNodesAsDrawn() const { return sameNodes_; }
 
 bool FrameCache::AsDrawn(std::size_t i) const {
-    return sameNodes_ && i < current_.size() && shown_[i].key == current_[i].key;
+    return i < match_.size() && match_[i] != kUnmatched && shown_[match_[i]].key == current_[i].key;
 }
 
 bool FrameCache::SameLook(std::size_t i) const {
-    return sameNodes_ && i < current_.size() && shown_[i].look == current_[i].look;
+    return i < match_.size() && match_[i] != kUnmatched && shown_[match_[i]].look == current_[i].look;
 }
 
 bool FrameCache::ComparableWithin(std::size_t i, int levels) const {
-    if (!SameLook(i) || !current_[i].measured || current_[i].cornerCount != shown_[i].cornerCount)
+    if (!SameLook(i) || !current_[i].measured || current_[i].cornerCount != shown_[match_[i]].cornerCount)
         return false;
-    const std::uint32_t now = current_[i].rgba, then = shown_[i].rgba;
+    const std::uint32_t now = current_[i].rgba, then = shown_[match_[i]].rgba;
     for (int shift = 0; shift < 32; shift += 8) {
         const int a = static_cast<int>((now >> shift) & 255), b = static_cast<int>((then >> shift) & 255);
         if (std::abs(a - b) > levels)
@@ -148,7 +168,7 @@ bool FrameCache::WithinDrift(std::size_t i, float pixels, int levels) const {
     if (!ComparableWithin(i, levels))
         return false;
     const Drawn& now = current_[i];
-    const Shown& then = shown_[i];
+    const Shown& then = shown_[match_[i]];
     for (std::size_t k = 0; k < now.cornerCount; ++k) {
         const Vec2 a = corners_[now.cornerBegin + k], b = shownCorners_[then.cornerBegin + k];
         if (!(std::fabs(a.x - b.x) < pixels && std::fabs(a.y - b.y) < pixels))
@@ -161,7 +181,7 @@ bool FrameCache::BoxWithin(std::size_t i, float pixels, int levels) const {
     if (!ComparableWithin(i, levels))
         return false;
     const Drawn& now = current_[i];
-    const Shown& then = shown_[i];
+    const Shown& then = shown_[match_[i]];
     if (now.cornerCount == 0)
         return true;
     const auto box = [](const Vec2* corners, std::size_t count) {
@@ -184,7 +204,7 @@ void FrameCache::Hold(std::size_t i) {
     if (!SameLook(i))
         return;
     Drawn& d = current_[i];
-    const Shown& then = shown_[i];
+    const Shown& then = shown_[match_[i]];
     d.world = then.world;
     d.color = then.color;
     d.rgba = then.rgba;
@@ -200,23 +220,27 @@ void FrameCache::Hold(std::size_t i) {
     d.stillFrames = it != lastByNode_.end() && it->second.first == d.key ? it->second.second + 1 : 0;
 }
 
-bool FrameCache::OverPicture() const {
-    return drawnOnce_ && viewKey_ == shownViewKey_ && shown_.size() == current_.size();
-}
+bool FrameCache::OverPicture() const { return orderKept_; }
 
 void FrameCache::ChangedBounds(std::vector<Bounds>& out) const {
     out.clear();
     if (!OverPicture())
         return;
+    const auto add = [&out](const Bounds& b) {
+        if (!b.Empty())
+            out.push_back(b);
+    };
     for (std::size_t i = 0; i < current_.size(); ++i) {
-        const Drawn& now = current_[i];
-        const Shown& then = shown_[i];
-        if (now.node == then.node && now.key == then.key)
+        if (AsDrawn(i))
             continue;
-        for (const Bounds& b : {now.bounds, then.bounds})
-            if (!b.Empty())
-                out.push_back(b);
+        add(current_[i].bounds);
+        if (match_[i] != kUnmatched)
+            add(shown_[match_[i]].bounds);
     }
+    // What the picture drew and this frame does not.
+    for (std::size_t j = 0; j < shown_.size(); ++j)
+        if (!shownMatched_[j])
+            add(shown_[j].bounds);
 }
 
 void FrameCache::Plan(double outputPixels) {
@@ -309,6 +333,9 @@ void FrameCache::End(bool drawn) {
                          d.world, d.color, d.animationTime, d.bounds};
         }
         shownCorners_.swap(corners_);
+        shownIndex_.clear();
+        for (std::size_t i = 0; i < shown_.size(); ++i)
+            shownIndex_.emplace(shown_[i].node, i);
         shownViewKey_ = viewKey_;
         drawnOnce_ = true;
     }

@@ -127,9 +127,11 @@ public:
     bool OnlyDriftedFromDrawn() const;
     // The frame has the nodes of the picture on screen in their order, in its view.
     bool SameNodesAsDrawn() const;
-    // Node i's key is the one it was drawn with (its corners are those of the picture).
+    // Node i is in the picture on screen with the key it was drawn with there (its corners
+    // are those of the picture).
     bool AsDrawn(std::size_t i) const;
-    // Node i draws what it drew then, perhaps elsewhere, tinted or posed otherwise.
+    // Node i draws what it drew in the picture on screen, perhaps elsewhere, tinted or posed
+    // otherwise.
     bool SameLook(std::size_t i) const;
     // With node i's corners measured: it drifted too little to be drawn anew.
     bool WithinDrift(std::size_t i, float pixels = kDriftPixels, int levels = kDriftLevels) const;
@@ -142,11 +144,11 @@ public:
     void Hold(std::size_t i);
     // The corners the renderer measures, for every node in Nodes().
     std::vector<Vec2>& Corners() { return corners_; }
-    // The frame has the nodes of the picture on screen, in its view, some of them changed:
-    // it can be drawn over that picture where it differs.
+    // The frame has the view of the picture on screen, and the nodes both draw keep their
+    // order: it can be drawn over that picture where it differs.
     bool OverPicture() const;
     // With every node measured: the bounds, old and new, of each node that differs from the
-    // picture on screen.
+    // picture on screen, of each new one and of each the picture drew that is gone.
     void ChangedBounds(std::vector<Bounds>& out) const;
     // With the bounds known: which nodes the base in use draws this frame, and whether a
     // new base should be made. `outputPixels` is the output's area.
@@ -194,6 +196,14 @@ private:
         Bounds bounds;
     };
     std::vector<Shown> shown_;
+    std::unordered_map<const Node*, std::size_t> shownIndex_;
+    // For each node of the frame, its place in the picture on screen (kUnmatched: new), and
+    // for each of the picture's, whether the frame still draws it.
+    static constexpr std::size_t kUnmatched = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> match_;
+    std::vector<char> shownMatched_;
+    // The frame's view is the picture's and the nodes both draw keep their order.
+    bool orderKept_ = false;
     std::vector<Vec2> shownCorners_;
     std::uint64_t shownViewKey_ = 0;
     std::vector<Vec2> corners_;

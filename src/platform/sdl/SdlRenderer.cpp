@@ -40,6 +40,24 @@ double UnionGrowth(const SDL_Rect& a, const SDL_Rect& b) {
     return static_cast<double>(both.w) * both.h - static_cast<double>(a.w) * a.h - static_cast<double>(b.w) * b.h;
 }
 
+// The pieces of `r` outside `cut` (at most four), added to `out`.
+void Subtract(const SDL_Rect& r, const SDL_Rect& cut, std::vector<SDL_Rect>& out) {
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&r, &cut, &both)) {
+        out.push_back(r);
+        return;
+    }
+    const int bottom = r.y + r.h, right = r.x + r.w, bothBottom = both.y + both.h, bothRight = both.x + both.w;
+    if (both.y > r.y)
+        out.push_back({r.x, r.y, r.w, both.y - r.y});
+    if (bothBottom < bottom)
+        out.push_back({r.x, bothBottom, r.w, bottom - bothBottom});
+    if (both.x > r.x)
+        out.push_back({r.x, both.y, both.x - r.x, both.h});
+    if (bothRight < right)
+        out.push_back({bothRight, both.y, right - bothRight, both.h});
+}
+
 // Scale of the node's local y axis in world units, which sets a text's height.
 float VerticalScale(const Affine2& m) { return std::sqrt(m.b * m.b + m.d * m.d); }
 
@@ -247,8 +265,8 @@ bool SdlRenderer::PlanChangedParts(WindowSize out) {
             continue;
         SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
         // Two rectangles become one where that draws no more pixels than both do apart
-        // (one inside the other, or overlapping much). Others may overlap: each part is drawn
-        // whole from the back up, so a pixel in two of them is just drawn twice.
+        // (one inside the other, or overlapping much). Others may overlap until they are cut
+        // apart below.
         for (std::size_t k = 0; k < dirty_.size();) {
             if (UnionGrowth(part, dirty_[k]) <= 0) {
                 SDL_UnionRect(&part, &dirty_[k], &part);
@@ -278,6 +296,20 @@ bool SdlRenderer::PlanChangedParts(WindowSize out) {
         SDL_UnionRect(&dirty_[a], &dirty_[b], &dirty_[a]);
         dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(b));
     }
+    // Each part is drawn from the back up: a pixel in two of them would be drawn twice, and
+    // with a stack of layers that costs. So each part keeps only what no part before it holds.
+    pieces_.clear();
+    for (const SDL_Rect& part : dirty_) {
+        cut_.assign(1, part);
+        for (const SDL_Rect& kept : pieces_) {
+            cutNext_.clear();
+            for (const SDL_Rect& piece : cut_)
+                Subtract(piece, kept, cutNext_);
+            cut_.swap(cutNext_);
+        }
+        pieces_.insert(pieces_.end(), cut_.begin(), cut_.end());
+    }
+    dirty_.swap(pieces_);
     double area = 0;
     for (const SDL_Rect& part : dirty_)
         area += static_cast<double>(part.w) * part.h;
@@ -342,16 +374,16 @@ void SdlRenderer::DrawNodes(bool fromBase, const PixelMapping& mapping) {
 }
 
 bool SdlRenderer::OnlyDrifted(const PixelMapping& mapping) {
-    if (!frame_.SameNodesAsDrawn())
-        return false;
-    bool changed = !frame_.OnlyDriftedFromDrawn();
+    // With nodes come or gone the frame is drawn; the others that only drifted may still be
+    // held where the picture shows them.
+    bool changed = !frame_.SameNodesAsDrawn() || !frame_.OnlyDriftedFromDrawn();
     for (std::size_t i = 0; i < frame_.Nodes().size(); ++i) {
         if (frame_.AsDrawn(i) || !frame_.SameLook(i))
             continue;
         MeasureNode(frame_.Nodes()[i], mapping);
         changed = changed || !frame_.WithinDrift(i, driftPixels_, driftLevels_);
     }
-    calm_ = frame_.OnlyDriftedFromDrawn();
+    calm_ = frame_.SameNodesAsDrawn() && frame_.OnlyDriftedFromDrawn();
     for (std::size_t i = 0; i < frame_.Nodes().size() && calm_; ++i)
         calm_ = frame_.AsDrawn(i) || frame_.BoxWithin(i, kCalmPixels, kCalmLevels);
     // A node that drifted too little stays as the picture shows it; in a frame that is drawn

@@ -124,9 +124,11 @@ private:
     void CopyBase(const SDL_Rect& part, WindowSize out);
     // The canvas colour and the bands in `part` of the output.
     void FillBackground(const SDL_Rect& part, const SDL_Rect& view, WindowSize out);
-    // At most this many separate rectangles, covering at most this share of the output.
+    // At most this many separate rectangles before they are cut apart, covering at most this
+    // share of the output (drawn in parts, no pixel is drawn twice, so even a large share
+    // costs less than the whole frame).
     static constexpr std::size_t kMostChangedParts = 24;
-    static constexpr double kMostChangedShare = 0.5;
+    static constexpr double kMostChangedShare = 0.85;
     // The canvas, and the bands beside the view; leaves the clip on the view.
     void DrawBackground(const SDL_Rect& view, WindowSize out);
     // The frame's nodes that are (or are not) drawn from the base, in their order.
@@ -189,7 +191,7 @@ private:
     // The output's size when the last frame was drawn, and when one was last presented.
     WindowSize drawnSize_, presentedSize_;
     std::vector<FrameCache::Bounds> changed_;
-    std::vector<SDL_Rect> dirty_, presentParts_;
+    std::vector<SDL_Rect> dirty_, presentParts_, pieces_, cut_, cutNext_;
     // The window's X display and window, and glXCopySubBufferMESA, when frames are presented
     // in parts.
     void* x11Display_ = nullptr;
