@@ -67,16 +67,6 @@ class SettingsRoad(unittest.TestCase):
                 self.fail("the stored %s is %r" % (key, value))
             time.sleep(0.05)
 
-    def press_until(self, point, pattern, tries=20, wait=2.0):
-        """Clicks a world point until the log shows `pattern`: what lay over it may still be
-        sliding away on a loaded machine."""
-        for _ in range(tries):
-            start = self.game.mark()
-            self.game.click(*point)
-            if self.game.find(pattern, start, wait):
-                return
-        self.fail("pressing %s never gave %r:\n%s" % (point, pattern, self.game.tail()))
-
     def settle(self, target, expected_y, timeout=20.0):
         """Waits until a panel has slid into place: its control `target` is reported at the
         expected height (a loaded machine draws few frames, so a fixed pause is not enough)."""
@@ -98,7 +88,7 @@ class SettingsRoad(unittest.TestCase):
         menu = game.screenshot()
         self.assertTrue(menu.has_text("Play"), menu.texts)
 
-        self.press_until(SETTINGS, r"^\d\.\d\d / \d\.\d\d$")
+        self.game.press_until(SETTINGS, r"^\d\.\d\d / \d\.\d\d$")
         self.settle("soundSlider", SOUND_SLIDER[1])
         shot = game.screenshot()
         self.assertTrue(shot.has_text("Settings") and shot.has_text("Energy saving: off"), shot.texts)
@@ -124,7 +114,7 @@ class SettingsRoad(unittest.TestCase):
         self.stored("fullScreen", lambda v: v is False)
 
         # The language menu: German, OK; the menu behind speaks German at once.
-        self.press_until(LANGUAGE, r"^Language: English$")
+        self.game.press_until(LANGUAGE, r"^Language: English$")
         self.settle("languageSlider", LANGUAGE_SLIDER_GERMAN[1])
         game.drag((-260, 10), LANGUAGE_SLIDER_GERMAN)
         game.pause(0.2)
@@ -140,7 +130,7 @@ class SettingsRoad(unittest.TestCase):
 
         # The cross promotion: the sample list from the service, its icons downloaded.
         start = game.mark()
-        self.press_until(CROSS_PROMO, r"^Main menu: cross promotion$")
+        self.game.press_until(CROSS_PROMO, r"^Main menu: cross promotion$")
         for name in ("Ember Orchard", "Moss and Lantern", "Tidewalker"):
             game.wait_for(r"^Cross promo game: %s$" % name, start, 15)
         game.pause(1.5)
@@ -155,7 +145,7 @@ class SettingsRoad(unittest.TestCase):
         game.pause(1.2)
 
         # Settings again (in German), closed by Escape; Escape on the menu ends the program.
-        self.press_until(SETTINGS, r"^\d\.\d\d / \d\.\d\d$")
+        self.game.press_until(SETTINGS, r"^\d\.\d\d / \d\.\d\d$")
         self.settle("soundSlider", SOUND_SLIDER[1])
         shot = game.screenshot()
         self.assertTrue(shot.has_text("Einstellungen"), shot.texts)
@@ -164,7 +154,7 @@ class SettingsRoad(unittest.TestCase):
 
         # The board speaks German too; save and quit back to the menu, where Escape ends.
         start = game.mark()
-        self.press_until(PLAY, r"^Main menu: play$")
+        self.game.press_until(PLAY, r"^Main menu: play$")
         game.wait_for(r"^SceneLoaded: GameScene$", start, 30)
         # A fresh player's first game is the tutorial: its first bubble speaks German.
         game.wait_for(r"^Tutorial waits for a tap: intro / 1$", start, 30)
@@ -172,21 +162,9 @@ class SettingsRoad(unittest.TestCase):
         self.assertTrue(any(t.startswith("Willkommen in Tessmoor") for t in board.texts), board.texts)
         tw.keep_screenshot(board, "window-board-german")
         # The pause button answers once the deal is over and the board takes input.
-        for _ in range(20):
-            start = game.mark()
-            game.click(*PAUSE)
-            if game.find(r"^Pause menu$", start, 1.0):
-                break
-        else:
-            self.fail("the pause menu never opened:\n" + game.tail())
+        game.press_until(PAUSE, r"^Pause menu$", wait=1.0)
         game.pause(0.8)
-        for _ in range(20):
-            start = game.mark()
-            game.click(*PAUSE_QUIT)
-            if game.find(r"^SceneLoaded: MainScene$", start, 3.0):
-                break
-        else:
-            self.fail("save and quit never went back to the menu:\n" + game.tail())
+        game.press_until(PAUSE_QUIT, r"^SceneLoaded: MainScene$", wait=3.0)
         game.pause(1.2)
         game.key("Escape")
         self.assertEqual(game.wait_exit(), 0, game.tail())

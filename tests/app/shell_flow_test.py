@@ -155,10 +155,10 @@ class WholeRoad(unittest.TestCase):
         self.game.pause(2.5)
 
         # Pause: Escape closes it and the board takes input again; save and quit.
-        self.press_and_see(PAUSE, r"^Pause menu$")
+        self.game.press_until(PAUSE, r"^Pause$", r"^Pause menu$")
         self.escape_and_see(r"^Back: PauseMenu$")
         self.game.pause(1.2)
-        self.press_and_see(PAUSE, r"^Pause menu$")
+        self.game.press_until(PAUSE, r"^Pause$", r"^Pause menu$")
         self.game.pause(0.8)
         quit_at, _ = self.press_and_see(PAUSE_QUIT, r"^Pause menu: save and quit$")
         self.wait_menu(game.mark() - 1)
@@ -179,7 +179,7 @@ class WholeRoad(unittest.TestCase):
         self.wait_board(start)
 
         # Back to the menu. The settings close with Escape; through them the language German.
-        self.press_and_see(PAUSE, r"^Pause menu$")
+        self.game.press_until(PAUSE, r"^Pause$", r"^Pause menu$")
         self.game.pause(0.8)
         start = game.mark()
         game.click(*PAUSE_QUIT)
@@ -219,7 +219,7 @@ class WholeRoad(unittest.TestCase):
         self.assertTrue(shot.has_text("Punkte") and shot.has_text("Runde"), shot.texts)
 
         # The play-mode menu closes with Escape, and Escape on the bare menu ends the program.
-        self.press_and_see(PAUSE, r"^Pause menu$")
+        self.game.press_until(PAUSE, r"^Pause$", r"^Pause menu$")
         self.game.pause(0.8)
         start = game.mark()
         game.click(*PAUSE_QUIT)

@@ -254,6 +254,21 @@ class Game:
         """Sleeps for that many seconds of the program's engine time."""
         time.sleep(seconds / self.speed)
 
+    def press_until(self, point, taken, shown=None, tries=20, wait=2.0, timeout=5):
+        """Presses at `point` until a log line like `taken` says the game took the press, then
+        waits for `shown` when given; returns the last (match, index). For a control that only
+        answers once the game is ready, such as the pause button while a deal runs (the board
+        takes no input then, and a deal on a loaded machine outlasts any fixed pause), or one
+        that something still sliding away covers: a press that is refused or falls on the cover
+        changes nothing, so it is pressed again."""
+        for _ in range(tries):
+            start = self.mark()
+            self.click(*point)
+            found = self.find(taken, start, wait)
+            if found:
+                return self.wait_for(shown, start, timeout) if shown else found
+        raise AssertionError("no log line like %r after %d presses; log ends:\n%s" % (taken, tries, self.tail()))
+
     def tail(self, n=40):
         return "\n".join(self.lines[-n:])
 
