@@ -302,6 +302,9 @@ void HexTileUI::ToggleDrag(bool isActive, float speed) {
 
 void HexTileUI::MoveToLayer(int layer) {
     currentLayer = layer;
+    if (layer == appliedLayer)
+        return;
+    appliedLayer = layer;
     node().sortingOrder = layer;
     hexTileShadow->sortingOrder = layer - 1;
     boardHex->sortingOrder = layer + 1;

@@ -20,6 +20,7 @@
 #include "platform/Math.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,10 +98,16 @@ public:
     // soft shadow; off returns it to its resting look.
     void ToggleDrag(bool isActive, float speed);
 
+    // Sets the drawing order of the tile and its parts. Nothing else writes the parts' orders,
+    // so moving to the layer they already have is skipped: the board re-sorts every tile each
+    // time one god's figure changes.
     void MoveToLayer(int layer);
 
 private:
     void FadeHighlight(float alpha, float seconds);
+
+    // The layer the parts' orders were last set for; none before the parts are built.
+    int appliedLayer = std::numeric_limits<int>::min();
 };
 
 } // namespace tessmoor

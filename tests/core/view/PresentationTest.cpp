@@ -74,6 +74,30 @@ TEST_F(PresentationTest, IdleLoopStartsAnywhereAndWraps) {
     EXPECT_EQ(god.valueText->drawable.text, "7");
 }
 
+TEST_F(PresentationTest, GodPartsFollowItsLayerBackAndForth) {
+    HexTileUI& god = NewGod();
+    god.SetupGod(KingdomType::Fire, GodName::Fire1, 3);
+    struct Step {
+        int layer;
+        int shadow, board, figure, icon, price;
+    } steps[] = {
+        {40, 39, 41, 42, 43, 48},
+        {40, 39, 41, 42, 43, 48}, // the same layer again
+        {75, 74, 76, 77, 78, 83},
+        {40, 39, 41, 42, 43, 48}, // back to a layer it had before
+    };
+    for (const Step& s : steps) {
+        god.MoveToLayer(s.layer);
+        EXPECT_EQ(god.node().sortingOrder, s.layer);
+        EXPECT_EQ(god.currentLayer, s.layer);
+        EXPECT_EQ(god.hexTileShadow->sortingOrder, s.shadow);
+        EXPECT_EQ(god.boardHex->sortingOrder, s.board);
+        EXPECT_EQ(god.godFigure->sortingOrder, s.figure);
+        EXPECT_EQ(god.kingdomIcons.back().back()->sortingOrder, s.icon);
+        EXPECT_EQ(god.priceText->sortingOrder, s.price);
+    }
+}
+
 TEST_F(PresentationTest, CardFaceTakesKingdomAndAffinityColoursAndItsText) {
     StartDraft();
     for (int i = 0; i < 3; ++i) {
