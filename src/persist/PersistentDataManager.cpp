@@ -48,6 +48,7 @@ void PersistentDataManager::KeepUnreadable(const std::string& member, const std:
 
 void PersistentDataManager::Load() {
     writtenWeekly_.reset();
+    envelopeWeekly_.reset();
     givenCopy_.reset();
     spareCopy_.reset();
     writtenEnvelope_.clear();
@@ -152,10 +153,12 @@ void PersistentDataManager::WriteToStore() {
         }
         lastWrittenWeekly_ = writtenWeekly_;
     }
-    if (persistentData.weeklyChallengelDataData != writtenWeekly_->text) {
+    // The envelope's weekly text is compared only when it was not last set from this record.
+    if (envelopeWeekly_ != writtenWeekly_ && persistentData.weeklyChallengelDataData != writtenWeekly_->text) {
         changed = true;
         persistentData.weeklyChallengelDataData = writtenWeekly_->text;
     }
+    envelopeWeekly_ = writtenWeekly_;
 
     if (!store.WritesText()) {
         // A store that writes nothing out is read back seldom (a test, a tool, a restart of the

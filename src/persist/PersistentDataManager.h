@@ -65,6 +65,9 @@ private:
     };
     // Shared with the envelopes of a store that makes them when they are read.
     std::shared_ptr<const WrittenWeekly> writtenWeekly_;
+    // The weekly record whose text persistentData holds, as WriteToStore last put it there
+    // (held, so that a new record is never taken for it).
+    std::shared_ptr<const WrittenWeekly> envelopeWeekly_;
     // The weekly record written last by any manager of the process: the next manager (a
     // restart of the scenes, the next game of a headless run) mostly finds the same week, and
     // takes its text and escaped forms instead of making them again.
