@@ -2,6 +2,7 @@
 
 #include "protocol/AccountLimits.h"
 
+#include <array>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -227,6 +228,7 @@ struct HttpServer::Impl {
         beast::tcp_stream stream(std::move(socket));
         beast::flat_buffer buffer;
         const auto readTimeout = std::chrono::seconds(options.headerTimeoutSeconds);
+        bool bodyLeftUnread = false;
         while (!stopping) {
             http::request_parser<http::string_body> parser;
             parser.header_limit(maxHeaderBytes);
@@ -264,6 +266,7 @@ struct HttpServer::Impl {
             if (ec == http::error::body_limit && readTarget.rfind(accountApiPath, 0) == 0) {
                 co_await WriteClosing(stream, AccountBodyTooLarge(bodyLimit), peer,
                                       std::string(parser.get().method_string()), readTarget, began);
+                bodyLeftUnread = true;
                 break;
             }
             if (ec == http::error::body_limit) {
@@ -271,6 +274,7 @@ struct HttpServer::Impl {
                                       "the request body is larger than " + std::to_string(bodyLimit) +
                                           " bytes, nothing was stored",
                                       peer, began);
+                bodyLeftUnread = true;
                 break;
             }
             if (ec == http::error::header_limit) {
@@ -333,7 +337,25 @@ struct HttpServer::Impl {
             }
         }
         stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (bodyLeftUnread) {
+            co_await DrainBeforeClose(stream);
+        }
         --connections;
+    }
+
+    // A body refused as too large is still on its way in. Closing a socket with unread data
+    // resets the connection, and the reset can reach the client before it has read the refusal,
+    // so that it sees a broken connection instead of the answer. The rest is read and thrown
+    // away first, for at most two seconds and a few megabytes, until the client closes.
+    asio::awaitable<void> DrainBeforeClose(beast::tcp_stream& stream) {
+        constexpr std::size_t kMostDrained = 8 * 1024 * 1024;
+        std::array<char, 16 * 1024> scrap{};
+        std::size_t drained = 0;
+        boost::system::error_code ec;
+        stream.expires_after(std::chrono::seconds(2));
+        while (!ec && drained < kMostDrained) {
+            drained += co_await stream.async_read_some(asio::buffer(scrap), asio::redirect_error(asio::use_awaitable, ec));
+        }
     }
 
     asio::awaitable<void> Accept() {

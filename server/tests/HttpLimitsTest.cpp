@@ -149,5 +149,22 @@ TEST_F(HttpLimitsTest, AHeaderThatTricklesInIsCutOffAtTheHeaderTimeout) {
     EXPECT_EQ(HttpGet(server->Url("/time.php")).status, 200);
 }
 
+TEST_F(HttpLimitsTest, ABodyRefusedAsTooLargeIsAnsweredWhileItStillArrives) {
+    Start({});
+    RawConnection raw(server->Port());
+    ASSERT_TRUE(raw.Connected());
+    // The header announces a body over every limit, and the client goes on sending it without
+    // reading, as a client does that does not wait to be told to go on. The server refuses at
+    // the header; the refusal must still reach the client, not a reset of the connection.
+    raw.Send("POST /api/accounts HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+             "Content-Length: 4000000\r\n\r\n");
+    raw.Send(std::string(256 * 1024, 'x'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    raw.Send(std::string(64 * 1024, 'x'));
+    const std::string answer = raw.ReadToClose();
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413 ", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("too_large"), std::string::npos) << answer.substr(0, 400);
+}
+
 } // namespace
 } // namespace tessmoor::server::test
