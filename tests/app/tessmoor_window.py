@@ -275,7 +275,11 @@ class Game:
     # --- the window ------------------------------------------------------------------------
 
     def find_window(self, timeout=30):
+        """The program's window, once its renderer stands: a GL renderer on a window made
+        without GL makes the window anew under another id, and an id found before that is
+        gone by the first key or click (seen on a loaded machine)."""
         deadline = time.time() + timeout
+        self.wait_for(r"^Window \d+x\d+ \(", 0, timeout)
         while time.time() < deadline:
             if self.proc.poll() is not None:
                 raise AssertionError("the program ended with %s before its window showed:\n%s" %
