@@ -59,14 +59,6 @@ public:
         faults.insert(faults.end(), faults_.begin(), faults_.end());
     }
 
-private:
-    std::mutex guard_;
-    bool read_ = false;
-    std::string text_;
-    T record_;
-    Faults faults_;
-
-public:
     // Keeps record as what text reads as, with no faults, as if text had just been read.
     void Remember(std::string_view text, T record) {
         const std::lock_guard<std::mutex> lock(guard_);
@@ -75,6 +67,13 @@ public:
         faults_.clear();
         read_ = true;
     }
+
+private:
+    std::mutex guard_;
+    bool read_ = false;
+    std::string text_;
+    T record_;
+    Faults faults_;
 };
 
 template <typename T>
@@ -473,10 +472,9 @@ bool ReadEnvelopeAsWritten(std::string_view text, PersistentData& p) {
 constexpr JsonLimits kEnvelopeLimits{3 * kMaxPersistentBytes + 1024, 4};
 
 void ReadPersistentDataText(std::string_view text, PersistentData& p, Faults& faults) {
-    const JsonLimits limits = kEnvelopeLimits;
-    if (text.size() <= limits.maxBytes && ReadEnvelopeAsWritten(text, p))
+    if (text.size() <= kEnvelopeLimits.maxBytes && ReadEnvelopeAsWritten(text, p))
         return;
-    Result<Json> parsed = ParseJson(text, limits);
+    Result<Json> parsed = ParseJson(text, kEnvelopeLimits);
     if (!parsed) {
         faults.push_back("persistenData: " + parsed.error());
         return;
