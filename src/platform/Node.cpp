@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 
 #include "platform/Engine.h"
 #include "platform/ObjectPool.h"
@@ -14,6 +15,52 @@ bool Collider2D::Contains(Vec2 local) const {
     if (shape == ColliderShape::Circle)
         return dx * dx + dy * dy <= radius * radius;
     return std::fabs(dx) <= size.x / 2 && std::fabs(dy) <= size.y / 2;
+}
+
+namespace {
+// Freed nodes of this thread, ready for the next ones. The sanitized build gives every node
+// back to the heap, where a use after its end is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kKeptNodes = 0;
+#else
+constexpr std::size_t kKeptNodes = 8192;
+#endif
+struct FreeNodes {
+    struct Block {
+        Block* next;
+    };
+    Block* head = nullptr;
+    std::size_t count = 0;
+    bool open = true;
+    ~FreeNodes() {
+        open = false;
+        while (head) {
+            Block* block = head;
+            head = block->next;
+            ::operator delete(block, sizeof(Node));
+        }
+    }
+};
+thread_local FreeNodes freeNodes;
+} // namespace
+
+void* Node::operator new(std::size_t size) {
+    if (size == sizeof(Node) && freeNodes.head) {
+        FreeNodes::Block* block = freeNodes.head;
+        freeNodes.head = block->next;
+        --freeNodes.count;
+        return block;
+    }
+    return ::operator new(size);
+}
+
+void Node::operator delete(void* block, std::size_t size) noexcept {
+    if (size == sizeof(Node) && freeNodes.open && freeNodes.count < kKeptNodes) {
+        freeNodes.head = new (block) FreeNodes::Block{freeNodes.head};
+        ++freeNodes.count;
+        return;
+    }
+    ::operator delete(block, size);
 }
 
 Node::Node(std::string name) : name_(std::move(name)) {}
@@ -75,6 +122,9 @@ Node& Node::AdoptChild(std::unique_ptr<Node> child) {
     }
     child->parent_ = this;
     ++hierarchyGeneration_;
+    // Room for a few at the first: most parents hold a handful, and each growth is a new block.
+    if (children_.capacity() == 0)
+        children_.reserve(4);
     children_.push_back(std::move(child));
     return *children_.back();
 }

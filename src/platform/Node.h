@@ -99,6 +99,10 @@ class Node : public Object {
 public:
     explicit Node(std::string name = "Node");
     ~Node() override;
+    // A scene makes and destroys its nodes by the thousand: freed nodes are kept for the next
+    // ones of the same thread instead of going back to the heap one by one.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
