@@ -1,10 +1,9 @@
 #include "platform/Assets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace tessmoor {
 namespace {
@@ -39,14 +38,35 @@ const std::string& Assets::Root() { return RootPath(); }
 
 Result<std::string> Assets::ReadText(const std::string& relativePath) {
     const std::string path = RootPath() + "/" + relativePath;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return Error{path + ": cannot be opened"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
+    // Read straight into the text; the file's size is only a first guess of its length.
+    std::size_t block = 1 << 12;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        // (A folder may tell any size at all.)
+        if (const long end = std::ftell(file); end > 0 && end < (1L << 26))
+            block = static_cast<std::size_t>(end) + 1;
+        std::rewind(file);
+    }
+    std::string text;
+    std::size_t size = 0;
+    bool failed = false;
+    for (;;) {
+        text.resize(size + block);
+        const std::size_t got = std::fread(text.data() + size, 1, block, file);
+        size += got;
+        if (got < block) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
+        block = std::min<std::size_t>(block * 2, std::size_t{1} << 24);
+    }
+    std::fclose(file);
+    if (failed)
         return Error{path + ": cannot be read"};
-    return text.str();
+    text.resize(size);
+    return text;
 }
 
 bool Assets::Exists(const std::string& relativePath) {

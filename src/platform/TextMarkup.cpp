@@ -36,8 +36,19 @@ std::string_view Attribute(std::string_view body, std::string_view key) {
     return {};
 }
 
-// Reads one tag body (between the brackets) into `run` or the size; false when it is none of ours.
-bool ReadTag(std::string_view body, float& scale, TextRun& sprite, bool& isSprite) {
+// One run as the reader finds it, its texts still inside the markup.
+struct RunView {
+    TextRun::Kind kind = TextRun::Kind::Text;
+    std::string_view text;
+    float scale = 1;
+    std::string_view sheet;
+    int index = 0;
+    bool tint = false;
+};
+
+// Reads one tag body (between the brackets) into the sprite or the size; false when it is none
+// of ours.
+bool ReadTag(std::string_view body, float& scale, RunView& sprite, bool& isSprite) {
     isSprite = false;
     if (body == "/size") {
         scale = 1;
@@ -60,7 +71,7 @@ bool ReadTag(std::string_view body, float& scale, TextRun& sprite, bool& isSprit
         if (!tintText.empty() && !ParseInt(tintText, tint))
             return false;
         sprite.kind = TextRun::Kind::Sprite;
-        sprite.sheet = std::string(sheet);
+        sprite.sheet = sheet;
         sprite.index = index;
         sprite.tint = tint != 0;
         isSprite = true;
@@ -69,65 +80,77 @@ bool ReadTag(std::string_view body, float& scale, TextRun& sprite, bool& isSprit
     return false;
 }
 
-} // namespace
-
-std::vector<TextRun> ParseTextMarkup(std::string_view text) {
-    std::vector<TextRun> runs;
+// Calls `visit(run)` for each run of `text` in order. A text run's characters lie side by side
+// in `text`: a run ends only at a line break or at a tag that is read, both left out of it.
+template <class Visit> void ForEachRun(std::string_view text, Visit&& visit) {
     float scale = 1;
-    std::string pending;
-    auto flush = [&] {
-        if (!pending.empty()) {
-            TextRun run;
-            run.text = std::move(pending);
+    std::size_t begin = 0; // where the pending text run starts
+    auto flush = [&](std::size_t end) {
+        if (end > begin) {
+            RunView run;
+            run.text = text.substr(begin, end - begin);
             run.scale = scale;
-            runs.push_back(std::move(run));
-            pending.clear();
+            visit(run);
         }
     };
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
         if (c == '\n') {
-            flush();
-            TextRun lineBreak;
+            flush(i);
+            RunView lineBreak;
             lineBreak.kind = TextRun::Kind::LineBreak;
-            runs.push_back(std::move(lineBreak));
-            ++i;
+            visit(lineBreak);
+            begin = ++i;
             continue;
         }
         if (c == '<') {
             const std::size_t close = text.find('>', i + 1);
             if (close != std::string_view::npos) {
                 float newScale = scale;
-                TextRun sprite;
+                RunView sprite;
                 bool isSprite = false;
                 if (ReadTag(text.substr(i + 1, close - i - 1), newScale, sprite, isSprite)) {
-                    flush();
+                    flush(i);
                     if (isSprite) {
                         sprite.scale = scale;
-                        runs.push_back(std::move(sprite));
+                        visit(sprite);
                     }
                     scale = newScale;
-                    i = close + 1;
+                    begin = i = close + 1;
                     continue;
                 }
             }
         }
-        pending += c;
         ++i;
     }
-    flush();
+    flush(text.size());
+}
+
+} // namespace
+
+std::vector<TextRun> ParseTextMarkup(std::string_view text) {
+    std::vector<TextRun> runs;
+    ForEachRun(text, [&runs](const RunView& view) {
+        TextRun& run = runs.emplace_back();
+        run.kind = view.kind;
+        run.text = std::string(view.text);
+        run.scale = view.scale;
+        run.sheet = std::string(view.sheet);
+        run.index = view.index;
+        run.tint = view.tint;
+    });
     return runs;
 }
 
 std::string PlainText(std::string_view text) {
     std::string out;
-    for (const TextRun& run : ParseTextMarkup(text)) {
+    ForEachRun(text, [&out](const RunView& run) {
         if (run.kind == TextRun::Kind::Text)
             out += run.text;
         else if (run.kind == TextRun::Kind::LineBreak)
             out += '\n';
-    }
+    });
     return out;
 }
 
@@ -141,12 +164,12 @@ Vec2 TextMeasure::PreferredSize(std::string_view text, float fontSize, float wra
     // Without a renderer: an average glyph is a little over half as wide as the font size.
     float widest = 0, width = 0, lines = 1;
     const float advance = 0.55f * fontSize;
-    for (const TextRun& run : ParseTextMarkup(text)) {
+    ForEachRun(text, [&](const RunView& run) {
         if (run.kind == TextRun::Kind::LineBreak) {
             widest = std::max(widest, width);
             width = 0;
             ++lines;
-            continue;
+            return;
         }
         // Words break onto a new line as a whole; spaces at a break vanish.
         auto place = [&](float add, bool space) {
@@ -161,12 +184,12 @@ Vec2 TextMeasure::PreferredSize(std::string_view text, float fontSize, float wra
         };
         if (run.kind == TextRun::Kind::Sprite) {
             place(fontSize * run.scale, false);
-            continue;
+            return;
         }
         ForEachWord(run.text, [&](std::string_view word, bool space) {
             place(advance * run.scale * static_cast<float>(word.size()), space);
         });
-    }
+    });
     widest = std::max(widest, width);
     return {wrapWidth > 0 ? std::min(widest, wrapWidth) : widest, lines * 1.17f * fontSize};
 }
