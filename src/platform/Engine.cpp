@@ -139,6 +139,15 @@ void Engine::SetPaused(bool paused) {
 }
 
 void Engine::RegisterComponent(Component* component) {
+    if (components_.capacity() == 0) {
+        // A scene brings its components by the hundred; growing four lists to that one block
+        // at a time cost more than the registering itself.
+        constexpr std::size_t kFirstRoom = 1024;
+        components_.reserve(kFirstRoom);
+        updaters_.reserve(kFirstRoom);
+        pendingStart_.reserve(kFirstRoom);
+        starting_.reserve(kFirstRoom);
+    }
     component->registryIndex_ = components_.size();
     components_.push_back(component);
     component->updaterIndex_ = updaters_.size();

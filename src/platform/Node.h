@@ -187,6 +187,7 @@ private:
     void EndSubtreeLifetimesInto(std::vector<std::shared_ptr<SequenceRoot>>& stopped);
 
     ObjectPool* pool_ = nullptr; // the pool that made this node, if any
+    std::size_t poolSlot_ = 0;   // and where the pool keeps it
 
     std::string name_;
     std::string tag_;

@@ -23,7 +23,7 @@ bool ObjectPool::HasTemplate(const std::string& templateName) const { return tem
 
 Node& ObjectPool::Take(const std::string& templateName, Node& parent) {
     for (Slot& slot : slots_) {
-        if (!slot.taken && slot.templateName == templateName) {
+        if (slot.node && !slot.taken && slot.templateName == templateName) {
             slot.taken = true;
             Node& node = *slot.node;
             node.SetParent(parent, false);
@@ -37,6 +37,7 @@ Node& ObjectPool::Take(const std::string& templateName, Node& parent) {
         Log::Error("Pool " + name_ + ": no template \"" + templateName + "\"; an empty object stands in");
     auto owned = std::make_unique<Node>(templateName);
     owned->pool_ = this;
+    owned->poolSlot_ = slots_.size();
     Node* raw = owned.get();
     slots_.push_back({templateName, raw, true});
     parent.AdoptChild(std::move(owned));
@@ -45,29 +46,38 @@ Node& ObjectPool::Take(const std::string& templateName, Node& parent) {
     return *raw;
 }
 
+ObjectPool::Slot* ObjectPool::SlotOf(const Node& node) {
+    if (node.pool_ != this || node.poolSlot_ >= slots_.size() || slots_[node.poolSlot_].node != &node)
+        return nullptr;
+    return &slots_[node.poolSlot_];
+}
+
 void ObjectPool::Return(Node& node) {
-    auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.node == &node; });
-    assert(it != slots_.end() && "returned a node the pool did not give");
-    if (it == slots_.end()) {
+    Slot* slot = SlotOf(node);
+    assert(slot && "returned a node the pool did not give");
+    if (!slot) {
         Log::Error("Pool " + name_ + ": " + node.Name() + " was not taken from it and stays where it is");
         return;
     }
-    if (!it->taken)
+    if (!slot->taken)
         return; // already back
-    it->taken = false;
+    slot->taken = false;
     // A destruction asked for earlier in the frame can no longer reach it; the node is the
     // pool's again and may be destroyed once taken anew.
     node.destroyPending_ = false;
-    const std::string templateName = it->templateName;
+    // Copied: the calls below may destroy objects of the pool and move the slots.
+    const std::string templateName = slot->templateName;
     node.EndSubtreeLifetimes();
-    std::vector<Node*> stack{&node};
-    while (!stack.empty()) {
-        Node* n = stack.back();
-        stack.pop_back();
+    // The node, then its children's subtrees from the last to the first.
+    const std::size_t base = returning_.size();
+    returning_.push_back(&node);
+    while (returning_.size() > base) {
+        Node* n = returning_.back();
+        returning_.pop_back();
         for (const auto& c : n->Components())
             c->OnReturnedToPool();
         for (const auto& child : n->Children())
-            stack.push_back(child.get());
+            returning_.push_back(child.get());
     }
     for (const ReturnListener& listener : listeners_)
         listener(node, templateName);
@@ -79,15 +89,16 @@ void ObjectPool::Return(Node& node) {
 }
 
 bool ObjectPool::IsTaken(const Node& node) const {
-    auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.node == &node; });
-    return it != slots_.end() && it->taken;
+    const Slot* slot = const_cast<ObjectPool*>(this)->SlotOf(node);
+    return slot && slot->taken;
 }
 
 std::size_t ObjectPool::TakenCount() const {
+    // An empty slot is never taken.
     return static_cast<std::size_t>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.taken; }));
 }
 
-std::size_t ObjectPool::FreeCount() const { return slots_.size() - TakenCount(); }
+std::size_t ObjectPool::FreeCount() const { return slots_.size() - emptySlots_ - TakenCount(); }
 
 std::size_t ObjectPool::TakenCount(const std::string& templateName) const {
     return static_cast<std::size_t>(std::count_if(
@@ -95,19 +106,39 @@ std::size_t ObjectPool::TakenCount(const std::string& templateName) const {
 }
 
 void ObjectPool::Forget(Node& node) {
-    auto it = std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.node == &node; });
-    if (it != slots_.end())
-        slots_.erase(it);
+    Slot* slot = SlotOf(node);
+    if (!slot)
+        return;
+    slot->node = nullptr;
+    slot->taken = false;
+    if (++emptySlots_ * 2 > slots_.size())
+        Compact();
+}
+
+void ObjectPool::Compact() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].node)
+            continue;
+        if (kept != i)
+            slots_[kept] = std::move(slots_[i]);
+        slots_[kept].node->poolSlot_ = kept;
+        ++kept;
+    }
+    slots_.resize(kept);
+    emptySlots_ = 0;
 }
 
 void ObjectPool::Clear() {
     // Taken objects live in the scene and die with it; here they only stop being ours.
-    for (Slot& slot : slots_)
-        slot.node->pool_ = nullptr;
     std::vector<Slot> slots = std::move(slots_);
     slots_.clear();
+    emptySlots_ = 0;
     for (Slot& slot : slots)
-        if (!slot.taken && slot.node->Parent() == storage_.get())
+        if (slot.node)
+            slot.node->pool_ = nullptr;
+    for (Slot& slot : slots)
+        if (slot.node && !slot.taken && slot.node->Parent() == storage_.get())
             Engine::DestroyImmediate(slot.node->DetachFromParent());
 }
 

@@ -44,15 +44,24 @@ public:
 private:
     struct Slot {
         std::string templateName;
-        Node* node = nullptr;
+        Node* node = nullptr; // null once the object is destroyed
         bool taken = false;
     };
+    // The slot of an object of this pool, found by the index the node keeps; null for any other.
+    Slot* SlotOf(const Node& node);
+    // Drops the slots of destroyed objects, keeping the order of the others.
+    void Compact();
 
     std::string name_;
     std::map<std::string, Builder> templates_;
     std::unique_ptr<Node> storage_; // inactive parent of free objects
+    // In the order the objects were made, which is the order Take reuses them in. A destroyed
+    // object leaves its slot empty until half of them are, so that the others keep their index.
     std::vector<Slot> slots_;
+    std::size_t emptySlots_ = 0;
     std::vector<ReturnListener> listeners_;
+    // The nodes of a returned subtree still to tell; returns from inside those calls stack above.
+    std::vector<Node*> returning_;
 };
 
 } // namespace tessmoor

@@ -129,6 +129,43 @@ TEST_F(ObjectPoolTest, ADestroyedObjectIsForgottenByThePool) {
     EXPECT_EQ(Count("card.Awake"), 3u);
 }
 
+TEST_F(ObjectPoolTest, DestroyedObjectsLeaveTheOthersTheirPlaceInTheOrderOfReuse) {
+    std::vector<Node*> gems;
+    for (int i = 0; i < 8; ++i) {
+        gems.push_back(&Take("gem"));
+        gems.back()->SetName("gem" + std::to_string(i));
+    }
+    Pool().Return(*gems[6]);
+    Pool().Return(*gems[1]);
+    Pool().Return(*gems[4]);
+    // Five of eight destroyed, taken and free ones: past half of the pool, in two rounds.
+    for (int i : {0, 2, 3})
+        Engine::DestroyImmediate(gems[static_cast<std::size_t>(i)]->DetachFromParent());
+    EXPECT_EQ(Pool().TakenCount(), 2u);
+    EXPECT_EQ(Pool().FreeCount(), 3u);
+    Pool().Return(*gems[7]);
+    gems[4]->Destroy();
+    engine.RunFrame();
+    Engine::DestroyImmediate(gems[5]->DetachFromParent());
+    EXPECT_EQ(Pool().TakenCount(), 0u);
+    EXPECT_EQ(Pool().FreeCount(), 3u);
+    EXPECT_FALSE(Pool().IsTaken(*gems[1]));
+    // Reused in the order they were made, then new ones.
+    std::vector<std::string> names;
+    std::vector<Node*> taken;
+    for (int i = 0; i < 4; ++i) {
+        taken.push_back(&Take("gem"));
+        names.push_back(taken.back()->Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"gem1", "gem6", "gem7", "gem"}));
+    for (Node* node : taken)
+        EXPECT_TRUE(Pool().IsTaken(*node)) << node->Name();
+    Pool().Return(*taken[1]);
+    EXPECT_EQ(Pool().TakenCount("gem"), 3u);
+    EXPECT_EQ(Pool().FreeCount(), 1u);
+    EXPECT_EQ(Take("gem").Name(), "gem6");
+}
+
 TEST_F(ObjectPoolTest, AnObjectReturnedAfterItsDestructionWasAskedForStaysInThePool) {
     Node& card = Take("card");
     card.Destroy();
