@@ -1,9 +1,12 @@
 #include "platform/Assets.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessmoor {
 namespace {
@@ -38,31 +41,36 @@ const std::string& Assets::Root() { return RootPath(); }
 
 Result<std::string> Assets::ReadText(const std::string& relativePath) {
     const std::string path = RootPath() + "/" + relativePath;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return Error{path + ": cannot be opened"};
-    // Read straight into the text; the file's size is only a first guess of its length.
+    // Straight into the text: the size the file tells is only a first guess of its length
+    // (files of /proc tell none, a folder any).
+    struct stat status {};
     std::size_t block = 1 << 12;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        // (A folder may tell any size at all.)
-        if (const long end = std::ftell(file); end > 0 && end < (1L << 26))
-            block = static_cast<std::size_t>(end) + 1;
-        std::rewind(file);
-    }
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size < (1L << 26))
+        block = static_cast<std::size_t>(status.st_size) + 1;
     std::string text;
     std::size_t size = 0;
     bool failed = false;
     for (;;) {
         text.resize(size + block);
-        const std::size_t got = std::fread(text.data() + size, 1, block, file);
-        size += got;
-        if (got < block) {
-            failed = std::ferror(file) != 0;
+        const ssize_t got = ::read(file, text.data() + size, block);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = true;
             break;
         }
-        block = std::min<std::size_t>(block * 2, std::size_t{1} << 24);
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+        if (size == text.size())
+            block = std::min<std::size_t>(block * 2, std::size_t{1} << 24);
+        else
+            block = text.size() - size;
     }
-    std::fclose(file);
+    ::close(file);
     if (failed)
         return Error{path + ": cannot be read"};
     text.resize(size);

@@ -4,7 +4,17 @@
 
 namespace tessmoor {
 
-using protocol::HexDigit;
+namespace {
+// The digit of every byte, or -1: colours are read by the ten thousand while scenes are built.
+constexpr std::array<std::int8_t, 256> kDigits = [] {
+    std::array<std::int8_t, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(protocol::HexDigit(static_cast<char>(c)));
+    return digits;
+}();
+
+int Digit(char c) { return kDigits[static_cast<unsigned char>(c)]; }
+} // namespace
 
 std::optional<std::array<std::uint8_t, 4>> ParseHexColor(std::string_view text) {
     if (text.starts_with('#'))
@@ -15,8 +25,8 @@ std::optional<std::array<std::uint8_t, 4>> ParseHexColor(std::string_view text) 
         return std::nullopt;
     std::array<std::uint8_t, 4> channels{0, 0, 0, 255};
     for (std::size_t i = 0; i < text.size() / 2; ++i) {
-        const int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0)
+        const int hi = Digit(text[2 * i]), lo = Digit(text[2 * i + 1]);
+        if ((hi | lo) < 0)
             return std::nullopt;
         channels[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }

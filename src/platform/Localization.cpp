@@ -3,6 +3,8 @@
 #include "platform/Assets.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
 
 namespace tessmoor {
 namespace {
@@ -11,6 +13,13 @@ struct State {
     std::map<std::string, std::map<std::string, std::string>, std::less<>> languages;
     std::string current = "English";
     std::uint64_t revision = 1;
+    // Counts the changes of `languages` (loads and replaced terms, not language switches).
+    std::uint64_t textsChange = 0;
+    // The files of the last load, path and bytes in the order read, and the change it made:
+    // while neither the files nor the texts have changed since, loading again reads the files
+    // and keeps the texts they gave, as a run of games in one process boots each game anew.
+    std::vector<std::pair<std::string, std::string>> loadedFiles;
+    std::uint64_t loadedAt = 0;
 };
 
 State& Texts() {
@@ -40,24 +49,45 @@ Result<std::map<std::string, std::string>> Localization::Parse(std::string_view 
 }
 
 Result<bool> Localization::Load() {
-    std::map<std::string, std::map<std::string, std::string>, std::less<>> loaded;
     std::vector<std::string> folders{""};
     for (const std::string& sub : Assets::SubFolders("i18n"))
         folders.push_back(sub + "/");
+    // Every file first, as far as they can be read: the paths below the root and their bytes.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::optional<std::string> readFault;
+    for (const char* language : kLanguages) {
+        for (const std::string& folder : folders) {
+            const std::string path = "i18n/" + folder + language + ".json";
+            if (!folder.empty() && !Assets::Exists(path))
+                continue;
+            Result<std::string> text = Assets::ReadText(path);
+            if (!text) {
+                readFault = text.error();
+                break;
+            }
+            files.emplace_back(Assets::Root() + "/" + path, std::move(text).value());
+        }
+        if (readFault)
+            break;
+    }
+    State& state = Texts();
+    if (!readFault && state.loadedAt != 0 && state.loadedAt == state.textsChange && files == state.loadedFiles) {
+        ++state.revision;
+        return true;
+    }
+    // Then language by language, file by file, as read.
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> loaded;
+    std::size_t next = 0;
     for (const char* language : kLanguages) {
         auto& into = loaded[language];
         // Which file gave each term, to name both files of a term given twice.
         std::map<std::string, std::string> from;
         for (const std::string& folder : folders) {
             const std::string path = "i18n/" + folder + language + ".json";
-            const bool required = folder.empty();
-            if (!required && !Assets::Exists(path))
-                continue;
-            Result<std::string> text = Assets::ReadText(path);
-            if (!text)
-                return Error{text.error()};
             const std::string source = Assets::Root() + "/" + path;
-            auto terms = Parse(text.value(), source);
+            if (next == files.size() || files[next].first != source)
+                continue; // a feature folder without this language's file, or past a read fault
+            auto terms = Parse(files[next++].second, source);
             if (!terms)
                 return Error{terms.error()};
             for (auto& [term, value] : terms.value()) {
@@ -68,8 +98,12 @@ Result<bool> Localization::Load() {
             }
         }
     }
-    Texts().languages = std::move(loaded);
-    ++Texts().revision;
+    if (readFault)
+        return Error{*readFault};
+    state.languages = std::move(loaded);
+    ++state.revision;
+    state.loadedFiles = std::move(files);
+    state.loadedAt = ++state.textsChange;
     return true;
 }
 
@@ -134,6 +168,7 @@ const std::map<std::string, std::string>* Localization::Terms(std::string_view l
 void Localization::SetTerms(const std::string& language, std::map<std::string, std::string> terms) {
     Texts().languages[language] = std::move(terms);
     ++Texts().revision;
+    ++Texts().textsChange;
 }
 
 } // namespace tessmoor

@@ -11,6 +11,11 @@
 namespace tessmoor {
 namespace {
 
+// A language file of the given terms, written as "\"term\": \"text\", ...".
+std::string LanguageFile(const char* language, const std::string& terms) {
+    return std::string("{\"language\": \"") + language + "\", \"terms\": {" + terms + "}}";
+}
+
 class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -104,9 +109,7 @@ TEST_F(LocalizationTest, BrokenFilesAreRejectedWithTheirFault) {
 TEST_F(LocalizationTest, FeatureFoldersAddTheirTermsAndATermGivenTwiceIsAnError) {
     TempFolder root;
     std::filesystem::create_directories(root.File("i18n/menu"));
-    auto file = [](const char* language, const char* terms) {
-        return std::string("{\"language\": \"") + language + "\", \"terms\": {" + terms + "}}";
-    };
+    const auto file = LanguageFile;
     root.Write("i18n/English.json", file("English", "\"game.score\": \"Score\""));
     root.Write("i18n/German.json", file("German", "\"game.score\": \"Punkte\""));
     root.Write("i18n/menu/English.json", file("English", "\"button.play\": \"Play\""));
@@ -129,6 +132,44 @@ TEST_F(LocalizationTest, FeatureFoldersAddTheirTermsAndATermGivenTwiceIsAnError)
     EXPECT_NE(twice.error().find("i18n/German.json"), std::string::npos) << twice.error();
     // The texts loaded before stay.
     EXPECT_EQ(Localization::Get("button.play"), "Spielen");
+}
+
+TEST_F(LocalizationTest, LoadingAgainSeesEveryChangedByteAndUndoesReplacedTerms) {
+    TempFolder root;
+    std::filesystem::create_directories(root.File("i18n"));
+    auto file = [](const char* language, const char* score) {
+        return LanguageFile(language, std::string("\"game.score\": \"") + score + "\"");
+    };
+    root.Write("i18n/English.json", file("English", "Score"));
+    root.Write("i18n/German.json", file("German", "Punkte"));
+    Assets::SetRoot(root.Path());
+    struct Step {
+        const char* german; // the file's text of the term, or null to leave the file
+        bool replaceTerms;  // the texts replaced in between, as tests do
+        const char* expected;
+    };
+    const Step steps[] = {{nullptr, false, "Punkte"}, {nullptr, false, "Punkte"}, {"Punkte!", false, "Punkte!"},
+                          {nullptr, true, "Punkte!"}, {"Stand", false, "Stand"},   {nullptr, false, "Stand"}};
+    for (const Step& step : steps) {
+        if (step.german)
+            root.Write("i18n/German.json", file("German", step.german));
+        if (step.replaceTerms)
+            Localization::SetTerms("German", {{"game.score", "replaced"}});
+        const std::uint64_t before = Localization::Revision();
+        const Result<bool> loaded = Localization::Load();
+        ASSERT_TRUE(loaded.ok()) << loaded.error();
+        EXPECT_GT(Localization::Revision(), before);
+        ASSERT_TRUE(Localization::SetCurrentLanguage("German"));
+        EXPECT_EQ(Localization::Get("game.score"), step.expected);
+        ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+        EXPECT_EQ(Localization::Get("game.score"), "Score");
+    }
+    // A file that cannot be read fails the load however often the same files loaded before.
+    std::filesystem::remove(root.File("i18n/German.json"));
+    const Result<bool> missing = Localization::Load();
+    Assets::SetRoot(TESSMOOR_ASSET_DIR);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("German.json"), std::string::npos) << missing.error();
 }
 
 } // namespace
