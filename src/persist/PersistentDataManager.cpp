@@ -172,11 +172,14 @@ void PersistentDataManager::WriteToStore() {
             written->currentMonday = weeklyChallengeData.currentMonday;
             written->weekdayIndex = weeklyChallengeData.weekdayIndex;
             // A new day of the same week keeps the pools written.
-            for (const auto& before : {writtenWeekly_, lastWrittenWeekly_})
-                if (!written->pools && before && before->pools->Same(weeklyChallengeData.cardPools))
-                    written->pools = before->pools;
+            for (const auto& before : {writtenWeekly_ ? writtenWeekly_->pools : nullptr,
+                                       lastWrittenWeekly_ ? lastWrittenWeekly_->pools : nullptr, lastWrittenPools_})
+                if (!written->pools && before && before->Same(weeklyChallengeData.cardPools))
+                    written->pools = before;
             if (!written->pools)
                 written->pools = std::make_shared<const WrittenPools>(weeklyChallengeData.cardPools);
+            if (written->pools->cards)
+                lastWrittenPools_ = written->pools;
             written->text = WriteWeeklyChallengeData(weeklyChallengeData, written->pools->text);
             writtenWeekly_ = std::move(written);
         }

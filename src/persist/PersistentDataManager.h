@@ -89,6 +89,9 @@ private:
     // restart of the scenes, the next game of a headless run) mostly finds the same week, and
     // takes its text and escaped forms instead of making them again.
     inline static std::shared_ptr<const WrittenWeekly> lastWrittenWeekly_;
+    // The card pools written last by any manager of the process: a new player's first save
+    // writes a week without pools, and the week then made is mostly the one written before.
+    inline static std::shared_ptr<const WrittenPools> lastWrittenPools_;
     // The records as they stood at a save, for a store that makes the envelope when it is read.
     struct StoredCopy {
         Highscores highscores;
