@@ -231,9 +231,14 @@ def main():
         run.shot("panel-sunday")
         start = run.game.mark()
         run.game.click(*WEEKLY_BUTTON)
-        run.game.wait_for(r"^(error: )?upload done$", start, timeout=20)
-        run.game.wait_for(r"^Highscore recived$", start, timeout=20)
+        _, uploaded = run.game.wait_for(r"^(error: )?upload done$", start, timeout=20)
+        # The panel asked for the board before the upload; the board's own answer comes after it,
+        # and until the board has drawn it (a while on a loaded machine) it says it is loading.
+        run.game.wait_for(r"^Highscore recived$", uploaded, timeout=20)
         end_of_week = run.shot("end-of-week-board")
+        deadline = time.time() + 10
+        while not end_of_week.has_text(NAME_STORED) and time.time() < deadline:
+            end_of_week = run.shot("end-of-week-board")
         entries = run.service.board(weekly=True)
         assert len(entries) == 1 and entries[0]["username"] == NAME_STORED, entries
         assert entries[0]["weeklyScores"] == score + ",0,0,0,0,0", entries
