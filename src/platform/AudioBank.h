@@ -13,6 +13,7 @@
 // the next of them each time it is fired soon after the last. Music loops one of its sections; the value of its parameter
 // (0, 1, 2, ...) picks the section, and a change takes effect at the next bar with a short
 // cross-fade. File names are relative to the bank's folder.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,10 +57,10 @@ struct AudioBankData {
     const AudioEventData* Find(std::string_view path) const;
 
 private:
-    // Events are looked up by path at every sound the game makes: hashed, asked by view.
+    // Asked for every sound a game plays: hashed, looked up by a view without a copy.
     struct PathHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+        std::size_t operator()(std::string_view path) const noexcept { return std::hash<std::string_view>{}(path); }
     };
     std::unordered_map<std::string, std::size_t, PathHash, std::equal_to<>> index_;
 };

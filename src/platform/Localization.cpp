@@ -27,6 +27,17 @@ State& Texts() {
     return state;
 }
 
+std::vector<void (*)()>& RevisionListeners() {
+    static std::vector<void (*)()> listeners;
+    return listeners;
+}
+
+void NextRevision() {
+    ++Texts().revision;
+    for (void (*listener)() : RevisionListeners())
+        listener();
+}
+
 } // namespace
 
 Result<std::map<std::string, std::string>> Localization::Parse(std::string_view json,
@@ -72,7 +83,7 @@ Result<bool> Localization::Load() {
     }
     State& state = Texts();
     if (!readFault && state.loadedAt != 0 && state.loadedAt == state.textsChange && files == state.loadedFiles) {
-        ++state.revision;
+        NextRevision();
         return true;
     }
     // Then language by language, file by file, as read.
@@ -101,7 +112,7 @@ Result<bool> Localization::Load() {
     if (readFault)
         return Error{*readFault};
     state.languages = std::move(loaded);
-    ++state.revision;
+    NextRevision();
     state.loadedFiles = std::move(files);
     state.loadedAt = ++state.textsChange;
     return true;
@@ -142,7 +153,7 @@ bool Localization::SetCurrentLanguage(std::string_view language) {
         return false;
     if (s.current != language) {
         s.current = std::string(language);
-        ++s.revision;
+        NextRevision();
     }
     return true;
 }
@@ -153,6 +164,10 @@ const std::string& Localization::CurrentLanguage() {
 
 std::uint64_t Localization::Revision() {
     return Texts().revision;
+}
+
+void Localization::AddRevisionListener(void (*listener)()) {
+    RevisionListeners().push_back(listener);
 }
 
 std::string Localization::LanguageForLocale(std::string_view locale) {
@@ -167,7 +182,7 @@ const std::map<std::string, std::string>* Localization::Terms(std::string_view l
 
 void Localization::SetTerms(const std::string& language, std::map<std::string, std::string> terms) {
     Texts().languages[language] = std::move(terms);
-    ++Texts().revision;
+    NextRevision();
     ++Texts().textsChange;
 }
 
