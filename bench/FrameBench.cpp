@@ -39,6 +39,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/sdl/CanvasFit.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "ui/LayerManager.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -85,7 +86,18 @@ struct BusyScene {
         board = &BuildBoard(root, layout.value());
         board->Setup();
         game->boardController = board;
-        game->manaGemController = &BuildManaBar(root);
+        // The mana bar as the game lays it out, under the draft with the buttons at its ends.
+        ManaBarLayout manaLayout;
+        manaLayout.barPosition = {0, -975};
+        manaLayout.placePositions = {Vec3{-270, 0}, Vec3{-110, 0}, Vec3{50, 0}};
+        manaLayout.castleSlot = {300, 10};
+        manaLayout.pileTextPosition = {-430, -78};
+        manaLayout.bagGemPositions = {Vec3{-475, 10}, Vec3{-445, 10}, Vec3{-415, 10}, Vec3{-385, 10}};
+        game->manaGemController = &BuildManaBar(root, manaLayout);
+        // The drawing order of the game: a dealt card lies above the backs of its pile.
+        LayerManager& layers = game->node().AddComponent<LayerManager>();
+        layers.GC = game;
+        game->layerManager = &layers;
         DraftLayout draftLayout;
         draftLayout.draftPosition = {0, -545};
         draft = &BuildDraft(root, draftLayout);
@@ -93,6 +105,7 @@ struct BusyScene {
         UIController& ui = UIController::Build(root, *game);
         ui.manaBar = &game->manaGemController->node();
         game->uIController = &ui;
+        game->manaGemController->Setup();
         draft->SetupRandomSeed();
         draft->SetupDraftDecks(true);
         RunToEnd(draft->CoGenerateVisibleCardDecks(false));
@@ -257,6 +270,19 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         state.counters["p90Ms"] = frameMs[frameMs.size() * 9 / 10];
         state.counters["drawMedianMs"] = drawMs[drawMs.size() / 2];
         state.counters[present > 0 ? "presentMedianMs" : "readMedianMs"] = finishMs[finishMs.size() / 2];
+    }
+    // A picture of the last frame, drawn whole, to look at: TESSMOOR_BENCH_SCREENSHOT names a
+    // folder, the file is named by the size and the arguments.
+    if (const char* folder = std::getenv("TESSMOOR_BENCH_SCREENSHOT")) {
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        std::string path = folder;
+        for (const std::string& piece :
+             {std::string("/busy-"), std::to_string(width), std::string("x"), std::to_string(height), std::string("-"),
+              std::to_string(state.range(2)), std::to_string(present), std::to_string(state.range(4))})
+            path += piece;
+        path += ".png";
+        if (auto saved = draw.SaveScreenshot(path); !saved)
+            state.SkipWithError(saved.error().c_str());
     }
     if (base && present == 0) {
         // The same frame drawn again with every node drawn: the pixels that differ from
