@@ -145,11 +145,17 @@ private:
     void FreeBase();
     void DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
     void DrawAnimation(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
-    // A texture of `width` x `height` texels of which the `shown` part is drawn.
+    // Art of `width` x `height` texels of which the `shown` part is drawn; its texel (0, 0)
+    // lies at `origin` in `texture`, which is `textureWidth` x `textureHeight` (art packed
+    // with other art holds only its shown part).
     struct TexturePart {
         SDL_Texture* texture;
         int width, height;
         SDL_Rect shown;
+        int originX = 0, originY = 0, textureWidth = 0, textureHeight = 0;
+        static TexturePart Of(const SpriteCache::Texture& t) {
+            return {t.texture, t.width, t.height, t.shown, t.originX, t.originY, t.textureWidth, t.textureHeight};
+        }
     };
     // Draws `part` as the part of its texture it is, the whole texture stretched over the
     // quad of four local corners (top left, top right, bottom right, bottom left) under

@@ -4,6 +4,14 @@
 // Sizes are rounded up to steps of a quarter octave, so a piece that grows or shrinks in
 // a tween reuses a few textures instead of making one a frame; the small excess is
 // scaled down by the renderer's linear filter.
+//
+// The art's shown parts are packed into a few large textures (pages) rather than given a
+// texture each: on a CPU renderer a change of texture between two draws costs several
+// times the draw itself (on Mesa's llvmpipe a busy frame spent more time binding textures
+// than drawing pixels), and with the art in few pages most draws of a frame keep the
+// texture of the one before. Each packed part has a border of its own edge texels, so that
+// the linear filter reads at its edge what it would read at the edge of a texture of its
+// own. Art too large for a page, and picture files, keep a texture of their own.
 #include "platform/Math.h"
 #include "platform/sdl/art/GodArt.h"
 
@@ -12,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tessmoor {
 
@@ -35,11 +44,18 @@ public:
 
     struct Texture {
         SDL_Texture* texture = nullptr;
+        // The art's size in texels.
         int width = 0, height = 0;
         // The texels that can show, with a margin for the linear filter's reach: art is
         // drawn through this part only, as the rest adds nothing but work (a god's arm
         // fills a small part of the figure's box). Empty when nothing shows.
         SDL_Rect shown{0, 0, 0, 0};
+        // Where the art's texel (0, 0) lies in `texture`, and that texture's size: a packed
+        // part holds only the shown texels, so only they may be drawn.
+        int originX = 0, originY = 0;
+        int textureWidth = 0, textureHeight = 0;
+        // The page it is packed into (-1: a texture of its own).
+        int page = -1;
         // The last frame it was asked for or kept.
         mutable std::uint64_t lastUsed = 0;
     };
@@ -62,12 +78,39 @@ public:
     // The rounded-up density for `pixelsPerUnit`.
     static float Bucket(float pixelsPerUnit);
 
+    // Packing art into pages; on by default. Off, every piece of art gets a texture of its
+    // own (tests compare the two). Applies to art made from then on.
+    void SetPacking(bool enabled) { packing_ = enabled; }
+    // Pages in use.
+    std::size_t Pages() const { return pages_.size(); }
+    static constexpr int kPageSide = 2048;
+    // Art whose shown part is larger than this on a side keeps its own texture.
+    static constexpr int kMostPackedSide = 768;
+    static constexpr std::size_t kMostPages = 4;
+
 private:
     struct Entry {
         Texture texture;
         bool missing = false; // no art of that name: remembered so it is not drawn again
     };
     const Texture* PictureFile(const std::string& path, const std::string& key);
+    // Makes `texture` of an ARGB8888 surface with its shown part set: packed into a page
+    // where there is room, else a texture of its own. False when neither can be made.
+    bool Upload(SDL_Surface& surface, Texture& texture);
+    bool Pack(SDL_Surface& surface, Texture& texture);
+    void Release(const Texture& texture);
+
+    // A page: its texture, the shelves it is filled by (rows of parts, the current one at
+    // `shelfTop`, `shelfHeight` high, filled to `shelfRight`), the places freed by parts that
+    // went, and how many parts it holds.
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        int shelfTop = 0, shelfHeight = 0, shelfRight = 0;
+        std::vector<SDL_Rect> freed;
+        int parts = 0;
+    };
+    // A place of `w` x `h` texels in a page: its page and top left corner.
+    bool Place(int w, int h, int& page, SDL_Point& at);
     template <class DrawFn>
     const Texture* Lookup(std::string key, Vec2 localSize, float pixelsPerUnit, DrawFn&& draw);
 
@@ -75,6 +118,9 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterised_ = 0;
+    bool packing_ = true;
+    std::vector<Page> pages_;
+    std::vector<std::uint32_t> bordered_;
 };
 
 } // namespace tessmoor
