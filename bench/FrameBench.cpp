@@ -28,6 +28,7 @@
 #include "core/ManaGemController.h"
 #include "core/ManaGemItemController.h"
 #include "core/SceneNames.h"
+#include "core/SeededRandom.h"
 #include "core/view/Effects.h"
 #include "core/view/HexTileUI.h"
 #include "core/view/UIController.h"
@@ -107,6 +108,8 @@ struct BusyScene {
         game->uIController = &ui;
         game->manaGemController->Setup();
         draft->SetupRandomSeed();
+        // The same deal in every run, so that pictures of two builds show the same scene.
+        draft->seededRand = SeededRandom(7);
         draft->SetupDraftDecks(true);
         RunToEnd(draft->CoGenerateVisibleCardDecks(false));
         RunToEnd(draft->CoCreateDraft());
@@ -221,6 +224,23 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         if (draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth))
             finish();
     }
+    // A picture of the first frame measured in the program's first run of the benchmark,
+    // drawn whole, to look at and to compare between builds (the scene is the same there
+    // whatever the timing; later runs find the game's pool as earlier ones left it):
+    // TESSMOOR_BENCH_SCREENSHOT names a folder, the file is named by the size and the arguments.
+    static bool pictured = false;
+    if (const char* folder = std::getenv("TESSMOOR_BENCH_SCREENSHOT"); folder && !pictured) {
+        pictured = true;
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        std::string path = folder;
+        for (const std::string& piece :
+             {std::string("/busy-"), std::to_string(width), std::string("x"), std::to_string(height), std::string("-"),
+              std::to_string(state.range(2)), std::to_string(present), std::to_string(state.range(4))})
+            path += piece;
+        path += ".png";
+        if (auto saved = draw.SaveScreenshot(path); !saved)
+            state.SkipWithError(saved.error().c_str());
+    }
     double frames = 0, basesMade = 0, framesFromBase = 0, screensDrawn = 0, presented = 0;
     // Each frame's wall time, and its drawing (the renderer's own work, queued) and its
     // presenting or read-back (where a GL renderer does the work queued) apart: the mean
@@ -271,19 +291,6 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         state.counters["drawMedianMs"] = drawMs[drawMs.size() / 2];
         state.counters[present > 0 ? "presentMedianMs" : "readMedianMs"] = finishMs[finishMs.size() / 2];
     }
-    // A picture of the last frame, drawn whole, to look at: TESSMOOR_BENCH_SCREENSHOT names a
-    // folder, the file is named by the size and the arguments.
-    if (const char* folder = std::getenv("TESSMOOR_BENCH_SCREENSHOT")) {
-        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
-        std::string path = folder;
-        for (const std::string& piece :
-             {std::string("/busy-"), std::to_string(width), std::string("x"), std::to_string(height), std::string("-"),
-              std::to_string(state.range(2)), std::to_string(present), std::to_string(state.range(4))})
-            path += piece;
-        path += ".png";
-        if (auto saved = draw.SaveScreenshot(path); !saved)
-            state.SkipWithError(saved.error().c_str());
-    }
     if (base && present == 0) {
         // The same frame drawn again with every node drawn: the pixels that differ from
         // the frame drawn with the base (none, when the base is sound).
@@ -298,6 +305,12 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         draw.SetBaseEnabled(false);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
         const std::vector<Uint32> direct = pixelsOf();
+        // The frame as drawn and as drawn with art in textures of its own, to look at.
+        const auto picture = [&](const char* name) {
+            if (const char* folder = std::getenv("TESSMOOR_BENCH_SCREENSHOT"))
+                (void)draw.SaveScreenshot(std::string(folder) + "/" + name + std::to_string(width) + ".png");
+        };
+        picture("packed-");
         // And with every texture drawn whole, as before art was drawn through its shown part.
         draw.SetPartsEnabled(false);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
@@ -316,8 +329,16 @@ void BM_BusyFrameDraw(benchmark::State& state) {
             state.counters[std::string(name) + "Differing"] = static_cast<double>(differ);
             state.counters[std::string(name) + "Largest"] = largest;
         };
+        // And with each piece of art and text in a texture of its own, as before they were
+        // packed into pages.
+        draw.SetPartsEnabled(true);
+        draw.SetPacking(false);
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        const std::vector<Uint32> own = pixelsOf();
+        picture("own-");
         compare(withBase, direct, "base");
         compare(direct, whole, "parts");
+        compare(direct, own, "pages");
         state.counters["fromBase"] = fromBase;
     }
     state.counters["textures"] = static_cast<double>(draw.Sprites().Count());

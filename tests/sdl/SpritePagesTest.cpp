@@ -41,7 +41,7 @@ protected:
         EXPECT_TRUE(made.ok()) << made.error();
         if (made.ok()) {
             t.renderer = std::move(made).value();
-            t.renderer->Sprites().SetPacking(packing);
+            t.renderer->SetPacking(packing);
         }
         return t;
     }
@@ -64,8 +64,8 @@ TEST_F(SpritePagesTest, PackedArtLooksAsArtWithATextureOfItsOwn) {
     ASSERT_TRUE(packed.renderer && own.renderer);
     Draw(packed);
     Draw(own);
-    EXPECT_GE(packed.renderer->Sprites().Pages(), 1u);
-    EXPECT_EQ(own.renderer->Sprites().Pages(), 0u);
+    EXPECT_GE(packed.renderer->Pages().Count(), 1u);
+    EXPECT_EQ(own.renderer->Pages().Count(), 0u);
     long differ = 0, channels = 0;
     int largest = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -90,7 +90,7 @@ TEST_F(SpritePagesTest, ArtSharesAPageAndAPlaceFreedIsUsedAgain) {
     const SpriteCache::Texture* tile = sprites.Sprite("boardTile0", {250, 288}, 0.5f);
     ASSERT_TRUE(back && tile);
     EXPECT_EQ(back->texture, tile->texture) << "one page holds both";
-    EXPECT_EQ(back->textureWidth, SpriteCache::kPageSide);
+    EXPECT_EQ(back->textureWidth, TexturePages::kPageSide);
     EXPECT_GE(back->page, 0);
     // The card back at this size is 190 x 260 texels; its shown part lies in the page where
     // the texture's origin says, inside the page and clear of the tile's.
@@ -100,8 +100,8 @@ TEST_F(SpritePagesTest, ArtSharesAPageAndAPlaceFreedIsUsedAgain) {
     for (const SDL_Rect& r : {a, b}) {
         EXPECT_GE(r.x, 1);
         EXPECT_GE(r.y, 1);
-        EXPECT_LE(r.x + r.w, SpriteCache::kPageSide - 1);
-        EXPECT_LE(r.y + r.h, SpriteCache::kPageSide - 1);
+        EXPECT_LE(r.x + r.w, TexturePages::kPageSide - 1);
+        EXPECT_LE(r.y + r.h, TexturePages::kPageSide - 1);
     }
     // Art larger than a page part keeps a texture of its own.
     const SpriteCache::Texture* large = sprites.Sprite("cardBack", {380, 520}, 2.0f);
@@ -119,7 +119,7 @@ TEST_F(SpritePagesTest, ArtSharesAPageAndAPlaceFreedIsUsedAgain) {
     EXPECT_EQ(sprites.Count(), 1u);
     const SpriteCache::Texture* crystal = sprites.Sprite("crystalValueBadge", {100, 100}, 0.5f);
     ASSERT_TRUE(crystal);
-    EXPECT_EQ(sprites.Pages(), 1u);
+    EXPECT_EQ(t.renderer->Pages().Count(), 1u);
     EXPECT_EQ(crystal->originX + crystal->shown.x, 1);
     EXPECT_EQ(crystal->originY + crystal->shown.y, 1);
     // With nothing left in it, the page starts over from its top.

@@ -135,11 +135,13 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer,
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
         self->mirrorBase_ = std::string_view(info.name).starts_with("opengl");
+    self->pages_ = std::make_unique<TexturePages>(renderer);
     auto text = SdlText::Open(renderer, fontPath);
     if (!text)
         return Error{text.error()};
     self->text_ = std::move(text).value();
-    self->sprites_ = std::make_unique<SpriteCache>(renderer);
+    self->text_->SetPages(self->pages_.get());
+    self->sprites_ = std::make_unique<SpriteCache>(renderer, self->pages_.get());
     TextMeasure::Install(self->text_.get());
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return self;
@@ -150,6 +152,7 @@ SdlRenderer::~SdlRenderer() {
     TextMeasure::Install(nullptr);
     sprites_.reset();
     text_.reset();
+    pages_.reset();
     SDL_DestroyRenderer(renderer_);
 }
 
@@ -508,6 +511,15 @@ void SdlRenderer::SetBaseEnabled(bool enabled) {
         FreeBase();
 }
 
+void SdlRenderer::SetPacking(bool enabled) {
+    // The base holds art of the textures dropped: it goes too.
+    FreeBase();
+    sprites_->Clear();
+    text_->Clear();
+    pages_->SetEnabled(enabled);
+    pictureLost_ = true;
+}
+
 void SdlRenderer::CountDraw(SDL_Texture* texture) {
     ++stats_.drawCalls;
     if (texture != lastTexture_)
@@ -692,8 +704,7 @@ void SdlRenderer::DrawText(const FrameCache::Drawn& drawn, const PixelMapping& m
     else if (d.align == TextAlign::Right)
         x0 = d.size.x / 2 - w;
     const Vec2 corners[4] = {{x0, h / 2}, {x0 + w, h / 2}, {x0 + w, -h / 2}, {x0, -h / 2}};
-    DrawQuad({text->texture, text->width, text->height, {0, 0, text->width, text->height}}, world, corners, color,
-             mapping);
+    DrawQuad(TexturePart::Of(*text), world, corners, color, mapping);
 }
 
 void SdlRenderer::FillConvex(const std::vector<Vec2>& points, SDL_Color color) {

@@ -13,15 +13,20 @@ SpriteCache::~SpriteCache() {
     for (auto& [key, entry] : textures_)
         if (entry.texture.texture && entry.texture.page < 0)
             SDL_DestroyTexture(entry.texture.texture);
-    for (Page& page : pages_)
-        SDL_DestroyTexture(page.texture);
 }
 
 bool SpriteCache::Upload(SDL_Surface& surface, Texture& texture) {
     texture.width = surface.w;
     texture.height = surface.h;
-    if (packing_ && Pack(surface, texture))
+    TexturePages::Placed placed;
+    if (pages_ && pages_->Pack(surface, texture.shown, placed)) {
+        texture.texture = placed.texture;
+        texture.page = placed.page;
+        texture.originX = placed.originX;
+        texture.originY = placed.originY;
+        texture.textureWidth = texture.textureHeight = TexturePages::kPageSide;
         return true;
+    }
     texture.texture = SDL_CreateTextureFromSurface(renderer_, &surface);
     if (!texture.texture)
         return false;
@@ -33,108 +38,13 @@ bool SpriteCache::Upload(SDL_Surface& surface, Texture& texture) {
     return true;
 }
 
-bool SpriteCache::Pack(SDL_Surface& surface, Texture& texture) {
-    const SDL_Rect shown = texture.shown;
-    if (shown.w <= 0 || shown.h <= 0 || shown.w > kMostPackedSide || shown.h > kMostPackedSide ||
-        surface.format->format != SDL_PIXELFORMAT_ARGB8888)
-        return false;
-    // The shown part with a border of one texel: a copy of its edge, as a texture's edge
-    // is drawn with its own texels where the filter reaches past it.
-    const int w = shown.w + 2, h = shown.h + 2;
-    int page = 0;
-    SDL_Point at{};
-    if (!Place(w, h, page, at))
-        return false;
-    bordered_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const int from = std::clamp(shown.y + y - 1, shown.y, shown.y + shown.h - 1);
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(surface.pixels) +
-                                                                 static_cast<std::ptrdiff_t>(from) * surface.pitch);
-        for (int x = 0; x < w; ++x)
-            bordered_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-                row[std::clamp(shown.x + x - 1, shown.x, shown.x + shown.w - 1)];
-    }
-    Page& p = pages_[static_cast<std::size_t>(page)];
-    const SDL_Rect place{at.x, at.y, w, h};
-    if (SDL_UpdateTexture(p.texture, &place, bordered_.data(), w * 4) != 0) {
-        p.freed.push_back(place);
-        return false;
-    }
-    texture.texture = p.texture;
-    texture.page = page;
-    texture.originX = at.x + 1 - shown.x;
-    texture.originY = at.y + 1 - shown.y;
-    texture.textureWidth = texture.textureHeight = kPageSide;
-    ++p.parts;
-    return true;
-}
-
-bool SpriteCache::Place(int w, int h, int& page, SDL_Point& at) {
-    // A place freed by art that went, cut down to what is taken; else the rest of a page's
-    // shelf, or a new shelf below it; else a new page.
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        std::vector<SDL_Rect>& freed = pages_[i].freed;
-        for (std::size_t k = 0; k < freed.size(); ++k) {
-            const SDL_Rect r = freed[k];
-            if (r.w < w || r.h < h)
-                continue;
-            freed.erase(freed.begin() + static_cast<std::ptrdiff_t>(k));
-            if (r.w > w)
-                freed.push_back({r.x + w, r.y, r.w - w, h});
-            if (r.h > h)
-                freed.push_back({r.x, r.y + h, r.w, r.h - h});
-            page = static_cast<int>(i);
-            at = {r.x, r.y};
-            return true;
-        }
-    }
-    for (std::size_t i = 0; i <= pages_.size(); ++i) {
-        if (i == pages_.size()) {
-            if (pages_.size() >= kMostPages)
-                return false;
-            SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                  kPageSide, kPageSide);
-            if (!made)
-                return false;
-            SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-            pages_.emplace_back().texture = made;
-        }
-        Page& p = pages_[i];
-        if (p.shelfRight + w <= kPageSide && h <= p.shelfHeight) {
-            at = {p.shelfRight, p.shelfTop};
-            p.shelfRight += w;
-        } else if (p.shelfTop + p.shelfHeight + h <= kPageSide) {
-            // The rest of the shelf stays free for smaller art.
-            if (p.shelfHeight > 0 && p.shelfRight < kPageSide)
-                p.freed.push_back({p.shelfRight, p.shelfTop, kPageSide - p.shelfRight, p.shelfHeight});
-            p.shelfTop += p.shelfHeight;
-            p.shelfHeight = h;
-            p.shelfRight = w;
-            at = {0, p.shelfTop};
-        } else {
-            continue;
-        }
-        page = static_cast<int>(i);
-        return true;
-    }
-    return false;
-}
-
 void SpriteCache::Release(const Texture& texture) {
     if (!texture.texture)
         return;
-    if (texture.page < 0) {
+    if (texture.page < 0)
         SDL_DestroyTexture(texture.texture);
-        return;
-    }
-    Page& p = pages_[static_cast<std::size_t>(texture.page)];
-    p.freed.push_back({texture.originX + texture.shown.x - 1, texture.originY + texture.shown.y - 1,
-                       texture.shown.w + 2, texture.shown.h + 2});
-    // An empty page starts over from its top.
-    if (--p.parts == 0) {
-        p.freed.clear();
-        p.shelfTop = p.shelfHeight = p.shelfRight = 0;
-    }
+    else if (pages_)
+        pages_->Release({texture.texture, texture.page, texture.originX, texture.originY}, texture.shown);
 }
 
 SDL_Rect ShownPart(const SDL_Surface& surface) {
@@ -226,6 +136,12 @@ void SpriteCache::EndFrame(int keepFrames) {
         Release(item.second.texture);
         return true;
     });
+}
+
+void SpriteCache::Clear() {
+    for (const auto& [key, entry] : textures_)
+        Release(entry.texture);
+    textures_.clear();
 }
 
 } // namespace tessmoor

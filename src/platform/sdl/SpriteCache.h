@@ -5,14 +5,10 @@
 // a tween reuses a few textures instead of making one a frame; the small excess is
 // scaled down by the renderer's linear filter.
 //
-// The art's shown parts are packed into a few large textures (pages) rather than given a
-// texture each: on a CPU renderer a change of texture between two draws costs several
-// times the draw itself (on Mesa's llvmpipe a busy frame spent more time binding textures
-// than drawing pixels), and with the art in few pages most draws of a frame keep the
-// texture of the one before. Each packed part has a border of its own edge texels, so that
-// the linear filter reads at its edge what it would read at the edge of a texture of its
-// own. Art too large for a page, and picture files, keep a texture of their own.
+// The art's shown parts are packed into the pages given (TexturePages.h), if any. Art too
+// large for a page, and picture files, keep a texture of their own.
 #include "platform/Math.h"
+#include "platform/sdl/TexturePages.h"
 #include "platform/sdl/art/GodArt.h"
 
 #include <SDL.h>
@@ -37,7 +33,8 @@ SDL_Rect ShownPart(const SDL_Surface& surface);
 
 class SpriteCache {
 public:
-    explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `pages`, if given, outlives the cache.
+    explicit SpriteCache(SDL_Renderer* renderer, TexturePages* pages = nullptr) : renderer_(renderer), pages_(pages) {}
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
@@ -71,22 +68,14 @@ public:
     void Keep(const Texture& texture) const { texture.lastUsed = frame_; }
     // Drops textures not drawn during the last `keepFrames` frames.
     void EndFrame(int keepFrames = 240);
+    // Drops every texture: the art is made anew when next drawn.
+    void Clear();
     std::size_t Count() const { return textures_.size(); }
     // How many rasterisations ran since the cache was made (benchmarks and tests read it).
     std::uint64_t Rasterised() const { return rasterised_; }
 
     // The rounded-up density for `pixelsPerUnit`.
     static float Bucket(float pixelsPerUnit);
-
-    // Packing art into pages; on by default. Off, every piece of art gets a texture of its
-    // own (tests compare the two). Applies to art made from then on.
-    void SetPacking(bool enabled) { packing_ = enabled; }
-    // Pages in use.
-    std::size_t Pages() const { return pages_.size(); }
-    static constexpr int kPageSide = 2048;
-    // Art whose shown part is larger than this on a side keeps its own texture.
-    static constexpr int kMostPackedSide = 768;
-    static constexpr std::size_t kMostPages = 4;
 
 private:
     struct Entry {
@@ -97,20 +86,7 @@ private:
     // Makes `texture` of an ARGB8888 surface with its shown part set: packed into a page
     // where there is room, else a texture of its own. False when neither can be made.
     bool Upload(SDL_Surface& surface, Texture& texture);
-    bool Pack(SDL_Surface& surface, Texture& texture);
     void Release(const Texture& texture);
-
-    // A page: its texture, the shelves it is filled by (rows of parts, the current one at
-    // `shelfTop`, `shelfHeight` high, filled to `shelfRight`), the places freed by parts that
-    // went, and how many parts it holds.
-    struct Page {
-        SDL_Texture* texture = nullptr;
-        int shelfTop = 0, shelfHeight = 0, shelfRight = 0;
-        std::vector<SDL_Rect> freed;
-        int parts = 0;
-    };
-    // A place of `w` x `h` texels in a page: its page and top left corner.
-    bool Place(int w, int h, int& page, SDL_Point& at);
     template <class DrawFn>
     const Texture* Lookup(std::string key, Vec2 localSize, float pixelsPerUnit, DrawFn&& draw);
 
@@ -118,9 +94,7 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterised_ = 0;
-    bool packing_ = true;
-    std::vector<Page> pages_;
-    std::vector<std::uint32_t> bordered_;
+    TexturePages* pages_;
 };
 
 } // namespace tessmoor
