@@ -19,16 +19,21 @@
 namespace tessmoor {
 namespace {
 
-// A game ten actions in, with its store in a fresh folder.
+// A game ten actions in, with its store in a fresh folder, or in memory as the headless game
+// keeps it.
 class MidGame {
 public:
-    MidGame() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessmoor-bench-XXXXXX").string();
-        folder_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    explicit MidGame(bool inMemory = false) {
         Assets::SetRoot(TESSMOOR_ASSET_DIR);
-        auto store = FilePreferenceStore::Open(folder_);
-        store_ = store.value().get();
-        Preferences::Use(std::move(store).value());
+        if (inMemory) {
+            Preferences::Use(std::make_unique<MemoryPreferenceStore>());
+        } else {
+            std::string pattern = (std::filesystem::temp_directory_path() / "tessmoor-bench-XXXXXX").string();
+            folder_ = mkdtemp(pattern.data()) ? pattern : std::string();
+            auto store = FilePreferenceStore::Open(folder_);
+            store_ = store.value().get();
+            Preferences::Use(std::move(store).value());
+        }
         sim::Options options;
         options.command = "play";
         options.bot = "greedy";
@@ -45,7 +50,8 @@ public:
         game_.reset();
         Preferences::Use(nullptr);
         std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ec);
     }
     FilePreferenceStore& Store() { return *store_; }
 
@@ -66,6 +72,17 @@ void BM_SaveGame(benchmark::State& state) {
         saves.SaveGameState();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.Store().Serialise().size()));
+}
+
+// A save after a move in the headless game, whose store keeps the records and writes no text.
+void BM_SaveGameInMemory(benchmark::State& state) {
+    MidGame game(true);
+    GameSaveManager& saves = *GameSaveManager::Instance();
+    GameController& running = *GameController::Instance();
+    for (auto _ : state) {
+        running.score += 1;
+        saves.SaveGameState();
+    }
 }
 
 void BM_WriteSameBytesAtomically(benchmark::State& state) {
@@ -142,6 +159,7 @@ void BM_WriteRecordText(benchmark::State& state) {
 BENCHMARK(BM_CaptureRecord)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteRecordText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveGameInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteSameBytesAtomically)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SerialiseOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveAgainstWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

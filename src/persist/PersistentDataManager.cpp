@@ -123,6 +123,32 @@ const std::string& PersistentDataManager::WrittenWeekly::QuotedInStore() const {
     return quotedInStore_;
 }
 
+PersistentDataManager::WrittenPools::WrittenPools(const std::optional<std::vector<CardList>>& pools)
+    : text(WriteWeeklyCardPools(pools)) {
+    if (!pools)
+        return;
+    cards.emplace();
+    cards->reserve(pools->size());
+    for (const CardList& pool : *pools) {
+        std::vector<std::optional<CardData>>& kept = cards->emplace_back();
+        kept.reserve(pool.size());
+        for (const CardRef& card : pool)
+            kept.push_back(card ? std::optional<CardData>(*card) : std::nullopt);
+    }
+}
+
+bool PersistentDataManager::WrittenPools::Same(const std::optional<std::vector<CardList>>& pools) const {
+    if (cards.has_value() != pools.has_value())
+        return false;
+    return !pools || std::equal(cards->begin(), cards->end(), pools->begin(), pools->end(),
+                                [](const std::vector<std::optional<CardData>>& kept, const CardList& pool) {
+                                    return std::equal(kept.begin(), kept.end(), pool.begin(), pool.end(),
+                                                      [](const std::optional<CardData>& k, const CardRef& c) {
+                                                          return c ? k && *k == *c : !k;
+                                                      });
+                                });
+}
+
 bool PersistentDataManager::Save() {
     WriteToStore();
     if (const Result<void> saved = Preferences::Get().Save(); !saved) {
@@ -135,20 +161,26 @@ bool PersistentDataManager::Save() {
 void PersistentDataManager::WriteToStore() {
     PreferenceStore& store = Preferences::Get();
     bool changed = false;
-    if (!writtenWeekly_ || !SameWeeklyChallengeData(writtenWeekly_->data, weeklyChallengeData)) {
-        if (lastWrittenWeekly_ && lastWrittenWeekly_ != writtenWeekly_ &&
-            SameWeeklyChallengeData(lastWrittenWeekly_->data, weeklyChallengeData)) {
+    if (!writtenWeekly_ || !writtenWeekly_->Same(weeklyChallengeData)) {
+        if (lastWrittenWeekly_ && lastWrittenWeekly_ != writtenWeekly_ && lastWrittenWeekly_->Same(weeklyChallengeData)) {
             // Whether the envelope holds its text is asked below.
             writtenWeekly_ = lastWrittenWeekly_;
         } else {
             changed = true;
             auto written = std::make_shared<WrittenWeekly>();
-            written->data = weeklyChallengeData;
-            written->text = WriteWeeklyChallengeData(weeklyChallengeData);
-            // A copy that shares no card with the live record, which the game may change in place.
-            if (written->data.cardPools)
-                for (CardList& pool : *written->data.cardPools)
-                    pool = Clone(pool);
+            written->wasGenerated = weeklyChallengeData.wasGenerated;
+            written->currentMonday = weeklyChallengeData.currentMonday;
+            written->weekdayIndex = weeklyChallengeData.weekdayIndex;
+            // A new day of the same week keeps the pools written.
+            for (const auto& before : {writtenWeekly_ ? writtenWeekly_->pools : nullptr,
+                                       lastWrittenWeekly_ ? lastWrittenWeekly_->pools : nullptr, lastWrittenPools_})
+                if (!written->pools && before && before->Same(weeklyChallengeData.cardPools))
+                    written->pools = before;
+            if (!written->pools)
+                written->pools = std::make_shared<const WrittenPools>(weeklyChallengeData.cardPools);
+            if (written->pools->cards)
+                lastWrittenPools_ = written->pools;
+            written->text = WriteWeeklyChallengeData(weeklyChallengeData, written->pools->text);
             writtenWeekly_ = std::move(written);
         }
         lastWrittenWeekly_ = writtenWeekly_;

@@ -48,12 +48,29 @@ private:
     // Keeps text that could not be read under a key of its own, never over an earlier one.
     void KeepUnreadable(const std::string& member, const std::string& text);
 
+    // The week's card pools as last written: a copy of each card (none for an empty entry), kept
+    // apart from the live cards, which the game may change in place, and the pools' text.
+    struct WrittenPools {
+        std::optional<std::vector<std::vector<std::optional<CardData>>>> cards;
+        std::string text;
+        explicit WrittenPools(const std::optional<std::vector<CardList>>& pools);
+        // Whether pools hold the same values, card for card.
+        bool Same(const std::optional<std::vector<CardList>>& pools) const;
+    };
     // The weekly record as last written, its text, that text as a JSON string, and that
     // string escaped once more as it stands inside the store's text: the weekly record (the
-    // week's card pools) is the largest and rarely changes between saves.
+    // week's card pools) is the largest and rarely changes between saves, and its pools, by far
+    // its largest part, change only with the week.
     struct WrittenWeekly {
-        WeeklyChallengeData data;
+        bool wasGenerated = false;
+        DateTime currentMonday;
+        int32_t weekdayIndex = 0;
+        std::shared_ptr<const WrittenPools> pools;
         std::string text;
+        bool Same(const WeeklyChallengeData& week) const {
+            return wasGenerated == week.wasGenerated && currentMonday == week.currentMonday &&
+                   weekdayIndex == week.weekdayIndex && pools->Same(week.cardPools);
+        }
         // The two escaped forms are made when first asked for: a store that writes no text
         // (the headless game's) seldom needs them.
         const std::string& Quoted() const;
@@ -72,6 +89,9 @@ private:
     // restart of the scenes, the next game of a headless run) mostly finds the same week, and
     // takes its text and escaped forms instead of making them again.
     inline static std::shared_ptr<const WrittenWeekly> lastWrittenWeekly_;
+    // The card pools written last by any manager of the process: a new player's first save
+    // writes a week without pools, and the week then made is mostly the one written before.
+    inline static std::shared_ptr<const WrittenPools> lastWrittenPools_;
     // The records as they stood at a save, for a store that makes the envelope when it is read.
     struct StoredCopy {
         Highscores highscores;

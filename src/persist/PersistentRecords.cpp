@@ -323,16 +323,11 @@ void ReadGeneralSaveData(std::string_view text, GeneralSaveData& g, Faults& faul
     last.Into(text, g, faults, ReadGeneralSaveDataText, [](const GeneralSaveData& kept) { return kept; });
 }
 
-std::string WriteWeeklyChallengeData(const WeeklyChallengeData& w) {
+std::string WriteWeeklyCardPools(const std::optional<std::vector<CardList>>& pools) {
     JsonWriter out;
-    out.BeginObject();
-    out.Key("wasGenerated").Bool(w.wasGenerated);
-    out.Key("currentMonday").String(FormatDateTime(w.currentMonday));
-    out.Key("weekdayIndex").Int(w.weekdayIndex);
-    out.Key("cardPools");
-    if (w.cardPools) {
+    if (pools) {
         out.BeginArray();
-        for (const CardList& pool : *w.cardPools) {
+        for (const CardList& pool : *pools) {
             out.BeginArray();
             for (const CardRef& card : pool)
                 WriteCardRef(out, card, kForm);
@@ -342,10 +337,26 @@ std::string WriteWeeklyChallengeData(const WeeklyChallengeData& w) {
     } else {
         out.Null();
     }
+    return out.Take();
+}
+
+std::string WriteWeeklyChallengeData(const WeeklyChallengeData& w, std::string_view cardPoolsJson) {
+    JsonWriter out;
+    // The pools are nearly all of it: the whole text fits without growing.
+    out.Reserve(cardPoolsJson.size() + 160);
+    out.BeginObject();
+    out.Key("wasGenerated").Bool(w.wasGenerated);
+    out.Key("currentMonday").String(FormatDateTime(w.currentMonday));
+    out.Key("weekdayIndex").Int(w.weekdayIndex);
+    out.Key("cardPools").RawValue(cardPoolsJson);
     // The weekly record never carries a game of its own; the saved game is in the general data.
     out.Key("gameState").Null();
     out.EndObject();
     return out.Take();
+}
+
+std::string WriteWeeklyChallengeData(const WeeklyChallengeData& w) {
+    return WriteWeeklyChallengeData(w, WriteWeeklyCardPools(w.cardPools));
 }
 
 namespace {
@@ -431,21 +442,6 @@ std::string WritePersistentData(const PersistentData& p) {
     AppendEscaped(general, p.generalSaveDataData);
     AppendEscaped(weekly, p.weeklyChallengelDataData);
     return WritePersistentDataQuoted(highscores, general, weekly);
-}
-
-bool SameWeeklyChallengeData(const WeeklyChallengeData& a, const WeeklyChallengeData& b) {
-    if (a.wasGenerated != b.wasGenerated || a.currentMonday != b.currentMonday || a.weekdayIndex != b.weekdayIndex ||
-        a.cardPools.has_value() != b.cardPools.has_value())
-        return false;
-    if (!a.cardPools)
-        return true;
-    const std::vector<CardList>& pa = *a.cardPools;
-    const std::vector<CardList>& pb = *b.cardPools;
-    return std::equal(pa.begin(), pa.end(), pb.begin(), pb.end(), [](const CardList& x, const CardList& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const CardRef& p, const CardRef& q) {
-            return p == q || (p && q && *p == *q);
-        });
-    });
 }
 
 namespace {

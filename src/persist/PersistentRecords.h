@@ -127,6 +127,10 @@ std::string WriteGeneralSaveData(const GeneralSaveData& value);
 std::string WriteGeneralSaveData(const GeneralSaveData& value, std::string_view quotedGameState,
                                  std::size_t& gameStateAt);
 std::string WriteWeeklyChallengeData(const WeeklyChallengeData& value);
+// The card pools' value as the weekly record holds it: a list of lists of cards, or null.
+std::string WriteWeeklyCardPools(const std::optional<std::vector<CardList>>& pools);
+// The weekly record with its pools' value given already written (see WriteWeeklyCardPools).
+std::string WriteWeeklyChallengeData(const WeeklyChallengeData& value, std::string_view cardPoolsJson);
 std::string WritePersistentData(const PersistentData& value);
 // Where the values of the general and the weekly record begin in an envelope's text.
 struct EnvelopeLayout {
@@ -138,8 +142,6 @@ struct EnvelopeLayout {
 // given, gets where they stand.
 std::string WritePersistentDataQuoted(std::string_view highscores, std::string_view general,
                                       std::string_view weekly, EnvelopeLayout* layout = nullptr);
-// Whether two weekly records hold the same values, card for card.
-bool SameWeeklyChallengeData(const WeeklyChallengeData& a, const WeeklyChallengeData& b);
 
 // Each reads into `out`, which holds the defaults on entry.
 void ReadHighscores(std::string_view text, Highscores& out, std::vector<std::string>& faults);

@@ -2,6 +2,9 @@
 
 #include "state/RecordJson.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tessmoor {
 namespace {
 
@@ -12,6 +15,38 @@ void WriteCards(JsonWriter& out, const CardList& cards) {
     for (const CardRef& card : cards)
         WriteCardRef(out, card, kForm);
     out.EndArray();
+}
+
+// A list of cards as the last record wrote it: its text beside copies of its cards (none for
+// an empty entry). The generated deck stays the same through a whole game, so nearly every save
+// writes it as the one before did.
+struct WrittenCards {
+    std::vector<std::optional<CardData>> cards;
+    std::string text;
+};
+
+bool SameCards(const std::vector<std::optional<CardData>>& kept, const CardList& cards) {
+    return std::equal(kept.begin(), kept.end(), cards.begin(), cards.end(),
+                      [](const std::optional<CardData>& k, const CardRef& c) {
+                          return c ? k.has_value() && *k == *c : !k.has_value();
+                      });
+}
+
+// Writes cards as WriteCards does; a list equal card for card to the one kept is written from
+// the kept text, which follows from the cards' values alone.
+void WriteCards(JsonWriter& out, const CardList& cards, WrittenCards& kept) {
+    if (kept.text.empty() || !SameCards(kept.cards, cards)) {
+        JsonWriter list(std::move(kept.text));
+        WriteCards(list, cards);
+        kept.text = list.Take();
+        kept.cards.resize(cards.size());
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            if (cards[i])
+                kept.cards[i] = *cards[i];
+            else
+                kept.cards[i].reset();
+    }
+    out.RawValue(kept.text);
 }
 
 void WriteGem(JsonWriter& out, const ManaGemData& gem) {
@@ -95,8 +130,10 @@ void WriteGameState(const GameState& s, std::string& text) {
     out.Key("weekDayIndex").Int(s.weekDayIndex);
     out.Key("deck");
     WriteCards(out, s.deck);
+    // One per thread: the service replays games on several.
+    thread_local WrittenCards keptGenerated;
     out.Key("generatedDeck");
-    WriteCards(out, s.generatedDeck);
+    WriteCards(out, s.generatedDeck, keptGenerated);
     out.Key("currentDraftCards");
     WriteList(out, s.currentDraftCards, [&](const DraftCardData& d) {
         out.BeginObject();
