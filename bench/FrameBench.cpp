@@ -28,7 +28,6 @@
 #include "core/ManaGemController.h"
 #include "core/ManaGemItemController.h"
 #include "core/SceneNames.h"
-#include "core/SeededRandom.h"
 #include "core/view/Effects.h"
 #include "core/view/HexTileUI.h"
 #include "core/view/UIController.h"
@@ -108,8 +107,6 @@ struct BusyScene {
         game->uIController = &ui;
         game->manaGemController->Setup();
         draft->SetupRandomSeed();
-        // The same deal in every run, so that pictures of two builds show the same scene.
-        draft->seededRand = SeededRandom(7);
         draft->SetupDraftDecks(true);
         RunToEnd(draft->CoGenerateVisibleCardDecks(false));
         RunToEnd(draft->CoCreateDraft());
@@ -225,8 +222,8 @@ void BM_BusyFrameDraw(benchmark::State& state) {
             finish();
     }
     // A picture of the first frame measured in the program's first run of the benchmark,
-    // drawn whole, to look at and to compare between builds (the scene is the same there
-    // whatever the timing; later runs find the game's pool as earlier ones left it):
+    // drawn whole, to look at (the deal and the crystals differ from one start of the program
+    // to the next; the pictures with and without pages below are of one frame):
     // TESSMOOR_BENCH_SCREENSHOT names a folder, the file is named by the size and the arguments.
     static bool pictured = false;
     if (const char* folder = std::getenv("TESSMOOR_BENCH_SCREENSHOT"); folder && !pictured) {
