@@ -13,9 +13,10 @@
 // the next of them each time it is fired soon after the last. Music loops one of its sections; the value of its parameter
 // (0, 1, 2, ...) picks the section, and a change takes effect at the next bar with a short
 // cross-fade. File names are relative to the bank's folder.
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Result.h"
@@ -56,7 +57,12 @@ struct AudioBankData {
     const AudioEventData* Find(std::string_view path) const;
 
 private:
-    std::map<std::string, std::size_t, std::less<>> index_;
+    // Asked for every sound a game plays: hashed, looked up by a view without a copy.
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const noexcept { return std::hash<std::string_view>{}(path); }
+    };
+    std::unordered_map<std::string, std::size_t, PathHash, std::equal_to<>> index_;
 };
 
 // "bus:/Master", "bus:/Master/Music", "bus:/Master/Sound".

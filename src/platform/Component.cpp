@@ -2,12 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/Engine.h"
+
 namespace tessmoor {
 
 Component::~Component() {
     // The derived part is gone: nothing may start or resume in it from here on.
     destroyed_ = true;
     StopAllSequences();
+}
+
+void Component::ResumeUpdates() {
+    updatesPaused_ = false;
+    if (started_ && Engine::Exists())
+        Engine::Get().JoinUpdates(this);
 }
 
 SequenceRef Component::Start(Co sequence) {

@@ -3,6 +3,7 @@
 // created, OnStart before its first frame, Update every frame while its node is active,
 // OnApplicationPause, OnReturnedToPool and OnDestroy. A component owns the sequences it
 // starts; they end with it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
 
     bool HasStarted() const { return started_; }
 
+protected:
+    // Takes this component out of the frames' Update calls until it resumes them: for one
+    // whose Update has nothing to do until something it follows changes.
+    void PauseUpdates() { updatesPaused_ = true; }
+    void ResumeUpdates();
+    bool UpdatesPaused() const { return updatesPaused_; }
+
 private:
     friend class Node;
     friend class Engine;
@@ -52,9 +60,12 @@ private:
     Node* node_ = nullptr;
     std::size_t registryIndex_ = static_cast<std::size_t>(-1);
     std::size_t updaterIndex_ = static_cast<std::size_t>(-1);
+    // The order of the frames' Update calls: the order in which components were made.
+    std::uint64_t registeredAs_ = 0;
     bool started_ = false;
     bool destroyed_ = false;
     bool updatesNothing_ = false;
+    bool updatesPaused_ = false;
     std::vector<std::shared_ptr<SequenceRoot>> sequences_;
 };
 

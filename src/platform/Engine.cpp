@@ -18,6 +18,8 @@ double RealSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+// The update index of a component waiting in the joining list.
+constexpr std::size_t kJoining = kNoIndex - 1;
 } // namespace
 
 void Engine::DestroySubtreeComponents(Node& node, std::vector<std::shared_ptr<SequenceRoot>>& stopped) {
@@ -141,8 +143,7 @@ void Engine::SetPaused(bool paused) {
 void Engine::RegisterComponent(Component* component) {
     component->registryIndex_ = components_.size();
     components_.push_back(component);
-    component->updaterIndex_ = updaters_.size();
-    updaters_.push_back(component);
+    component->registeredAs_ = ++registrations_;
     ++liveComponents_;
     pendingStart_.push_back(component);
 }
@@ -156,6 +157,8 @@ void Engine::UnregisterComponent(Component* component) {
     component->registryIndex_ = kNoIndex;
     if (const std::size_t u = component->updaterIndex_; u < updaters_.size() && updaters_[u] == component)
         updaters_[u] = nullptr;
+    else if (u == kJoining)
+        std::replace(joining_.begin(), joining_.end(), component, static_cast<Component*>(nullptr));
     component->updaterIndex_ = kNoIndex;
     // Only a component that never started can be waiting for its start.
     if (!component->started_) {
@@ -165,6 +168,43 @@ void Engine::UnregisterComponent(Component* component) {
 }
 
 std::size_t Engine::LiveComponentCount() const { return liveComponents_; }
+
+void Engine::JoinUpdates(Component* component) {
+    if (component->updaterIndex_ != kNoIndex || component->destroyed_ || component->registryIndex_ == kNoIndex)
+        return;
+    component->updaterIndex_ = kJoining;
+    joining_.push_back(component);
+}
+
+std::size_t Engine::MergeJoining(std::size_t upTo, std::size_t& mergedCount) {
+    std::erase(joining_, nullptr);
+    mergedCount = joining_.size();
+    if (joining_.empty())
+        return 0;
+    std::sort(joining_.begin(), joining_.end(),
+              [](const Component* a, const Component* b) { return a->registeredAs_ < b->registeredAs_; });
+    // Both lists in the order of registration; the gaps of the update list stay where they are.
+    std::vector<Component*> merged;
+    merged.reserve(updaters_.size() + joining_.size());
+    std::size_t j = 0, before = 0;
+    for (std::size_t i = 0; i < updaters_.size(); ++i) {
+        if (Component* c = updaters_[i])
+            for (; j < joining_.size() && joining_[j]->registeredAs_ < c->registeredAs_; ++j) {
+                merged.push_back(joining_[j]);
+                if (i <= upTo)
+                    ++before;
+            }
+        merged.push_back(updaters_[i]);
+    }
+    for (; j < joining_.size(); ++j)
+        merged.push_back(joining_[j]);
+    joining_.clear();
+    updaters_ = std::move(merged);
+    for (std::size_t i = 0; i < updaters_.size(); ++i)
+        if (updaters_[i])
+            updaters_[i]->updaterIndex_ = i;
+    return before;
+}
 
 bool Engine::PendingStillBlocked() const {
     return pendingBlocked_ && pendingStart_.size() == pendingBlockedCount_ &&
@@ -199,9 +239,12 @@ void Engine::StartPendingComponents() {
             continue;
         }
         c->started_ = true;
+        JoinUpdates(c);
         c->OnStart();
     }
     starting_.clear();
+    std::size_t joined = 0;
+    MergeJoining(0, joined);
     // When every one left waits for a node of its to become active, and no node's activity or
     // parent changed while they were asked, nothing but such a change can start one: the
     // frames until then skip the list.
@@ -211,21 +254,30 @@ void Engine::StartPendingComponents() {
 }
 
 void Engine::UpdateComponents(float deltaTime) {
-    // Components added meanwhile wait for their OnStart in the next frame.
-    const std::size_t count = updaters_.size();
+    // Components added meanwhile wait for their OnStart in the next frame; those that resume
+    // their updates meanwhile are asked in this frame if they come later in the order.
+    std::size_t joined = 0;
+    MergeJoining(0, joined);
+    std::size_t count = updaters_.size();
     bool gaps = false;
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updaters_[i];
-        if (c && !c->updatesNothing_ && c->started_ && c->enabled && !c->destroyed_ && c->node().ActiveInHierarchy())
+        if (c && !c->updatesNothing_ && !c->updatesPaused_ && c->enabled && !c->destroyed_ &&
+            c->node().ActiveInHierarchy()) {
             c->Update(deltaTime);
-        gaps = gaps || !c || c->updatesNothing_;
+            if (!joining_.empty()) {
+                i += MergeJoining(i, joined);
+                count += joined;
+            }
+        }
+        gaps = gaps || !c || c->updatesNothing_ || c->updatesPaused_;
     }
-    // Components that died or update nothing leave the list; those added meanwhile stay.
+    // Components that died, update nothing or paused leave the list.
     if (gaps) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < updaters_.size(); ++i) {
             Component* c = updaters_[i];
-            if (!c || (i < count && c->updatesNothing_)) {
+            if (!c || (i < count && (c->updatesNothing_ || c->updatesPaused_))) {
                 if (c)
                     c->updaterIndex_ = kNoIndex;
                 continue;

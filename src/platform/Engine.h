@@ -90,6 +90,9 @@ public:
     void RegisterComponent(Component* component);
     void UnregisterComponent(Component* component);
     std::size_t LiveComponentCount() const;
+    // Puts a started component (back) among those each frame updates, at its place in the
+    // order of registration; from the next component on if a frame's updates are running.
+    void JoinUpdates(Component* component);
 
     // Deferred destruction.
     void QueueDestroy(Node& node);
@@ -109,6 +112,9 @@ private:
     bool PendingStillBlocked() const;
     void StartPendingComponents();
     void UpdateComponents(float deltaTime);
+    // Merges the joining components into the update list; answers how many went in before
+    // the one at index `upTo`, and counts in `merged` how many went in.
+    std::size_t MergeJoining(std::size_t upTo, std::size_t& merged);
 
     static Engine* current_;
     ClockMode mode_;
@@ -125,9 +131,12 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::vector<Component*> components_;
     std::size_t liveComponents_ = 0;
-    // The live components, in the same order, less those found to update nothing: the ones
-    // each frame asks.
+    // The started components, in the order of registration, less those found to update
+    // nothing or that paused their updates: the ones each frame asks. A component joins when
+    // it starts or resumes its updates.
     std::vector<Component*> updaters_;
+    std::vector<Component*> joining_;
+    std::uint64_t registrations_ = 0;
     // Components waiting for OnStart, and those being started right now; both are kept
     // clear of components that die meanwhile.
     std::vector<Component*> pendingStart_;

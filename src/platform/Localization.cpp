@@ -18,6 +18,17 @@ State& Texts() {
     return state;
 }
 
+std::vector<void (*)()>& RevisionListeners() {
+    static std::vector<void (*)()> listeners;
+    return listeners;
+}
+
+void NextRevision() {
+    ++Texts().revision;
+    for (void (*listener)() : RevisionListeners())
+        listener();
+}
+
 } // namespace
 
 Result<std::map<std::string, std::string>> Localization::Parse(std::string_view json,
@@ -69,7 +80,7 @@ Result<bool> Localization::Load() {
         }
     }
     Texts().languages = std::move(loaded);
-    ++Texts().revision;
+    NextRevision();
     return true;
 }
 
@@ -108,7 +119,7 @@ bool Localization::SetCurrentLanguage(std::string_view language) {
         return false;
     if (s.current != language) {
         s.current = std::string(language);
-        ++s.revision;
+        NextRevision();
     }
     return true;
 }
@@ -119,6 +130,10 @@ const std::string& Localization::CurrentLanguage() {
 
 std::uint64_t Localization::Revision() {
     return Texts().revision;
+}
+
+void Localization::AddRevisionListener(void (*listener)()) {
+    RevisionListeners().push_back(listener);
 }
 
 std::string Localization::LanguageForLocale(std::string_view locale) {
@@ -133,7 +148,7 @@ const std::map<std::string, std::string>* Localization::Terms(std::string_view l
 
 void Localization::SetTerms(const std::string& language, std::map<std::string, std::string> terms) {
     Texts().languages[language] = std::move(terms);
-    ++Texts().revision;
+    NextRevision();
 }
 
 } // namespace tessmoor

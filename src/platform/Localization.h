@@ -37,6 +37,8 @@ public:
     // Counts every change of what Get answers (a language switch, texts loaded or replaced):
     // a text that remembers the count it was built at knows when to build itself again.
     static std::uint64_t Revision();
+    // Called at every change of the revision, once for each listener added.
+    static void AddRevisionListener(void (*listener)());
     // The language a system locale such as "de_DE.UTF-8" speaks; English for any other.
     static std::string LanguageForLocale(std::string_view locale);
 

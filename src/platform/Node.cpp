@@ -49,7 +49,7 @@ void Node::FindHittableChildren() const {
     for (const auto& child : children_)
         if (child->active_ && child->subtreeColliders_ != 0)
             hittableChildren_.push_back(child.get());
-    hittableKnownAt_ = colliderGeneration_;
+    hittableKnown_ = true;
 }
 
 Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<Node>(std::move(name))); }
@@ -57,10 +57,14 @@ Node& Node::CreateChild(std::string name) { return AdoptChild(std::make_unique<N
 void ColliderSlot::Counted(int delta) { owner_.CountColliders(delta); }
 
 void Node::CountColliders(int delta) {
-    ++colliderGeneration_;
-    // Up to the first node that is inactive: its parent does not count its subtree.
+    // Up to the first node that is inactive: its parent does not count its subtree. A node
+    // whose subtree gains its first collider or loses its last comes into or leaves its
+    // parent's list of children to look into.
     for (Node* n = this; n != nullptr; n = n->parent_) {
+        const bool had = n->subtreeColliders_ != 0;
         n->subtreeColliders_ += delta;
+        if (n->parent_ && had != (n->subtreeColliders_ != 0))
+            n->parent_->hittableKnown_ = false;
         if (!n->active_)
             break;
     }
@@ -68,10 +72,9 @@ void Node::CountColliders(int delta) {
 
 Node& Node::AdoptChild(std::unique_ptr<Node> child) {
     assert(child && child->parent_ == nullptr && "a node has one parent");
-    if (child->subtreeColliders_ != 0) {
-        ++colliderGeneration_;
-        if (child->active_)
-            CountColliders(child->subtreeColliders_);
+    if (child->subtreeColliders_ != 0 && child->active_) {
+        hittableKnown_ = false;
+        CountColliders(child->subtreeColliders_);
     }
     child->parent_ = this;
     ++hierarchyGeneration_;
@@ -86,10 +89,9 @@ std::unique_ptr<Node> Node::DetachFromParent() {
     assert(it != siblings.end());
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
-    if (subtreeColliders_ != 0) {
-        ++colliderGeneration_;
-        if (active_)
-            parent_->CountColliders(-subtreeColliders_);
+    if (subtreeColliders_ != 0 && active_) {
+        parent_->hittableKnown_ = false;
+        parent_->CountColliders(-subtreeColliders_);
     }
     parent_ = nullptr;
     ++hierarchyGeneration_;

@@ -113,10 +113,9 @@ public:
         if (active_ != active) {
             active_ = active;
             ++hierarchyGeneration_;
-            if (subtreeColliders_ != 0) {
-                ++colliderGeneration_;
-                if (parent_)
-                    parent_->CountColliders(active ? subtreeColliders_ : -subtreeColliders_);
+            if (subtreeColliders_ != 0 && parent_) {
+                parent_->hittableKnown_ = false;
+                parent_->CountColliders(active ? subtreeColliders_ : -subtreeColliders_);
             }
         }
     }
@@ -144,9 +143,10 @@ public:
     // inactive node's subtree: whether this node is active itself does not count.
     int SubtreeColliderCount() const { return subtreeColliders_; }
     // The children a ray cast looks into, in order: those active with a collider in their
-    // subtree. Kept until a collider, an active flag or a parent changes where it counts.
+    // subtree. Kept until one of them changes: a child that comes or goes, turns active or
+    // inactive, or gains its subtree's first collider or loses its last.
     const std::vector<Node*>& HittableChildren() const {
-        if (hittableKnownAt_ != colliderGeneration_)
+        if (!hittableKnown_)
             FindHittableChildren();
         return hittableChildren_;
     }
@@ -198,8 +198,7 @@ private:
     void CountColliders(int delta);
     int subtreeColliders_ = 0;
     void FindHittableChildren() const;
-    static inline std::uint64_t colliderGeneration_ = 1;
-    mutable std::uint64_t hittableKnownAt_ = 0;
+    mutable bool hittableKnown_ = false;
     mutable std::vector<Node*> hittableChildren_;
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;

@@ -61,7 +61,10 @@ struct Move {
 };
 } // namespace
 
-SimGame::SimGame(const Options& options, int gameSeed) : options_(options), gameSeed_(gameSeed) {}
+SimGame::SimGame(const Options& options, int gameSeed) : options_(options), gameSeed_(gameSeed) {
+    // Room for the states of a long game: growing the table hashes every whole record again.
+    seenAt_.reserve(256);
+}
 
 SimGame::~SimGame() {
     engine_.reset();

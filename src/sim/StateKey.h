@@ -13,18 +13,23 @@ namespace tessmoor::sim {
 
 // Equal for two records of the same state.
 std::string FullStateKey(std::string_view record);
-// A hash of a state key, eight bytes a step: keys are whole records, and a game asks for one
-// after every action.
+// A hash of a state key, thirty-two bytes a step in four lanes that do not wait for each
+// other: keys are whole records, and a game asks for one after every action.
 struct StateKeyHash {
     std::size_t operator()(std::string_view key) const noexcept {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+        std::uint64_t lane[4] = {0x9E3779B97F4A7C15ull ^ key.size(), 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                 0x27D4EB2F165667C5ull};
         std::size_t at = 0;
-        for (; at + 8 <= key.size(); at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, key.data() + at, 8);
-            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 29;
-        }
+        for (; at + 32 <= key.size(); at += 32)
+            for (int i = 0; i < 4; ++i) {
+                std::uint64_t word;
+                std::memcpy(&word, key.data() + at + 8 * i, 8);
+                lane[i] = (lane[i] ^ word) * 0xFF51AFD7ED558CCDull;
+                lane[i] ^= lane[i] >> 29;
+            }
+        std::uint64_t h = lane[0];
+        for (int i = 1; i < 4; ++i)
+            h = (h ^ lane[i]) * 0xFF51AFD7ED558CCDull;
         for (; at < key.size(); ++at)
             h = (h ^ static_cast<unsigned char>(key[at])) * 0x100000001B3ull;
         return static_cast<std::size_t>(h ^ (h >> 32));

@@ -3,6 +3,8 @@
 #include "platform/Localization.h"
 #include "platform/Node.h"
 
+#include <vector>
+
 namespace tessmoor {
 
 LocalizedText& LocalizedText::Show(Node& node, std::string term) {
@@ -59,8 +61,36 @@ void LocalizedText::OnStart() {
     RefreshIfStale();
 }
 
+namespace {
+std::vector<LocalizedText*>& Paused() {
+    static std::vector<LocalizedText*> paused;
+    return paused;
+}
+} // namespace
+
+LocalizedText::~LocalizedText() {
+    if (UpdatesPaused())
+        std::erase(Paused(), this);
+}
+
+void LocalizedText::ResumePaused() {
+    std::vector<LocalizedText*> paused = std::move(Paused());
+    Paused().clear();
+    for (LocalizedText* text : paused)
+        text->ResumeUpdates();
+}
+
 void LocalizedText::Update(float /*deltaTime*/) {
     RefreshIfStale();
+    if (builtAt_ != Localization::Revision())
+        return;
+    static const bool listening = [] {
+        Localization::AddRevisionListener(&LocalizedText::ResumePaused);
+        return true;
+    }();
+    (void)listening;
+    PauseUpdates();
+    Paused().push_back(this);
 }
 
 } // namespace tessmoor

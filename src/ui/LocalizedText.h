@@ -33,11 +33,14 @@ public:
     // Builds the text in the current language now.
     void Refresh();
 
+    ~LocalizedText() override;
     void OnStart() override;
     void Update(float deltaTime) override;
 
 private:
     void RefreshIfStale();
+    // An up-to-date text pauses its updates until the next change of the revision.
+    static void ResumePaused();
     std::string term_;
     Composer compose_;
     std::uint64_t builtAt_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/Node.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "EngineFixture.h"
@@ -82,6 +83,68 @@ TEST_F(NodeTest, AnUpdateMayDestroyALaterComponentWhichThenGetsNoUpdate) {
     SpawnProbe("new");
     engine.RunFrame();
     EXPECT_EQ(Trail(trail.end() - 4, trail.end()), (Trail{"new.OnStart", "first.Update", "last.Update", "new.Update"}));
+}
+
+// A component that pauses its updates after one, and may be told to resume them.
+class Pauser : public Component {
+public:
+    Pauser(Trail& trail, std::string label) : trail_(trail), label_(std::move(label)) {}
+    void Update(float) override {
+        trail_.push_back(label_);
+        if (pauseAfterUpdate)
+            PauseUpdates();
+        if (onUpdate)
+            onUpdate();
+    }
+    void Resume() { ResumeUpdates(); }
+    bool pauseAfterUpdate = false;
+    std::function<void()> onUpdate;
+
+private:
+    Trail& trail_;
+    std::string label_;
+};
+
+// The frames ask components in the order they were made, whenever each started or resumed
+// its updates; one that resumes during a frame's updates is asked in that frame only if it
+// comes after the one being asked.
+TEST_F(NodeTest, UpdatesKeepTheOrderOfMakingThroughLateStartsPausesAndResumes) {
+    Node& hidden = Spawn("hidden");
+    hidden.SetActive(false);
+    Pauser& late = hidden.AddComponent<Pauser>(trail, "late");
+    Pauser& a = Spawn("a").AddComponent<Pauser>(trail, "a");
+    Pauser& b = Spawn("b").AddComponent<Pauser>(trail, "b");
+    Pauser& c = Spawn("c").AddComponent<Pauser>(trail, "c");
+    const auto frame = [&] {
+        trail.clear();
+        engine.RunFrame();
+        return trail;
+    };
+    EXPECT_EQ(frame(), (Trail{"a", "b", "c"}));
+    // The one made first starts last, and is asked first.
+    hidden.SetActive(true);
+    b.pauseAfterUpdate = true;
+    EXPECT_EQ(frame(), (Trail{"late", "a", "b", "c"}));
+    EXPECT_EQ(frame(), (Trail{"late", "a", "c"}));
+    b.pauseAfterUpdate = false;
+    a.onUpdate = [&] { b.Resume(); };
+    EXPECT_EQ(frame(), (Trail{"late", "a", "b", "c"}));
+    a.onUpdate = nullptr;
+    b.pauseAfterUpdate = true;
+    EXPECT_EQ(frame(), (Trail{"late", "a", "b", "c"}));
+    b.pauseAfterUpdate = false;
+    c.onUpdate = [&] { b.Resume(); };
+    EXPECT_EQ(frame(), (Trail{"late", "a", "c"}));
+    c.onUpdate = nullptr;
+    EXPECT_EQ(frame(), (Trail{"late", "a", "b", "c"}));
+    // Paused and resumed within one update: never left.
+    late.onUpdate = [&] {
+        late.pauseAfterUpdate = false;
+        late.Resume();
+    };
+    late.pauseAfterUpdate = true;
+    EXPECT_EQ(frame(), (Trail{"late", "a", "b", "c"}));
+    EXPECT_EQ(frame(), (Trail{"late", "a", "b", "c"}));
 }
 
 TEST_F(NodeTest, SetPausedTellsEveryLiveComponent) {

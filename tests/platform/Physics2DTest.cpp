@@ -1,6 +1,9 @@
 #include "platform/Physics2D.h"
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EngineFixture.h"
 
@@ -99,6 +102,65 @@ TEST_F(Physics2DTest, ACastFindsCollidersWhereverTheirNodesMoveAndNotWhereTheyLe
     holder.SetParent(right, false);
     EXPECT_EQ(left.SubtreeColliderCount(), 0);
     EXPECT_EQ(right.SubtreeColliderCount(), 2);
+}
+
+// Picks on one small tree, worked out by hand, while the tree changes step by step. The
+// cast keeps each parent's list of children to look into between casts: every step changes
+// what one of those lists must hold.
+TEST_F(Physics2DTest, PicksFollowOrderTiesActivityAndCollidersAsTheTreeChanges) {
+    // a and b: x -50..50, order 2, b drawn later. p at x 50 holds c: x 30..70, order 5.
+    // q (inactive) holds d: x -100..100, order 9. e: x 50..150, order 1.
+    Node& a = Box("a", {0, 0}, {100, 100}, 2);
+    Box("b", {0, 0}, {100, 100}, 2);
+    Node& p = Spawn("p");
+    p.SetTag("p");
+    p.localPosition = {50, 0};
+    Node& c = Box(p, "c", {0, 0}, {40, 40}, 5);
+    Node& q = Spawn("q");
+    Node& d = Box(q, "d", {0, 0}, {200, 200}, 9);
+    q.SetActive(false);
+    Box("e", {100, 0}, {100, 100}, 1);
+    Node& overlay = Box("overlay", {-40, 0}, {20, 20}, 2);
+    engine.scenes().DontDestroyOnLoad(overlay);
+
+    // The app-wide overlay (x -50..-30, order 2) is looked at before the scene: at -40 the scene
+    // wins the tie.
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::pair<float, const char*>> picks; // x on the line y = 0, tag hit
+    } steps[] = {
+        {"as built",
+         [] {},
+         {{0, "b"}, {40, "c"}, {60, "c"}, {80, "e"}, {-40, "b"}, {-60, "nothing"}, {160, "nothing"}}},
+        {"q turned active", [&] { q.SetActive(true); }, {{0, "d"}, {80, "d"}, {-90, "d"}, {120, "e"}}},
+        {"d's collider taken away", [&] { d.collider.reset(); }, {{0, "b"}, {80, "e"}, {-90, "nothing"}}},
+        // p before c in drawing order: at equal orders the child, drawn later, wins.
+        {"p gets a collider x -50..150, order 5",
+         [&] {
+             p.sortingOrder = 5;
+             p.collider = Collider2D{};
+             p.collider->size = {200, 100};
+         },
+         {{40, "c"}, {0, "p"}, {100, "p"}, {-60, "nothing"}}},
+        {"p turned inactive", [&] { p.SetActive(false); }, {{40, "b"}, {100, "e"}}},
+        {"c moved to the root, last, at its world place",
+         [&] { c.SetParent(engine.scenes().SceneRoot(), true); },
+         {{40, "c"}, {20, "b"}, {100, "e"}}},
+        {"c disabled", [&] { c.collider->enabled = false; }, {{40, "b"}}},
+        {"a and b taken away",
+         [&] {
+             a.collider.reset();
+             engine.scenes().SceneRoot().Children()[1]->collider.reset();
+         },
+         {{-40, "overlay"}, {0, "nothing"}, {40, "nothing"}}},
+        {"p active again", [&] { p.SetActive(true); }, {{-40, "p"}, {0, "p"}, {100, "p"}}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (const auto& [x, tag] : step.picks)
+            EXPECT_EQ(TagAt({x, 0}), tag) << step.what << ", x " << x;
+    }
 }
 
 // HitsFirst answers as a cast would; it only skips the cast for points well outside the node.
