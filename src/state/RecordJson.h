@@ -11,6 +11,7 @@
 #include "core/GameTypes.h"
 #include "platform/JsonText.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -102,10 +103,22 @@ private:
 std::optional<int32_t> ReadIntItem(const Json& value, const std::string& path,
                                    std::vector<std::string>& faults);
 
+// The member's name as the JSON string it is written as, made once for all of E's members: the
+// records write the same few names over and over.
+template <GameEnum E> std::string_view QuotedName(E value) {
+    static const auto quoted = [] {
+        std::array<std::string, EnumTraits<E>::names.size()> names;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            AppendEscaped(names[i], EnumTraits<E>::names[i]);
+        return names;
+    }();
+    return quoted[static_cast<std::size_t>(value)];
+}
+
 // An enumeration member in the given form.
 template <GameEnum E> void WriteEnum(JsonWriter& out, E value, EnumForm form) {
     if (form == EnumForm::names && IsDeclared(value))
-        out.String(ToString(value));
+        out.RawValue(QuotedName(value));
     else
         out.Int(static_cast<int32_t>(value));
 }
