@@ -39,6 +39,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/sdl/CanvasFit.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "ui/LayerManager.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -85,7 +86,18 @@ struct BusyScene {
         board = &BuildBoard(root, layout.value());
         board->Setup();
         game->boardController = board;
-        game->manaGemController = &BuildManaBar(root);
+        // The mana bar as the game lays it out, under the draft with the buttons at its ends.
+        ManaBarLayout manaLayout;
+        manaLayout.barPosition = {0, -975};
+        manaLayout.placePositions = {Vec3{-270, 0}, Vec3{-110, 0}, Vec3{50, 0}};
+        manaLayout.castleSlot = {300, 10};
+        manaLayout.pileTextPosition = {-430, -78};
+        manaLayout.bagGemPositions = {Vec3{-475, 10}, Vec3{-445, 10}, Vec3{-415, 10}, Vec3{-385, 10}};
+        game->manaGemController = &BuildManaBar(root, manaLayout);
+        // The drawing order of the game: a dealt card lies above the backs of its pile.
+        LayerManager& layers = game->node().AddComponent<LayerManager>();
+        layers.GC = game;
+        game->layerManager = &layers;
         DraftLayout draftLayout;
         draftLayout.draftPosition = {0, -545};
         draft = &BuildDraft(root, draftLayout);
@@ -93,6 +105,7 @@ struct BusyScene {
         UIController& ui = UIController::Build(root, *game);
         ui.manaBar = &game->manaGemController->node();
         game->uIController = &ui;
+        game->manaGemController->Setup();
         draft->SetupRandomSeed();
         draft->SetupDraftDecks(true);
         RunToEnd(draft->CoGenerateVisibleCardDecks(false));
@@ -208,6 +221,23 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         if (draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth))
             finish();
     }
+    // A picture of the first frame measured in the program's first run of the benchmark,
+    // drawn whole, to look at (the deal and the crystals differ from one start of the program
+    // to the next; the pictures with and without pages below are of one frame):
+    // TESSMOOR_BENCH_SCREENSHOT names a folder, the file is named by the size and the arguments.
+    static bool pictured = false;
+    if (const char* folder = std::getenv("TESSMOOR_BENCH_SCREENSHOT"); folder && !pictured) {
+        pictured = true;
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        std::string path = folder;
+        for (const std::string& piece :
+             {std::string("/busy-"), std::to_string(width), std::string("x"), std::to_string(height), std::string("-"),
+              std::to_string(state.range(2)), std::to_string(present), std::to_string(state.range(4))})
+            path += piece;
+        path += ".png";
+        if (auto saved = draw.SaveScreenshot(path); !saved)
+            state.SkipWithError(saved.error().c_str());
+    }
     double frames = 0, basesMade = 0, framesFromBase = 0, screensDrawn = 0, presented = 0;
     // Each frame's wall time, and its drawing (the renderer's own work, queued) and its
     // presenting or read-back (where a GL renderer does the work queued) apart: the mean
@@ -272,6 +302,12 @@ void BM_BusyFrameDraw(benchmark::State& state) {
         draw.SetBaseEnabled(false);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
         const std::vector<Uint32> direct = pixelsOf();
+        // The frame as drawn and as drawn with art in textures of its own, to look at.
+        const auto picture = [&](const char* name) {
+            if (const char* folder = std::getenv("TESSMOOR_BENCH_SCREENSHOT"))
+                (void)draw.SaveScreenshot(std::string(folder) + "/" + name + std::to_string(width) + ".png");
+        };
+        picture("packed-");
         // And with every texture drawn whole, as before art was drawn through its shown part.
         draw.SetPartsEnabled(false);
         draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
@@ -290,8 +326,16 @@ void BM_BusyFrameDraw(benchmark::State& state) {
             state.counters[std::string(name) + "Differing"] = static_cast<double>(differ);
             state.counters[std::string(name) + "Largest"] = largest;
         };
+        // And with each piece of art and text in a texture of its own, as before they were
+        // packed into pages.
+        draw.SetPartsEnabled(true);
+        draw.SetPacking(false);
+        draw.Draw(scene.engine, fit.viewLeft, fit.viewWidth, true);
+        const std::vector<Uint32> own = pixelsOf();
+        picture("own-");
         compare(withBase, direct, "base");
         compare(direct, whole, "parts");
+        compare(direct, own, "pages");
         state.counters["fromBase"] = fromBase;
     }
     state.counters["textures"] = static_cast<double>(draw.Sprites().Count());

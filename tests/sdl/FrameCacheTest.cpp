@@ -192,8 +192,8 @@ TEST_F(FrameCacheTest, DriftUnderHalfAPixelIsDrawnOnceItAddsUp) {
     };
     ExpectSteps(cached, direct, steps, true);
 
-    // A frame drawn for another change brings along a node that drifted a quarter pixel or
-    // more, and leaves one that drifted less where the picture shows it.
+    // A frame drawn for another change leaves a node that drifted less than half a pixel
+    // where the picture shows it, and draws it where it stands once it drifted that far.
     const auto drawnX = [&] {
         for (const FrameCache::Drawn& d : cached.renderer->Frame().Nodes())
             if (d.node == look->boardHex)
@@ -209,7 +209,11 @@ TEST_F(FrameCacheTest, DriftUnderHalfAPixelIsDrawnOnceItAddsUp) {
     tile.localPosition.x += 1; // 0.35 pixels since drawn
     card->cardUI->abilityDescText->drawable.text += "?";
     ASSERT_TRUE(Draw(cached));
-    EXPECT_EQ(drawnX(), shownX + 2) << "0.35 pixels: drawn along";
+    EXPECT_EQ(drawnX(), shownX) << "0.35 pixels: held";
+    tile.localPosition.x += 1; // 0.53 pixels since drawn
+    card->cardUI->abilityDescText->drawable.text += "?";
+    ASSERT_TRUE(Draw(cached));
+    EXPECT_EQ(drawnX(), shownX + 3) << "0.53 pixels: drawn";
 }
 
 // A frame is calm when nothing in it changed but where its nodes stand, and none moved two

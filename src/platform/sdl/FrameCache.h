@@ -31,8 +31,7 @@
 // that float a few pixels over seconds, figures that breathe) is then drawn in steps of
 // about half a pixel, a few times a second, instead of sixty sub-pixel frames a second;
 // anything that moves faster than half a pixel a frame, and every change of sprite, text,
-// order or view, is drawn in the frame it happens. A frame drawn anyway brings along the
-// nodes that drifted half that far. A node that draws nothing (its alpha
+// order or view, is drawn in the frame it happens. A node that draws nothing (its alpha
 // rounds to 0) changes nothing, wherever it stands.
 //
 // The renderer gives each node its bounds in pixels (what it may touch) before planning,
@@ -95,10 +94,12 @@ public:
     // the picture shows it.
     static constexpr float kDriftPixels = 0.5f;
     static constexpr int kDriftLevels = 2;
-    // In a frame drawn anyway, nodes that drifted this far are drawn where they stand too,
-    // so that the drifting nodes come due together rather than one frame each.
-    static constexpr float kDrawnAlongPixels = 0.25f;
-    static constexpr int kDrawnAlongLevels = 1;
+    // In a frame drawn anyway, nodes that drifted this far are drawn where they stand too.
+    // Nothing is drawn early at the full rate: in a busy frame (effects in flight) every frame
+    // is drawn anyway, and bringing along the figures that drifted a quarter pixel drew about
+    // a fifth more pixels a frame for no step anyone sees.
+    static constexpr float kDrawnAlongPixels = kDriftPixels;
+    static constexpr int kDrawnAlongLevels = kDriftLevels;
     // The same on a calm screen (a window running few frames a second while nothing but
     // ambient motion goes on): there a step of half a pixel comes due about every frame, and
     // drawing the slow drift in whole pixels halves what is drawn for a change no one sees.

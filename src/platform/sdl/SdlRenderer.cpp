@@ -135,11 +135,13 @@ Result<std::unique_ptr<SdlRenderer>> SdlRenderer::Finish(SDL_Renderer* renderer,
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
         self->mirrorBase_ = std::string_view(info.name).starts_with("opengl");
+    self->pages_ = std::make_unique<TexturePages>(renderer);
     auto text = SdlText::Open(renderer, fontPath);
     if (!text)
         return Error{text.error()};
     self->text_ = std::move(text).value();
-    self->sprites_ = std::make_unique<SpriteCache>(renderer);
+    self->text_->SetPages(self->pages_.get());
+    self->sprites_ = std::make_unique<SpriteCache>(renderer, self->pages_.get());
     TextMeasure::Install(self->text_.get());
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return self;
@@ -150,6 +152,7 @@ SdlRenderer::~SdlRenderer() {
     TextMeasure::Install(nullptr);
     sprites_.reset();
     text_.reset();
+    pages_.reset();
     SDL_DestroyRenderer(renderer_);
 }
 
@@ -508,6 +511,15 @@ void SdlRenderer::SetBaseEnabled(bool enabled) {
         FreeBase();
 }
 
+void SdlRenderer::SetPacking(bool enabled) {
+    // The base holds art of the textures dropped: it goes too.
+    FreeBase();
+    sprites_->Clear();
+    text_->Clear();
+    pages_->SetEnabled(enabled);
+    pictureLost_ = true;
+}
+
 void SdlRenderer::CountDraw(SDL_Texture* texture) {
     ++stats_.drawCalls;
     if (texture != lastTexture_)
@@ -523,26 +535,40 @@ float SdlRenderer::PixelsPerLocal(const Affine2& world, const PixelMapping& mapp
 void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, const Vec2 (&corners)[4],
                            SDL_Color color, const PixelMapping& mapping) {
     TexturePart part = drawnPart;
-    if (!partsEnabled_)
+    if (part.textureWidth <= 0 || part.textureHeight <= 0) {
+        part.textureWidth = part.width;
+        part.textureHeight = part.height;
+    }
+    // Art with a texture of its own; packed art holds only its shown part.
+    const bool own = part.originX == 0 && part.originY == 0 && part.textureWidth == part.width &&
+                     part.textureHeight == part.height;
+    if (!partsEnabled_ && own)
         part.shown = {0, 0, part.width, part.height};
     if (part.shown.w <= 0 || part.shown.h <= 0 || part.width <= 0 || part.height <= 0)
         return;
     SDL_Texture* texture = part.texture;
     // The corners of the shown part, on the same parallelogram.
-    const bool whole =
-        part.shown.x == 0 && part.shown.y == 0 && part.shown.w == part.width && part.shown.h == part.height;
+    const bool whole = own && part.shown.x == 0 && part.shown.y == 0 && part.shown.w == part.width &&
+                       part.shown.h == part.height;
     const float u0 = static_cast<float>(part.shown.x) / static_cast<float>(part.width);
     const float u1 = static_cast<float>(part.shown.x + part.shown.w) / static_cast<float>(part.width);
     const float v0 = static_cast<float>(part.shown.y) / static_cast<float>(part.height);
     const float v1 = static_cast<float>(part.shown.y + part.shown.h) / static_cast<float>(part.height);
-    const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    const Vec2 fractions[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    // Where the shown part lies in its texture.
+    const SDL_Rect source{part.originX + part.shown.x, part.originY + part.shown.y, part.shown.w, part.shown.h};
+    const float s0 = static_cast<float>(source.x) / static_cast<float>(part.textureWidth);
+    const float s1 = static_cast<float>(source.x + source.w) / static_cast<float>(part.textureWidth);
+    const float t0 = static_cast<float>(source.y) / static_cast<float>(part.textureHeight);
+    const float t1 = static_cast<float>(source.y + source.h) / static_cast<float>(part.textureHeight);
+    const Vec2 uvs[4] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
     Vec2 px[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 local = whole ? corners[i]
-                                 : Vec2{corners[0].x + uvs[i].x * (corners[1].x - corners[0].x) +
-                                            uvs[i].y * (corners[3].x - corners[0].x),
-                                        corners[0].y + uvs[i].x * (corners[1].y - corners[0].y) +
-                                            uvs[i].y * (corners[3].y - corners[0].y)};
+                                 : Vec2{corners[0].x + fractions[i].x * (corners[1].x - corners[0].x) +
+                                            fractions[i].y * (corners[3].x - corners[0].x),
+                                        corners[0].y + fractions[i].x * (corners[1].y - corners[0].y) +
+                                            fractions[i].y * (corners[3].y - corners[0].y)};
         px[i] = mapping.ToPixels(world, local);
         if (mirrorHeight_ > 0)
             px[i].y = mirrorHeight_ - px[i].y;
@@ -555,23 +581,23 @@ void SdlRenderer::DrawQuad(const TexturePart& drawnPart, const Affine2& world, c
     // An upright rectangle is a plain copy: far cheaper than two triangles, above all for
     // the software renderer. Turned ones go as triangles, which the software renderer
     // draws without making a turned copy of the texture first.
-    const Vec2 across{px[1].x - px[0].x, px[1].y - px[0].y}, down{px[3].x - px[0].x, px[3].y - px[0].y};
-    const float w = std::sqrt(across.x * across.x + across.y * across.y);
+    const Vec2 side{px[1].x - px[0].x, px[1].y - px[0].y}, down{px[3].x - px[0].x, px[3].y - px[0].y};
+    const float w = std::sqrt(side.x * side.x + side.y * side.y);
     const float h = std::sqrt(down.x * down.x + down.y * down.y);
     ++stats_.quads;
     stats_.pixels += static_cast<double>(w) * h;
     CountDraw(texture);
     const bool mirrored = mirrorHeight_ > 0;
-    const bool upright = std::fabs(across.y) < 1e-3f * w && std::fabs(down.x) < 1e-3f * h && across.x > 0 &&
+    const bool upright = std::fabs(side.y) < 1e-3f * w && std::fabs(down.x) < 1e-3f * h && side.x > 0 &&
                          (mirrored ? down.y < 0 : down.y > 0);
     if (upright) {
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
-        const SDL_Rect* source = whole ? nullptr : &part.shown;
+        const SDL_Rect* from = whole ? nullptr : &source;
         // Mirrored, the top edge is the lower one on the target, and the picture is turned over.
-        const SDL_FRect dst{px[0].x, mirrored ? px[3].y : px[0].y, across.x, std::fabs(down.y)};
-        const int drawn = mirrored ? SDL_RenderCopyExF(renderer_, texture, source, &dst, 0, nullptr, SDL_FLIP_VERTICAL)
-                                   : SDL_RenderCopyF(renderer_, texture, source, &dst);
+        const SDL_FRect dst{px[0].x, mirrored ? px[3].y : px[0].y, side.x, std::fabs(down.y)};
+        const int drawn = mirrored ? SDL_RenderCopyExF(renderer_, texture, from, &dst, 0, nullptr, SDL_FLIP_VERTICAL)
+                                   : SDL_RenderCopyF(renderer_, texture, from, &dst);
         if (drawn != 0)
             ReportOnce(std::string("art cannot be drawn: ") + SDL_GetError());
         return;
@@ -612,7 +638,7 @@ void SdlRenderer::DrawAnimation(const FrameCache::Drawn& drawn, const PixelMappi
             const double py = pose.pivotY + sn * dx + cs * dy + pose.shiftY;
             corners[i] = {static_cast<float>(px) * fx - size.x / 2, size.y / 2 - static_cast<float>(py) * fy};
         }
-        DrawQuad({texture->texture, texture->width, texture->height, texture->shown}, world, corners, color, mapping);
+        DrawQuad(TexturePart::Of(*texture), world, corners, color, mapping);
     }
 }
 
@@ -630,7 +656,7 @@ void SdlRenderer::DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping&
             baseArt_.push_back(art);
         const float hx = std::fabs(size.x) / 2, hy = std::fabs(size.y) / 2;
         const Vec2 corners[4] = {{-hx, hy}, {hx, hy}, {hx, -hy}, {-hx, -hy}};
-        DrawQuad({art->texture, art->width, art->height, art->shown}, world, corners, color, mapping);
+        DrawQuad(TexturePart::Of(*art), world, corners, color, mapping);
         return;
     }
     if (missingArt_.insert(node.drawable.sprite).second)
@@ -678,8 +704,7 @@ void SdlRenderer::DrawText(const FrameCache::Drawn& drawn, const PixelMapping& m
     else if (d.align == TextAlign::Right)
         x0 = d.size.x / 2 - w;
     const Vec2 corners[4] = {{x0, h / 2}, {x0 + w, h / 2}, {x0 + w, -h / 2}, {x0, -h / 2}};
-    DrawQuad({text->texture, text->width, text->height, {0, 0, text->width, text->height}}, world, corners, color,
-             mapping);
+    DrawQuad(TexturePart::Of(*text), world, corners, color, mapping);
 }
 
 void SdlRenderer::FillConvex(const std::vector<Vec2>& points, SDL_Color color) {

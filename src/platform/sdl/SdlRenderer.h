@@ -13,6 +13,7 @@
 #include "platform/sdl/FrameCache.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/TexturePages.h"
 
 #include <SDL.h>
 #include <memory>
@@ -50,6 +51,12 @@ public:
     void Present();
 
     SpriteCache& Sprites() { return *sprites_; }
+    // The pages art and texts are packed into.
+    TexturePages& Pages() { return *pages_; }
+    // Packing art and texts into pages (on by default) or giving each a texture of its own
+    // (tests and benchmarks compare the two): what was made is dropped and made anew the
+    // chosen way, and the next frame is drawn whole.
+    void SetPacking(bool enabled);
     SDL_Renderer* Native() const { return renderer_; }
     // What the last frame drawn drew: art and text quads and the real pixels they covered
     // (the base's copy and its making included), draw calls, changes of texture between
@@ -145,11 +152,21 @@ private:
     void FreeBase();
     void DrawSprite(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
     void DrawAnimation(const FrameCache::Drawn& drawn, const PixelMapping& mapping);
-    // A texture of `width` x `height` texels of which the `shown` part is drawn.
+    // Art of `width` x `height` texels of which the `shown` part is drawn; its texel (0, 0)
+    // lies at `origin` in `texture`, which is `textureWidth` x `textureHeight` (art packed
+    // with other art holds only its shown part).
     struct TexturePart {
         SDL_Texture* texture;
         int width, height;
         SDL_Rect shown;
+        int originX = 0, originY = 0, textureWidth = 0, textureHeight = 0;
+        static TexturePart Of(const SpriteCache::Texture& t) {
+            return {t.texture, t.width, t.height, t.shown, t.originX, t.originY, t.textureWidth, t.textureHeight};
+        }
+        static TexturePart Of(const SdlText::Rendered& t) {
+            const int side = t.page < 0 ? 0 : TexturePages::kPageSide;
+            return {t.texture, t.width, t.height, {0, 0, t.width, t.height}, t.originX, t.originY, side, side};
+        }
     };
     // Draws `part` as the part of its texture it is, the whole texture stretched over the
     // quad of four local corners (top left, top right, bottom right, bottom left) under
@@ -166,6 +183,7 @@ private:
     void ReportOnce(const std::string& what);
 
     SDL_Renderer* renderer_;
+    std::unique_ptr<TexturePages> pages_;
     std::unique_ptr<SdlText> text_;
     std::unique_ptr<SpriteCache> sprites_;
     std::vector<SDL_Vertex> vertices_;

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/TexturePages.h"
 #include "platform/sdl/art/SpriteArt.h"
 
 #include <SDL.h>
@@ -51,7 +52,8 @@ Result<std::unique_ptr<SdlText>> SdlText::Open(SDL_Renderer* renderer, const std
 
 SdlText::~SdlText() {
     for (auto& [key, entry] : cache_)
-        SDL_DestroyTexture(entry.rendered.texture);
+        if (entry.rendered.page < 0)
+            SDL_DestroyTexture(entry.rendered.texture);
     for (auto& [size, font] : fonts_)
         TTF_CloseFont(font);
 }
@@ -258,7 +260,10 @@ const SdlText::Rendered* SdlText::Get(const std::string& text, int pixelSize, Te
         }
     }
     SDL_Surface* surface = Render(lines, align);
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    TexturePages::Placed placed;
+    const bool packed = surface && pages_ && pages_->Pack(*surface, {0, 0, surface->w, surface->h}, placed);
+    SDL_Texture* texture =
+        packed ? placed.texture : surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     if (!texture) {
         if (surface)
             SDL_FreeSurface(surface);
@@ -268,8 +273,10 @@ const SdlText::Rendered* SdlText::Get(const std::string& text, int pixelSize, Te
         }
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    Entry entry{{texture, surface->w, surface->h, size, frame_}};
+    if (!packed)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Entry entry{{texture, surface->w, surface->h, size, packed ? placed.page : -1, packed ? placed.originX : 0,
+                 packed ? placed.originY : 0, frame_}};
     SDL_FreeSurface(surface);
     return &cache_.emplace(std::move(key), entry).first->second.rendered;
 }
@@ -279,9 +286,23 @@ void SdlText::EndFrame(int keepFrames) {
     std::erase_if(cache_, [this, keepFrames](auto& item) {
         if (frame_ - item.second.rendered.lastUsed <= static_cast<std::uint64_t>(keepFrames))
             return false;
-        SDL_DestroyTexture(item.second.rendered.texture);
+        Release(item.second.rendered);
         return true;
     });
+}
+
+void SdlText::Clear() {
+    for (const auto& [key, entry] : cache_)
+        Release(entry.rendered);
+    cache_.clear();
+}
+
+void SdlText::Release(const Rendered& rendered) {
+    if (rendered.page < 0)
+        SDL_DestroyTexture(rendered.texture);
+    else if (pages_)
+        pages_->Release({rendered.texture, rendered.page, rendered.originX, rendered.originY},
+                        {0, 0, rendered.width, rendered.height});
 }
 
 } // namespace tessmoor

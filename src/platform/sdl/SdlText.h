@@ -23,6 +23,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace tessmoor {
 
+class TexturePages;
+
 class SdlText : public TextMeasure {
 public:
     struct Rendered {
@@ -30,6 +32,10 @@ public:
         int width = 0; // texture pixels
         int height = 0;
         int pixelSize = 0; // the font size it was rendered at, after shrinking to fit
+        // Packed into a page (TexturePages.h): the page, and where the text's texel (0, 0)
+        // lies in it; -1: a texture of its own.
+        int page = -1;
+        int originX = 0, originY = 0;
         // The last frame it was asked for or kept.
         mutable std::uint64_t lastUsed = 0;
     };
@@ -54,7 +60,11 @@ public:
     void Keep(const Rendered& rendered) const { rendered.lastUsed = frame_; }
     // Drops the textures that were not asked for during the last `keepFrames` frames.
     void EndFrame(int keepFrames = 120);
+    // Drops every texture: the texts are rendered anew when next asked for.
+    void Clear();
     std::size_t CachedCount() const { return cache_.size(); }
+    // Texts made from then on are packed into `pages` (which outlives them) where they fit.
+    void SetPages(TexturePages* pages) { pages_ = pages; }
 
 private:
     SdlText(SDL_Renderer* renderer, std::string fontPath)
@@ -88,6 +98,8 @@ private:
     std::map<Key, Entry> cache_;
     std::uint64_t frame_ = 0;
     bool reportedFailure_ = false;
+    TexturePages* pages_ = nullptr;
+    void Release(const Rendered& rendered);
 };
 
 } // namespace tessmoor

@@ -11,8 +11,40 @@ namespace tessmoor {
 
 SpriteCache::~SpriteCache() {
     for (auto& [key, entry] : textures_)
-        if (entry.texture.texture)
+        if (entry.texture.texture && entry.texture.page < 0)
             SDL_DestroyTexture(entry.texture.texture);
+}
+
+bool SpriteCache::Upload(SDL_Surface& surface, Texture& texture) {
+    texture.width = surface.w;
+    texture.height = surface.h;
+    TexturePages::Placed placed;
+    if (pages_ && pages_->Pack(surface, texture.shown, placed)) {
+        texture.texture = placed.texture;
+        texture.page = placed.page;
+        texture.originX = placed.originX;
+        texture.originY = placed.originY;
+        texture.textureWidth = texture.textureHeight = TexturePages::kPageSide;
+        return true;
+    }
+    texture.texture = SDL_CreateTextureFromSurface(renderer_, &surface);
+    if (!texture.texture)
+        return false;
+    SDL_SetTextureBlendMode(texture.texture, SDL_BLENDMODE_BLEND);
+    texture.originX = texture.originY = 0;
+    texture.textureWidth = surface.w;
+    texture.textureHeight = surface.h;
+    texture.page = -1;
+    return true;
+}
+
+void SpriteCache::Release(const Texture& texture) {
+    if (!texture.texture)
+        return;
+    if (texture.page < 0)
+        SDL_DestroyTexture(texture.texture);
+    else if (pages_)
+        pages_->Release({texture.texture, texture.page, texture.originX, texture.originY}, texture.shown);
 }
 
 SDL_Rect ShownPart(const SDL_Surface& surface) {
@@ -60,8 +92,8 @@ const SpriteCache::Texture* SpriteCache::PictureFile(const std::string& path, co
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (surface) {
         entry.texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        entry.texture.width = surface->w;
-        entry.texture.height = surface->h;
+        entry.texture.width = entry.texture.textureWidth = surface->w;
+        entry.texture.height = entry.texture.textureHeight = surface->h;
         entry.texture.shown = {0, 0, surface->w, surface->h};
         SDL_FreeSurface(surface);
     }
@@ -101,10 +133,15 @@ void SpriteCache::EndFrame(int keepFrames) {
     std::erase_if(textures_, [this, keepFrames](auto& item) {
         if (frame_ - item.second.texture.lastUsed <= static_cast<std::uint64_t>(keepFrames))
             return false;
-        if (item.second.texture.texture)
-            SDL_DestroyTexture(item.second.texture.texture);
+        Release(item.second.texture);
         return true;
     });
+}
+
+void SpriteCache::Clear() {
+    for (const auto& [key, entry] : textures_)
+        Release(entry.texture);
+    textures_.clear();
 }
 
 } // namespace tessmoor

@@ -4,7 +4,11 @@
 // Sizes are rounded up to steps of a quarter octave, so a piece that grows or shrinks in
 // a tween reuses a few textures instead of making one a frame; the small excess is
 // scaled down by the renderer's linear filter.
+//
+// The art's shown parts are packed into the pages given (TexturePages.h), if any. Art too
+// large for a page, and picture files, keep a texture of their own.
 #include "platform/Math.h"
+#include "platform/sdl/TexturePages.h"
 #include "platform/sdl/art/GodArt.h"
 
 #include <SDL.h>
@@ -12,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace tessmoor {
 
@@ -28,18 +33,26 @@ SDL_Rect ShownPart(const SDL_Surface& surface);
 
 class SpriteCache {
 public:
-    explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `pages`, if given, outlives the cache.
+    explicit SpriteCache(SDL_Renderer* renderer, TexturePages* pages = nullptr) : renderer_(renderer), pages_(pages) {}
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     struct Texture {
         SDL_Texture* texture = nullptr;
+        // The art's size in texels.
         int width = 0, height = 0;
         // The texels that can show, with a margin for the linear filter's reach: art is
         // drawn through this part only, as the rest adds nothing but work (a god's arm
         // fills a small part of the figure's box). Empty when nothing shows.
         SDL_Rect shown{0, 0, 0, 0};
+        // Where the art's texel (0, 0) lies in `texture`, and that texture's size: a packed
+        // part holds only the shown texels, so only they may be drawn.
+        int originX = 0, originY = 0;
+        int textureWidth = 0, textureHeight = 0;
+        // The page it is packed into (-1: a texture of its own).
+        int page = -1;
         // The last frame it was asked for or kept.
         mutable std::uint64_t lastUsed = 0;
     };
@@ -55,6 +68,8 @@ public:
     void Keep(const Texture& texture) const { texture.lastUsed = frame_; }
     // Drops textures not drawn during the last `keepFrames` frames.
     void EndFrame(int keepFrames = 240);
+    // Drops every texture: the art is made anew when next drawn.
+    void Clear();
     std::size_t Count() const { return textures_.size(); }
     // How many rasterisations ran since the cache was made (benchmarks and tests read it).
     std::uint64_t Rasterised() const { return rasterised_; }
@@ -68,6 +83,10 @@ private:
         bool missing = false; // no art of that name: remembered so it is not drawn again
     };
     const Texture* PictureFile(const std::string& path, const std::string& key);
+    // Makes `texture` of an ARGB8888 surface with its shown part set: packed into a page
+    // where there is room, else a texture of its own. False when neither can be made.
+    bool Upload(SDL_Surface& surface, Texture& texture);
+    void Release(const Texture& texture);
     template <class DrawFn>
     const Texture* Lookup(std::string key, Vec2 localSize, float pixelsPerUnit, DrawFn&& draw);
 
@@ -75,6 +94,7 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterised_ = 0;
+    TexturePages* pages_;
 };
 
 } // namespace tessmoor

@@ -74,17 +74,14 @@ const SpriteCache::Texture* SpriteCache::Lookup(std::string key, Vec2 localSize,
         textures_.emplace(std::move(key), entry);
         return nullptr;
     }
-    entry.texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    entry.texture.width = w;
-    entry.texture.height = h;
     entry.texture.shown = ShownPart(*surface);
+    const bool made = Upload(*surface, entry.texture);
     SDL_FreeSurface(surface);
-    if (!entry.texture.texture) {
+    if (!made) {
         entry.missing = true;
         textures_.emplace(std::move(key), entry);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(entry.texture.texture, SDL_BLENDMODE_BLEND);
     return &textures_.emplace(std::move(key), entry).first->second.texture;
 }
 
