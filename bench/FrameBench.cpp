@@ -39,6 +39,7 @@
 #include "platform/ObjectPool.h"
 #include "platform/sdl/CanvasFit.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "shell/Scenes.h"
 #include "ui/LayerManager.h"
 
 #include <SDL.h>
@@ -87,13 +88,7 @@ struct BusyScene {
         board->Setup();
         game->boardController = board;
         // The mana bar as the game lays it out, under the draft with the buttons at its ends.
-        ManaBarLayout manaLayout;
-        manaLayout.barPosition = {0, -975};
-        manaLayout.placePositions = {Vec3{-270, 0}, Vec3{-110, 0}, Vec3{50, 0}};
-        manaLayout.castleSlot = {300, 10};
-        manaLayout.pileTextPosition = {-430, -78};
-        manaLayout.bagGemPositions = {Vec3{-475, 10}, Vec3{-445, 10}, Vec3{-415, 10}, Vec3{-385, 10}};
-        game->manaGemController = &BuildManaBar(root, manaLayout);
+        game->manaGemController = &BuildManaBar(root, GameSceneManaBarLayout());
         // The drawing order of the game: a dealt card lies above the backs of its pile.
         LayerManager& layers = game->node().AddComponent<LayerManager>();
         layers.GC = game;

@@ -214,13 +214,7 @@ void BuildGameScene(Node& root) {
     DraftLayout draftLayout;
     draftLayout.draftPosition = {0, -545};
     DraftController& draft = BuildDraft(root, draftLayout);
-    ManaBarLayout manaLayout;
-    manaLayout.barPosition = {0, -975};
-    manaLayout.placePositions = {Vec3{-270, 0}, Vec3{-110, 0}, Vec3{50, 0}};
-    manaLayout.castleSlot = {300, 10};
-    manaLayout.pileTextPosition = {-430, -78};
-    manaLayout.bagGemPositions = {Vec3{-475, 10}, Vec3{-445, 10}, Vec3{-415, 10}, Vec3{-385, 10}};
-    ManaGemController& mana = BuildManaBar(root, manaLayout);
+    ManaGemController& mana = BuildManaBar(root, GameSceneManaBarLayout());
 
     GameController& gc = controllerNode.AddComponent<GameController>();
     gc.gameMode = Settings().mode;
@@ -280,6 +274,16 @@ const NextGameSettings& NextGame() {
 }
 const std::optional<std::string>& StartupError() {
     return Failure();
+}
+
+ManaBarLayout GameSceneManaBarLayout() {
+    ManaBarLayout layout;
+    layout.barPosition = {0, -975};
+    layout.placePositions = {Vec3{-270, 0}, Vec3{-110, 0}, Vec3{50, 0}};
+    layout.castleSlot = {300, 10};
+    layout.pileTextPosition = {-430, -78};
+    layout.bagGemPositions = {Vec3{-475, 10}, Vec3{-445, 10}, Vec3{-415, 10}, Vec3{-385, 10}};
+    return layout;
 }
 
 void RegisterGameScenes(SceneManager& scenes) {

@@ -12,6 +12,7 @@
 namespace tessmoor {
 
 class SceneManager;
+struct ManaBarLayout;
 
 // What the next game scene plays. The menus and the stored preferences choose it later;
 // until then the entry points set it.
@@ -42,5 +43,8 @@ const NextGameSettings& NextGame();
 const std::optional<std::string>& StartupError();
 
 void RegisterGameScenes(SceneManager& scenes);
+
+// Where the game scene puts the mana bar: under the draft, with the buttons at its ends.
+ManaBarLayout GameSceneManaBarLayout();
 
 } // namespace tessmoor
